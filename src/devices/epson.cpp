@@ -1,0 +1,23 @@
+// Device stub: filled in by the device's own work.
+#include "devices/device.h"
+
+namespace treeplot {
+namespace {
+
+class EpsonDevice final : public Device {
+ public:
+  void parameters(RunContext&) override {}
+  void start_plot(RunContext&, int32_t) override {}
+  void pen(RunContext&, PenAction, double, double) override {}
+  void pen_changed(RunContext&, PenChoice) override {}
+  void end_plot(RunContext&) override {}
+};
+
+}  // namespace
+
+Device& epson_device() {
+  static EpsonDevice device;
+  return device;
+}
+
+}  // namespace treeplot

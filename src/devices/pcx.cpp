@@ -1,0 +1,23 @@
+// Device stub: filled in by the device's own work.
+#include "devices/device.h"
+
+namespace treeplot {
+namespace {
+
+class PcxDevice final : public Device {
+ public:
+  void parameters(RunContext&) override {}
+  void start_plot(RunContext&, int32_t) override {}
+  void pen(RunContext&, PenAction, double, double) override {}
+  void pen_changed(RunContext&, PenChoice) override {}
+  void end_plot(RunContext&) override {}
+};
+
+}  // namespace
+
+Device& pcx_device() {
+  static PcxDevice device;
+  return device;
+}
+
+}  // namespace treeplot

@@ -1,0 +1,51 @@
+// The one pen primitive everything is drawn through, the pen switch between
+// branches and labels, and the small number and byte writers shared with the
+// plot framing and the raster encoders.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace treeplot {
+
+struct RunContext;
+
+enum class PenAction { pen_up = 0, pen_down = 1 };
+enum class PenChoice { tree_pen = 0, label_pen = 1 };
+
+// What the pen primitive remembers between calls. Reset by init_plotter.
+struct PenState {
+  double tree_line_width = 0.0;   // device units
+  double label_line_width = 0.0;
+  double line_width = 0.0;
+  double tek_high_y = 0.0;        // last Tektronix address bytes sent; -1 = none
+  double tek_low_y = 0.0;
+  double tek_high_x = 0.0;
+  int32_t last_x = 0;             // previous point in the device's own frame
+  int32_t last_y = 0;
+  double last_user_x = 0.0;       // previous plot() arguments
+  double last_user_y = 0.0;
+  int32_t pict_pen_size = 0;
+  int32_t pict_byte_count = 0;
+  int32_t regis_segments = 0;     // ReGIS lines since the last line end, 0..2
+};
+
+// Move (pen_up) or draw (pen_down) to (x, y) in device units, y upwards.
+void plot(RunContext& ctx, PenAction pen, double x, double y);
+
+// Switch to the branch or the label line width.
+void change_pen(RunContext& ctx, PenChoice which);
+
+// Plain decimal, to the console while previewing, else to the plot file.
+void write_coordinate(RunContext& ctx, int32_t v);
+
+// 16-bit signed big-endian word.
+void write_word(std::FILE* stream, int32_t v);
+
+int high_byte(int32_t v);  // bits 8-15
+int low_byte(int32_t v);   // bits 0-7
+
+// floor(v + 0.5): how a coordinate or width becomes a whole device number.
+int32_t device_round(double v);
+
+}  // namespace treeplot

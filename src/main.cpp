@@ -1,0 +1,10 @@
+// TREEPLOT: draws one rooted tree from the tree file onto the chosen device.
+#include <iostream>
+
+#include "run/console.h"
+#include "run/driver.h"
+
+int main(int argc, char** argv) {
+  treeplot::Console console(std::cin, std::cout);
+  return treeplot::run_program(console, argc > 0 ? argv[0] : "treeplot");
+}

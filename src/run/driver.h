@@ -1,0 +1,22 @@
+// The run from start to end: files, tree, font, device, settings, layout,
+// plot, and the closing message.
+#pragma once
+
+#include <string>
+
+namespace treeplot {
+
+class Console;
+struct RunContext;
+
+// The whole run. Returns the process status: 0 at the normal end, -1 when
+// memory ran out, non-zero for any other stop (whose message is printed).
+int run_program(Console& console, const std::string& program_name);
+
+// The run inside an existing context; throws RunStop on an early end.
+void run(RunContext& ctx);
+
+// Device choice and the start-up values of every drawing setting.
+void initial_parameters(RunContext& ctx);
+
+}  // namespace treeplot

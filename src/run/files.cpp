@@ -1,0 +1,59 @@
+// File opening with its retry dialogue, and the memory stop.
+#include "run/files.h"
+
+#include <cstdlib>
+
+#include "run/console.h"
+#include "run/stop.h"
+
+namespace treeplot {
+
+void RunFiles::close_all() {
+  if (plot_file != nullptr) std::fclose(plot_file);
+  plot_file = nullptr;
+  if (tree_file != nullptr) std::fclose(tree_file);
+  tree_file = nullptr;
+}
+
+std::FILE* open_file_with_retry(Console& console, const char* default_name, const char* mode,
+                                const std::string& program_name, std::string* opened_name) {
+  std::string name = default_name;
+  for (;;) {
+    std::FILE* f = std::fopen(name.c_str(), mode);
+    if (f != nullptr) {
+      if (opened_name != nullptr) *opened_name = name;
+      return f;
+    }
+    if (mode[0] == 'r') {
+      console.print("%s:  can't read %s\n", program_name.c_str(), name.c_str());
+    } else if (mode[0] == 'w') {
+      console.print("%s: can't write %s\n", program_name.c_str(), name.c_str());
+    } else {
+      continue;  // no caller opens with another mode
+    }
+    name.clear();
+    while (name.empty()) {
+      console.print("Please enter a new filename>");
+      name = console.read_line("the new file name");
+    }
+  }
+}
+
+void memory_error() { throw RunStop("Error allocating memory\n", -1); }
+
+void* must_alloc(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) memory_error();
+  return p;
+}
+
+bool at_end_of_file(std::FILE* stream) {
+  if (stream == stdin) return false;
+  if (std::feof(stream)) return true;
+  int c = std::getc(stream);
+  if (c == EOF) return true;
+  std::ungetc(c, stream);
+  return false;
+}
+
+}  // namespace treeplot

@@ -1,0 +1,220 @@
+// The tree-file reader: parenthesised groups, tip names, branch lengths.
+//
+// It is lenient by design: any text is read by the same fixed rules, without
+// messages. The one thing it refuses is a text that ends before the tree is
+// complete, since its loops would otherwise wait for a delimiter for ever.
+// Groups are read with an explicit stack, so a tree of any depth is safe.
+#include "tree/reader.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "run/stop.h"
+#include "tree/tree.h"
+
+namespace treeplot {
+
+namespace {
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+class TreeReader {
+ public:
+  TreeReader(Tree& tree, std::FILE* stream, const std::string& file_name)
+      : tree_(tree), in_(stream), file_name_(file_name) {}
+
+  void read();
+
+ private:
+  struct OpenGroup {
+    NodeRecord* head;
+    NodeRecord* last_ring;    // last ring record appended so far
+    NodeRecord* parent_ring;  // ring record that leads to this group, or null
+  };
+
+  // A text-mode read: a carriage return before a line end is dropped, so
+  // files with DOS line ends read like any other.
+  int next_char();
+  bool at_end_of_line();
+  void read_nonblank();
+  [[noreturn]] void truncated() const;
+  void require_more() const {
+    if (current_ == EOF) truncated();
+  }
+
+  NodeRecord* begin_element(NodeRecord** slot);
+  void read_name(NodeRecord* tip);
+  void read_length(NodeRecord* rec);
+  void finish_element(NodeRecord* rec, NodeRecord* parent_ring);
+
+  Tree& tree_;
+  std::FILE* in_;
+  const std::string& file_name_;
+  int current_ = EOF;
+};
+
+int TreeReader::next_char() {
+  int c = std::getc(in_);
+  if (c == '\r') {
+    int d = std::getc(in_);
+    if (d == '\n') return '\n';
+    if (d != EOF) std::ungetc(d, in_);
+  }
+  return c;
+}
+
+bool TreeReader::at_end_of_line() {
+  int c = next_char();
+  if (c == EOF) return true;
+  std::ungetc(c, in_);
+  return c == '\n';
+}
+
+void TreeReader::read_nonblank() {
+  do {
+    current_ = next_char();
+  } while (current_ != EOF && is_blank(current_));
+}
+
+void TreeReader::truncated() const {
+  throw RunStop("\nThe tree file " + file_name_ +
+                    " ends before its tree is complete; nothing has been drawn.\n",
+                bad_input_status);
+}
+
+// Maps a name character: '_' is a blank, code 255 an apostrophe, and the
+// upper half of the code table folds down into printable codes.
+char map_name_char(int c) {
+  if (c == '_') return ' ';
+  if (c == 255) return '\'';
+  if (c > 175) c -= 48;
+  if (c >= 128) c -= 64;
+  return static_cast<char>(c);
+}
+
+NodeRecord* TreeReader::begin_element(NodeRecord** slot) {
+  NodeRecord* rec = tree_.pool.make();
+  *slot = rec;
+  tree_.node_count++;
+  tree_.nodes.push_back(rec);
+  return rec;
+}
+
+void TreeReader::read_name(NodeRecord* tip) {
+  tip->tip = true;
+  tip->subtree_tips = 1;
+  tree_.tip_count++;
+  int i = 1;
+  for (;;) {
+    char c = map_name_char(current_);
+    if (i <= max_name_length) tip->name[i - 1] = c;
+    if (at_end_of_line()) {
+      int skipped = next_char();  // a name may run on across a line end
+      (void)skipped;
+    }
+    current_ = next_char();
+    require_more();
+    ++i;
+    if (current_ == ':' || current_ == ',' || current_ == ')') break;
+  }
+  tip->name_length = i - 1 > max_name_length ? max_name_length : i - 1;
+}
+
+void TreeReader::read_length(NodeRecord* rec) {
+  double value = 0.0;
+  double divisor = 1.0;
+  bool point = false;
+  bool minus = false;
+  for (;;) {
+    read_nonblank();
+    if (current_ >= '0' && current_ <= '9') {
+      value = value * 10.0 + (current_ - '0');
+      if (point) divisor *= 10.0;
+    } else if (current_ == '.') {
+      point = true;
+    } else if (current_ == '-') {
+      minus = true;
+    } else {
+      break;  // any other character, or the end of the file, ends the number
+    }
+  }
+  rec->length = minus ? 0.0 : value / divisor;
+}
+
+void TreeReader::finish_element(NodeRecord* rec, NodeRecord* parent_ring) {
+  if (current_ == ':') {
+    read_length(rec);
+  } else if (parent_ring != nullptr) {
+    tree_.lengths_present = false;  // the root alone may lack a length
+  }
+  rec->back = parent_ring;
+}
+
+void TreeReader::read() {
+  tree_.lengths_present = true;
+  tree_.tip_count = 0;
+  tree_.node_count = 0;
+
+  std::vector<OpenGroup> open;
+  read_nonblank();
+  require_more();
+
+  NodeRecord** slot = &tree_.root;
+  NodeRecord* parent_ring = nullptr;
+  for (;;) {
+    // Begin an element in `slot`.
+    NodeRecord* rec = begin_element(slot);
+    NodeRecord* done = nullptr;
+    if (current_ == '(') {
+      rec->tip = false;
+      rec->subtree_tips = 0;
+      rec->name_length = 0;
+      open.push_back(OpenGroup{rec, rec, parent_ring});
+    } else {
+      read_name(rec);
+      finish_element(rec, parent_ring);
+      done = rec;
+    }
+
+    // Close every group whose last child has just ended.
+    while (done != nullptr && !open.empty()) {
+      OpenGroup& group = open.back();
+      group.head->subtree_tips += done->subtree_tips;
+      if (current_ != ')') break;  // any other character separates children
+      do {
+        read_nonblank();
+        require_more();
+      } while (current_ != ':' && current_ != ',' && current_ != ')' && current_ != '[' &&
+               current_ != ';');
+      group.last_ring->ring_next = group.head;
+      NodeRecord* head = group.head;
+      NodeRecord* leading = group.parent_ring;
+      open.pop_back();
+      finish_element(head, leading);
+      done = head;
+    }
+    if (open.empty()) break;
+
+    // Start the next child of the innermost open group.
+    OpenGroup& group = open.back();
+    NodeRecord* ring = tree_.pool.make();
+    ring->tip = false;
+    group.last_ring->ring_next = ring;
+    group.last_ring = ring;
+    read_nonblank();
+    require_more();
+    slot = &ring->back;
+    parent_ring = ring;
+  }
+
+  // Nothing after the tree's line is read.
+  while (current_ != '\n' && current_ != EOF) current_ = next_char();
+}
+
+}  // namespace
+
+void read_tree(Tree& tree, std::FILE* stream, const std::string& file_name) {
+  TreeReader(tree, stream, file_name).read();
+}
+
+}  // namespace treeplot

@@ -1,0 +1,60 @@
+// Helpers shared by the tests: a console fed from a string, a scratch
+// folder to run in, and file reading.
+#pragma once
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "run/console.h"
+#include "run/context.h"
+
+namespace testkit {
+
+// A console whose answers come from a string and whose output is kept.
+struct ScriptedConsole {
+  explicit ScriptedConsole(const std::string& answers = "") : in(answers), console(in, out) {}
+  std::string text() const { return out.str(); }
+  std::istringstream in;
+  std::ostringstream out;
+  treeplot::Console console;
+};
+
+// A run context over a scripted console.
+struct ScriptedRun : ScriptedConsole {
+  explicit ScriptedRun(const std::string& answers = "")
+      : ScriptedConsole(answers), ctx(console, "treeplot") {}
+  treeplot::RunContext ctx;
+};
+
+// Makes a fresh empty folder and works in it for the object's lifetime.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+
+// A FILE* over the given text, for the readers.
+std::FILE* text_stream(const std::string& text);
+
+// Whole contents of a FILE* opened for update (e.g. std::tmpfile()).
+std::string stream_bytes(std::FILE* f);
+
+// Root of the source tree and of the build tree.
+std::string source_dir();
+std::string binary_dir();
+
+// Runs a shell command; returns its exit status and fills `output` with
+// what it printed on standard output and standard error.
+int run_command(const std::string& command, std::string* output = nullptr);
+
+}  // namespace testkit

@@ -1,0 +1,2 @@
+// stub: replaced by the font converter
+int main() { return 1; }
