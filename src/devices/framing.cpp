@@ -1,7 +1,42 @@
-// stub
+// init_plotter and finish_plotter: the parts every plot shares, then the
+// device's own start and end (each device's file holds its sequences).
 #include "devices/framing.h"
+
+#include <cstdio>
+#include <string>
+
+#include "devices/device.h"
 #include "run/context.h"
+#include "run/stop.h"
+
 namespace treeplot {
-void init_plotter(RunContext&, int32_t) {}
-void finish_plotter(RunContext&) {}
+
+void init_plotter(RunContext& ctx, int32_t tip_count) {
+  // Branches are 0.18 of a label character height thick, label strokes 0.06;
+  // y_scale turns the centimetres into device units.
+  const PlotGeometry& g = ctx.geometry;
+  ctx.pen.tree_line_width = 0.18 * g.char_height * g.y_scale * g.scale;
+  ctx.pen.label_line_width = 0.06 * g.char_height * g.y_scale * g.scale;
+  ctx.pen.line_width = ctx.pen.tree_line_width;
+  ctx.pen.position_lost = false;
+  // Raster kinds: the thick-line distance table is filled here (strip raster).
+  device_for(ctx.device.kind).start_plot(ctx, tip_count);
+}
+
+void finish_plotter(RunContext& ctx) { device_for(ctx.device.kind).end_plot(ctx); }
+
+void reopen_plot_file_binary(RunContext& ctx) {
+  const std::string& name = ctx.files.plot_file_name;
+  std::FILE* reopened = nullptr;
+  if (ctx.files.plot_file != nullptr && !name.empty()) {
+    reopened = std::freopen(name.c_str(), "wb", ctx.files.plot_file);
+  }
+  if (reopened == nullptr) {
+    // freopen has closed the old stream even when the new one failed.
+    if (!name.empty()) ctx.files.plot_file = nullptr;
+    throw RunStop(ctx.program_name + ": can't reopen " + name + " for binary output\n", -1);
+  }
+  ctx.files.plot_file = reopened;
+}
+
 }  // namespace treeplot

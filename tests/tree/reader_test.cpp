@@ -1,10 +1,252 @@
-#include <gtest/gtest.h>
-#include "testkit.h"
+// The tree-file reader: the notation's rules, the ring structure, and the
+// stops for a text that ends too early.
 #include "tree/reader.h"
-TEST(Reader, Smoke) {
-  treeplot::Tree t;
-  std::FILE* f = testkit::text_stream("((A,B),C);\n");
-  treeplot::read_tree(t, f, "treefile");
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/stop.h"
+#include "testkit.h"
+#include "tree/tree.h"
+
+namespace {
+
+using treeplot::NodeRecord;
+using treeplot::Tree;
+
+std::string name_of(const NodeRecord* n) { return std::string(n->name, n->name_length); }
+
+void read_text(Tree& t, const std::string& text) {
+  std::FILE* f = testkit::text_stream(text);
+  try {
+    treeplot::read_tree(t, f, "treefile");
+  } catch (...) {
+    std::fclose(f);
+    throw;
+  }
   std::fclose(f);
-  EXPECT_EQ(t.node_count, 5);
 }
+
+std::vector<std::string> tip_names(const Tree& t) {
+  std::vector<std::string> names;
+  for (const NodeRecord* n : t.nodes)
+    if (n->tip) names.push_back(name_of(n));
+  return names;
+}
+
+std::vector<const NodeRecord*> children(const NodeRecord* p) {
+  std::vector<const NodeRecord*> c;
+  treeplot::for_each_child(p, [&](const NodeRecord* k) { c.push_back(k); });
+  return c;
+}
+
+struct NameCase {
+  const char* text;
+  std::vector<std::string> names;
+  bool lengths_present;
+};
+
+class TipNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(TipNames, AreReadByTheNotationRules) {
+  Tree t;
+  read_text(t, GetParam().text);
+  EXPECT_EQ(tip_names(t), GetParam().names) << GetParam().text;
+  EXPECT_EQ(t.lengths_present, GetParam().lengths_present) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TipNames,
+    ::testing::Values(
+        NameCase{"(A:0.1,B:0.2,(C:0.3,D:0.4):0.5);\n", {"A", "B", "C", "D"}, true},
+        NameCase{"(A,B:1);\n", {"A", "B"}, false},
+        NameCase{"(A:1,B:2):3;\n", {"A", "B"}, true},
+        NameCase{"(Homo_sapiens:1,B:1);\n", {"Homo sapiens", "B"}, true},
+        // blanks before a name are skipped, blanks after it belong to it
+        NameCase{"( A , B );\n", {"A ", "B "}, false},
+        // a name broken by a line end runs on into the next line
+        NameCase{"(Hom\no,B);\n", {"Homo", "B"}, false},
+        NameCase{"(Hom\r\no,B);\r\n", {"Homo", "B"}, false},
+        // a label after ')' is dropped
+        NameCase{"((A,B)anc:1,C);\n", {"A", "B", "C"}, false},
+        // '[' after an inner ')' separates children; inside a name it is a character
+        NameCase{"((A,B)[x],C);\n", {"A", "B", "x]", "C"}, false},
+        NameCase{"(A[1],B);\n", {"A[1]", "B"}, false},
+        NameCase{"(A,B)[note];\n", {"A", "B"}, false},
+        // any character other than ')' separates children
+        NameCase{"(A:1;B:2);\n", {"A", "B"}, true},
+        // 'e' ends a number and then separates the next child
+        NameCase{"(A:1e-3B:2);\n", {"A", "-3B"}, true},
+        // tabs and blanks between tokens
+        NameCase{"(\tA:1 ,\n B:2\t);\n", {"A", "B"}, true}));
+
+TEST(Reader, NameCharacterMapping) {
+  std::string text = "(";
+  text += "a_b";
+  text += static_cast<char>(255);
+  text += static_cast<char>(128);  // 128..175 -> 64..111
+  text += static_cast<char>(175);
+  text += static_cast<char>(176);  // 176..254 -> 64..142 after both steps
+  text += static_cast<char>(254);
+  text += ",B);\n";
+  Tree t;
+  read_text(t, text);
+  std::string expected = "a b'";
+  expected += static_cast<char>(64);
+  expected += static_cast<char>(111);
+  expected += static_cast<char>(64);
+  expected += static_cast<char>(142);
+  EXPECT_EQ(name_of(t.nodes[1]), expected);
+}
+
+TEST(Reader, LongNamesKeepTheirFirstThirtyCharacters) {
+  Tree t;
+  read_text(t, "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,B:1);\n");
+  ASSERT_EQ(t.nodes[1]->name_length, 30);
+  EXPECT_EQ(name_of(t.nodes[1]), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
+  EXPECT_EQ(t.nodes[1]->length, 1.0);
+}
+
+struct LengthCase {
+  const char* number;
+  double value;
+};
+
+class Lengths : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(Lengths, FollowTheNumberGrammar) {
+  Tree t;
+  read_text(t, std::string("(A:") + GetParam().number + ",B:1);\n");
+  EXPECT_DOUBLE_EQ(t.nodes[1]->length, GetParam().value) << GetParam().number;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Lengths,
+                         ::testing::Values(LengthCase{"1.2.5", 1.25}, LengthCase{"2-1", 0.0},
+                                           LengthCase{"-3", 0.0}, LengthCase{".5", 0.5},
+                                           LengthCase{"12", 12.0}, LengthCase{"", 0.0},
+                                           LengthCase{"1 2", 12.0}, LengthCase{"0.25", 0.25}));
+
+TEST(Reader, PreorderTableAndRings) {
+  Tree t;
+  read_text(t, "((A,B),C);\n");
+  ASSERT_EQ(t.node_count, 5);
+  EXPECT_EQ(t.tip_count, 3);
+  EXPECT_EQ(t.nodes[0], t.root);
+  EXPECT_EQ(t.root->subtree_tips, 3);
+  EXPECT_EQ(t.root->back, nullptr);
+  EXPECT_FALSE(t.nodes[1]->tip);
+  EXPECT_EQ(name_of(t.nodes[2]), "A");
+  EXPECT_EQ(name_of(t.nodes[3]), "B");
+  EXPECT_EQ(name_of(t.nodes[4]), "C");
+  EXPECT_EQ(t.nodes[1]->subtree_tips, 2);
+  EXPECT_EQ(t.nodes[1]->name_length, 0);
+
+  // Each branch's two records point at each other, and rings close.
+  for (const NodeRecord* n : t.nodes) {
+    if (n->tip) {
+      EXPECT_EQ(n->ring_next, nullptr);
+      continue;
+    }
+    int k = 0;
+    for (const NodeRecord* q = n->ring_next; q != n; q = q->ring_next, ++k) {
+      EXPECT_FALSE(q->tip);
+      EXPECT_EQ(q->back->back, q);
+    }
+    EXPECT_EQ(k, 2);
+  }
+  EXPECT_EQ(children(t.root).size(), 2u);
+  EXPECT_EQ(children(t.root)[1], t.nodes[4]);
+}
+
+TEST(Reader, BasalTrifurcationAndSingleChildGroups) {
+  Tree t;
+  read_text(t, "(A,(B),C);\n");
+  EXPECT_EQ(children(t.root).size(), 3u);
+  const NodeRecord* single = t.nodes[2];
+  ASSERT_FALSE(single->tip);
+  EXPECT_EQ(children(single).size(), 1u);
+  EXPECT_EQ(single->subtree_tips, 1);
+}
+
+TEST(Reader, SingleTipTree) {
+  Tree t;
+  read_text(t, "A:1;\n");
+  EXPECT_TRUE(t.root->tip);
+  EXPECT_EQ(t.node_count, 1);
+  EXPECT_EQ(t.tip_count, 1);
+  EXPECT_TRUE(t.lengths_present);
+  EXPECT_EQ(name_of(t.root), "A");
+}
+
+TEST(Reader, InteriorLengthBelongsToTheGroup) {
+  Tree t;
+  read_text(t, "((A:1,B:2)anc:0.5,C:3);\n");
+  EXPECT_DOUBLE_EQ(t.nodes[1]->length, 0.5);
+  EXPECT_TRUE(t.lengths_present);
+}
+
+TEST(Reader, NothingAfterTheTreeLineIsRead) {
+  std::FILE* f = testkit::text_stream("(A,B);rest of line\nsecond line\n");
+  Tree t;
+  treeplot::read_tree(t, f, "treefile");
+  char buf[64] = {};
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "second line\n");
+  std::fclose(f);
+}
+
+class Truncated : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Truncated, StopsWithAMessageNamingTheFile) {
+  Tree t;
+  try {
+    std::FILE* f = testkit::text_stream(GetParam());
+    struct Closer {
+      std::FILE* f;
+      ~Closer() { std::fclose(f); }
+    } closer{f};
+    treeplot::read_tree(t, f, "mytree.txt");
+    FAIL() << "no stop for: " << GetParam();
+  } catch (const treeplot::RunStop& stop) {
+    EXPECT_NE(stop.message.find("mytree.txt"), std::string::npos);
+    EXPECT_NE(stop.status, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Truncated,
+                         ::testing::Values("", "   \n\n", "(", "(A", "(A,B", "((A,B)", "((A,B)xyz",
+                                           "(A:1,", "(A,B)\n", "A", "A;\n"));
+
+// Builds "(((...(A,B)...,T2),T1)" nested `depth` levels.
+std::string ladder(int depth) {
+  std::string s(depth, '(');
+  s += "A,B)";
+  for (int i = depth - 1; i >= 1; --i) s += ",T" + std::to_string(i) + ")";
+  s += ";\n";
+  return s;
+}
+
+TEST(Reader, DeepLadderReadsWithoutRecursion) {
+  Tree t;
+  read_text(t, ladder(100000));
+  EXPECT_EQ(t.tip_count, 100001);
+  EXPECT_EQ(t.node_count, 200001);
+  EXPECT_EQ(t.root->subtree_tips, 100001);
+}
+
+TEST(Reader, WideTreeGrowsTheNodeTable) {
+  std::string s = "(";
+  for (int i = 0; i < 200000; ++i) s += (i ? ",t" : "t") + std::to_string(i) + ":1";
+  s += ");\n";
+  Tree t;
+  read_text(t, s);
+  EXPECT_EQ(t.tip_count, 200000);
+  EXPECT_EQ(t.node_count, 200001);
+  EXPECT_EQ(static_cast<int>(t.nodes.size()), t.node_count);
+  EXPECT_EQ(name_of(t.nodes[200000]), "t199999");
+  EXPECT_TRUE(t.lengths_present);
+}
+
+}  // namespace
