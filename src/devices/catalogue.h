@@ -46,7 +46,8 @@ struct DeviceSettings {
   int32_t laserjet_dpi = 0;
 };
 
-// Facts about each device that are not behaviour. Zero where not set.
+// Facts about each device that are not behaviour. A zero number is an empty
+// cell: plotter_parameters leaves that field as it was.
 struct DeviceFacts {
   PlotterKind kind;
   char letter;               // its answer in the device menu
@@ -63,7 +64,7 @@ struct DeviceFacts {
   int32_t dump_rows;
 };
 
-// The table row of a device.
+// The table row of a device (rows stand in the order of the device menu).
 const DeviceFacts& device_facts(PlotterKind kind);
 
 // Device menu, then preview menu. Sets kind, raster, preview, preview_kind.
