@@ -1,10 +1,201 @@
-// stub
+// The stroke-font loader and the glyph lookups. The font file is read by
+// fixed rules (header line, strokes ten to a line); what those rules cannot
+// give a meaning to stops the run with a message naming the file.
 #include "drawing/font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include "run/console.h"
+#include "run/files.h"
+#include "run/stop.h"
+
 namespace treeplot {
-void load_font(StrokeFont&, Console&, const std::string&) {}
-void read_font(StrokeFont&, std::FILE*, const std::string&) {}
-int find_glyph(const StrokeFont&, unsigned char) { return 1; }
-double text_width(const StrokeFont&, const char*, int) { return 0; }
-int nominal_height(const StrokeFont&) { return 1; }
+
+namespace {
+
+// A link is a 16-bit value holding the index of the next code slot, so no
+// slot may lie beyond what a link can name.
+constexpr std::size_t last_usable_index = 32767;
+
+// The stream of one font file, counting lines so that a fault can be placed.
+class FontReader {
+ public:
+  FontReader(std::FILE* stream, const std::string& file_name)
+      : stream_(stream), file_name_(file_name) {}
+
+  int get() {
+    int c = std::getc(stream_);
+    if (c == '\n') ++line_;
+    return c;
+  }
+
+  int peek() {
+    int c = std::getc(stream_);
+    if (c != EOF) std::ungetc(c, stream_);
+    return c;
+  }
+
+  // Passes over the rest of the current line and its line end; false when
+  // the file ended first.
+  bool skip_line() {
+    for (;;) {
+      int c = get();
+      if (c == '\n') return true;
+      if (c == EOF) return false;
+    }
+  }
+
+  // A decimal integer after optional white space. `inside` says what the
+  // file would be cut short inside if it ended here.
+  long number(const char* inside, long low, long high) {
+    int c = peek();
+    while (c != EOF && std::isspace(c)) {
+      get();
+      c = peek();
+    }
+    if (c == EOF) fail(std::string("ends inside ") + inside);
+    bool negative = false;
+    if (c == '-' || c == '+') {
+      negative = c == '-';
+      get();
+      c = peek();
+    }
+    if (c == EOF || !std::isdigit(c)) fail("has no number where one should stand");
+    long value = 0;
+    while (c != EOF && std::isdigit(c)) {
+      // Past six digits the value is out of every range anyway; stop growing.
+      if (value < 1000000) value = value * 10 + (c - '0');
+      get();
+      c = peek();
+    }
+    if (negative) value = -value;
+    if (value < low || value > high) fail("holds a number out of range");
+    return value;
+  }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    char where[32];
+    std::snprintf(where, sizeof where, " (line %d)", line_);
+    throw RunStop("\nThe font file " + file_name_ + " " + what + where + ".\n", bad_input_status);
+  }
+
+  [[noreturn]] void too_large() const {
+    throw RunStop("\nThe font file " + file_name_ + " holds more than the font store can hold.\n",
+                  bad_input_status);
+  }
+
+ private:
+  std::FILE* stream_;
+  const std::string& file_name_;
+  int line_ = 1;
+};
+
+// Makes slot `index` exist, growing the store (zero-filled) as needed.
+void make_room(StrokeFont& font, FontReader& reader, std::size_t index) {
+  if (index > last_usable_index) reader.too_large();
+  if (index < font.store.size()) return;
+  std::size_t size = std::max(index + 1, font.store.size() * 2);
+  font.store.resize(std::min(size, last_usable_index + 1), 0);
+}
+
+void put(StrokeFont& font, FontReader& reader, std::size_t index, long value) {
+  make_room(font, reader, index);
+  font.store[index] = static_cast<int16_t>(value);
+}
+
+// Closes the font file however reading ends.
+struct ClosingFile {
+  std::FILE* stream;
+  ~ClosingFile() {
+    if (stream != nullptr) std::fclose(stream);
+  }
+};
+
+}  // namespace
+
+void load_font(StrokeFont& font, Console& console, const std::string& program_name) {
+  std::string file_name = "fontfile";
+  ClosingFile file{open_file_with_retry(console, "fontfile", "r", program_name, &file_name)};
+  read_font(font, file.stream, file_name);
+}
+
+void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name) {
+  font.store.assign(StrokeFont::initial_capacity, 0);
+  FontReader reader(stream, file_name);
+
+  int previous_code = 'A';
+  std::size_t code_slot = 1;
+  std::size_t last_code_slot = 0;  // 0 while no glyph has been read
+  while (!at_end_of_file(stream) && previous_code != ' ') {
+    const std::size_t g = code_slot;
+
+    reader.get();  // the first character of a header means nothing
+    int code = reader.get();
+    if (code == EOF) reader.fail("ends inside a glyph header");
+    reader.number("a glyph header", -2147483647L, 2147483647L);  // a glyph number, unused
+    long height = reader.number("a glyph header", INT16_MIN, INT16_MAX);
+    long width = reader.number("a glyph header", INT16_MIN, INT16_MAX);
+    // Every glyph is scaled by text height / its height, and the layout
+    // divides by the first glyph's: a height of 0 or less draws nothing sane.
+    if (height <= 0) reader.fail("gives a glyph a height of 0 or less");
+    put(font, reader, g, code);
+    put(font, reader, g + 1, height);
+    put(font, reader, g + 2, width);
+    previous_code = code;
+    last_code_slot = g;
+    if (!reader.skip_line()) reader.fail("ends inside a glyph before its end mark");
+
+    std::size_t index = g + 3;
+    for (int count = 1;; ++count, ++index) {
+      if (count > 1 && count % 10 == 1 && !reader.skip_line()) {
+        reader.fail("ends inside a glyph before its end mark");
+      }
+      long v = reader.number("a glyph before its end mark", INT16_MIN, INT16_MAX);
+      put(font, reader, index, v);
+      if (std::labs(v) >= 10000) break;
+    }
+    reader.skip_line();  // the end mark may stand on the file's last line
+
+    // The next glyph's link slot follows the end mark, its code slot after
+    // that. A link that a 16-bit value cannot hold is only ever needed if
+    // another glyph follows, and that glyph's first slot stops the run.
+    code_slot = index + 2;
+    font.store[g - 1] = static_cast<int16_t>(code_slot <= last_usable_index ? code_slot : 0);
+  }
+  if (last_code_slot == 0) {
+    throw RunStop("\nThe font file " + file_name + " holds no glyph.\n", bad_input_status);
+  }
+  font.store[last_code_slot - 1] = 0;
+}
+
+int find_glyph(const StrokeFont& font, unsigned char c) {
+  int g = 1;
+  while (font.store[g] != c) {
+    int link = font.store[g - 1];
+    if (link == 0) break;
+    g = link;
+  }
+  return g;
+}
+
+double text_width(const StrokeFont& font, const char* text, int count) {
+  double width = 0.0;
+  for (int i = 0; i < count; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int g = find_glyph(font, c);
+    if (font.store[g] == c) width += font.store[g + 2];
+  }
+  return width;
+}
+
+int nominal_height(const StrokeFont& font) { return font.store[2]; }
+
+StrokePoint decode_stroke(int value) {
+  int magnitude = std::abs(value);
+  int c = magnitude % 10000;
+  return StrokePoint{value > 0, c / 100 - 10, c % 100 - 35, magnitude >= 10000};
+}
+
 }  // namespace treeplot

@@ -13,17 +13,22 @@ class Console;
 
 // Glyph at code slot g: [g-1] link to the next code slot (0 ends the chain),
 // [g] character code, [g+1] height, [g+2] advance width, [g+3..] strokes; the
-// stroke with |v| >= 10000 is the glyph's last.
+// stroke with |v| >= 10000 is the glyph's last. A font file that needs more
+// than the initial capacity grows the store; links are 16-bit, so no slot
+// lies beyond index 32767.
 struct StrokeFont {
   static constexpr std::size_t initial_capacity = 3800;
   std::vector<int16_t> store = std::vector<int16_t>(initial_capacity, 0);
 };
 
-// Opens "fontfile" (with the retry dialogue), reads it, closes it. A file
-// with no glyph, or one that ends inside a glyph, stops the run.
+// Opens "fontfile" (with the retry dialogue), reads it, closes it.
 void load_font(StrokeFont& font, Console& console, const std::string& program_name);
 
-// Reads glyphs from an open stream; `file_name` names it in messages.
+// Reads glyphs from an open stream into a fresh store; `file_name` names it
+// in messages. A file with no glyph, one that ends inside a glyph, one with
+// something other than a number (or a number out of 16-bit range) where a
+// number belongs, a glyph height of 0 or less, or more glyphs than the store
+// can link stops the run (RunStop, bad_input_status).
 void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name);
 
 // Code slot of the glyph for c, or of the chain's last glyph when none has it.
@@ -34,5 +39,16 @@ double text_width(const StrokeFont& font, const char* text, int count);
 
 // Height value of the first glyph.
 int nominal_height(const StrokeFont& font);
+
+// One stroke value taken apart: v > 0 draws, v <= 0 moves; c = |v| mod 10000
+// holds X + 10 in its hundreds and Y + 35 in its tens and units (grid units
+// from the glyph's start, Y upwards); |v| >= 10000 marks the glyph's last.
+struct StrokePoint {
+  bool draw;
+  int x;
+  int y;
+  bool last;
+};
+StrokePoint decode_stroke(int value);
 
 }  // namespace treeplot
