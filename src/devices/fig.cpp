@@ -1,16 +1,48 @@
-// Device stub: filled in by the device's own work.
+// FIG 2.0 drawing: every line is a two-point polyline with a filled circle
+// at each end (round caps and joins), y pointing down from the top.
 #include "devices/device.h"
+#include "run/context.h"
 
 namespace treeplot {
 namespace {
 
+// FIG's y points down; 606 is close to the surface height, 605.1 units.
+constexpr long page_top = 606;
+
 class FigDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}
-  void start_plot(RunContext&, int32_t) override {}
-  void pen(RunContext&, PenAction, double, double) override {}
-  void pen_changed(RunContext&, PenChoice) override {}
-  void end_plot(RunContext&) override {}
+  void parameters(RunContext&) override {}  // one fixed surface, nothing to ask
+
+  // 80 units per inch, origin at the upper left.
+  void start_plot(RunContext& ctx, int32_t) override {
+    plot_print(ctx, "#FIG 2.0\n");
+    plot_print(ctx, "80 2\n");
+  }
+
+  void pen(RunContext& ctx, PenAction action, double x, double y) override {
+    const int32_t xi = device_round(x);
+    const int32_t yi = device_round(y);
+    PenState& p = ctx.pen;
+    if (action == PenAction::pen_down) {
+      const long w = device_round(p.line_width);
+      const long r = device_round(p.line_width * 0.5);
+      const long x0 = p.last_x, y0 = page_top - p.last_y;
+      const long x1 = xi, y1 = page_top - yi;
+      // Polyline of thickness w + 1, its two points and the end marker.
+      plot_print(ctx, "2 1 0 %5ld 0 0 0 0 0.000 0 0\n", w + 1);
+      plot_print(ctx, "%5ld%5ld%5ld%5ld 9999 9999\n", x0, y0, x1, y1);
+      // Filled circles of radius r at the start and at the end.
+      plot_print(ctx, "1 3 0  1 0 0 0 21 0.00 1 0.0 %5ld%5ld%5ld %5ld %5ld%5ld%5ld 349\n", x0, y0,
+                 r, r, x0, y0, y0);
+      plot_print(ctx, "1 3 0  1 0 0 0 21 0.00 1 0.0 %5ld%5ld%5ld %5ld %5ld%5ld%5ld 349\n", x1, y1,
+                 r, r, x1, y1, y1);
+    }
+    p.last_x = xi;  // kept unflipped
+    p.last_y = yi;
+  }
+
+  void pen_changed(RunContext&, PenChoice) override {}  // line_width is read per line
+  void end_plot(RunContext&) override {}                 // FIG has no trailer
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ void init_plotter(RunContext& ctx, int32_t tip_count) {
   ctx.pen.line_width = ctx.pen.tree_line_width;
   ctx.pen.position_lost = false;
   // Raster kinds: the thick-line distance table is filled here (strip raster).
+  // Printer streams and image files must pass every byte unchanged: the
+  // table row says which, so no device has to reopen the file itself.
+  if (device_facts(ctx.device.kind).binary) reopen_plot_file_binary(ctx);
   device_for(ctx.device.kind).start_plot(ctx, tip_count);
 }
 

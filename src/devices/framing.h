@@ -8,13 +8,15 @@ namespace treeplot {
 
 struct RunContext;
 
-// Line widths for every kind, then the device's own start of plot.
+// Line widths for every kind, the binary reopening for the kinds whose facts
+// say binary, then the device's own start of plot.
 void init_plotter(RunContext& ctx, int32_t tip_count);
 void finish_plotter(RunContext& ctx);
 
-// Reopens the plot file by its name with mode "wb", so that the stream
-// passes bytes unchanged; the new stream replaces RunFiles.plot_file. Stops
-// the run with a message naming the file when it does not open again.
+// Reopens the plot file by its name with mode "wb", so that the stream passes
+// bytes unchanged; the new stream replaces RunFiles.plot_file. Stops the run
+// with a message naming the file when it does not open again. init_plotter
+// calls it for the binary kinds.
 void reopen_plot_file_binary(RunContext& ctx);
 
 }  // namespace treeplot

@@ -1,0 +1,245 @@
+// The start and end of a plot on each vector device: headers, resets,
+// trailers, the terminal previews on the console, and the PICT file with its
+// binary reopening and its picture-size word.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "devices/framing.h"
+#include "devices/pen.h"
+#include "run/stop.h"
+#include "testkit.h"
+
+using treeplot::PenAction;
+using treeplot::PenChoice;
+using treeplot::PlotterKind;
+
+namespace {
+
+constexpr PenAction up = PenAction::pen_up;
+constexpr PenAction down = PenAction::pen_down;
+
+// Label characters 0.5 cm high at 1:1 on a PostScript-sized unit: the tree
+// line width comes out 0.18 * 0.5 * 28.346456693 = 2.551.
+struct FrameRun : testkit::ScriptedRun {
+  explicit FrameRun(PlotterKind kind, const std::string& answers = "") : ScriptedRun(answers) {
+    ctx.device.kind = kind;
+    ctx.device.paper_height = 27.94;
+    ctx.device.y_units_per_cm = 28.346456693;
+    ctx.geometry.char_height = 0.5;
+    ctx.geometry.scale = 1.0;
+    ctx.geometry.y_scale = 28.346456693;
+    ctx.files.plot_file = std::tmpfile();
+  }
+  std::string file() { return testkit::stream_bytes(ctx.files.plot_file); }
+  void init() { treeplot::init_plotter(ctx, 3); }
+  void finish() { treeplot::finish_plotter(ctx); }
+  void plot(PenAction a, double x, double y) { treeplot::plot(ctx, a, x, y); }
+};
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+const std::string regis_start =
+    "\x1b[2J\x1bPpW(I3);S(A[0,0][799,479]);S(I(W))S(E);S(C0);W(I(D))\n";
+
+TEST(InitPlotter, LineWidthsFromTheLabelHeight) {
+  FrameRun run(PlotterKind::houston);
+  run.ctx.pen.line_width = 99.0;  // a label pen left over from a preview
+  run.init();
+  EXPECT_DOUBLE_EQ(run.ctx.pen.tree_line_width, 0.18 * 0.5 * 28.346456693);
+  EXPECT_DOUBLE_EQ(run.ctx.pen.label_line_width, 0.06 * 0.5 * 28.346456693);
+  EXPECT_EQ(run.ctx.pen.line_width, run.ctx.pen.tree_line_width);
+}
+
+TEST(Postscript, EpsfHeaderAndLastLine) {
+  FrameRun run(PlotterKind::postscript);
+  run.init();
+  run.plot(up, 10, 20);
+  run.finish();
+  EXPECT_EQ(run.file(),
+            "%!PS-Adobe-2.0 EPSF-2.0\n"
+            "%%Creator: Arbora\n"
+            "%%Title:  arbora.ps\n"
+            "%%Pages: 1\n"
+            "%%BoundingBox: 0 0 612 792\n"
+            "%%EndComments\n"
+            "%%EndProlog\n"
+            "%%Page: 1 1\n"
+            "\n"
+            " 1 setlinecap \n"
+            " 1 setlinejoin  \n"
+            "    2.55 setlinewidth newpath \n"
+            "stroke    10.00   20.00 moveto\n"
+            "stroke showpage \n"
+            "\n");
+}
+
+TEST(Hp7470, ResetsAtTheStartAndParksThePenAtTheEnd) {
+  FrameRun run(PlotterKind::hp7470);
+  run.init();
+  run.plot(down, 5, 5);
+  run.finish();
+  EXPECT_EQ(run.file(), "IN;SP1;VS10.0;\nPD5,5;\nPU1,1;\nSP;\n");
+}
+
+TEST(PlainFiles, FigHeaderOnlyHoustonAndUserDeviceNothing) {
+  struct Case {
+    PlotterKind kind;
+    const char* want;
+  } cases[] = {
+      {PlotterKind::fig, "#FIG 2.0\n80 2\n"},
+      {PlotterKind::houston, ""},
+      {PlotterKind::user_device, ""},
+  };
+  for (const Case& c : cases) {
+    FrameRun run(c.kind);
+    run.init();
+    if (c.kind == PlotterKind::user_device) run.plot(down, 5, 5);
+    run.finish();
+    EXPECT_EQ(run.file(), c.want) << static_cast<int>(c.kind);
+  }
+}
+
+TEST(Tektronix, ClearsTheScreenForgetsTheAddressAndEndsAtTheCorner) {
+  FrameRun run(PlotterKind::tektronix);
+  run.ctx.pen.tek_high_x = run.ctx.pen.tek_high_y = run.ctx.pen.tek_low_y = 0;
+  run.init();
+  EXPECT_EQ(run.ctx.pen.tek_high_x, -1);
+  EXPECT_EQ(run.ctx.pen.tek_high_y, -1);
+  EXPECT_EQ(run.ctx.pen.tek_low_y, -1);
+  run.finish();
+  // ESC FF, then a line end, GS and all four address bytes of (1, 1).
+  EXPECT_EQ(run.file(), bytes({0x1B, '\f', '\n', 0x1D, ' ', 'a', ' ', 'A'}));
+  EXPECT_EQ(run.text(), "");
+}
+
+TEST(Tektronix, PreviewWaitsForEnterThenClears) {
+  FrameRun run(PlotterKind::tektronix, "\n");
+  run.ctx.device.previewing = true;
+  run.init();
+  run.plot(up, 100, 200);
+  EXPECT_EQ(run.ctx.console.in().peek(), '\n');  // not read before the end
+  run.finish();
+  EXPECT_EQ(run.text(), bytes({0x1B, '\f', 0x1D, '&', 'h', '#', 'D', 0x1B, '\f'}));
+  EXPECT_EQ(run.file(), "");
+}
+
+TEST(Regis, FileHoldsTheStartTextTheLinesAndTheExit) {
+  FrameRun run(PlotterKind::regis);
+  run.ctx.pen.regis_segments = 2;
+  run.init();
+  EXPECT_EQ(run.ctx.pen.regis_segments, 0);
+  run.plot(down, 10, 10);
+  run.finish();
+  EXPECT_EQ(run.file(), regis_start + "P[300,1]V[10,469]\x1b\\");
+  EXPECT_EQ(run.ctx.pen.last_x, 1);
+  EXPECT_EQ(run.ctx.pen.last_y, 478);
+  EXPECT_EQ(run.text(), "");
+}
+
+TEST(Regis, PreviewDrawsOnTheConsoleWaitsForAKeyThenClears) {
+  FrameRun run(PlotterKind::regis, "x");
+  run.ctx.device.previewing = true;
+  run.init();
+  run.plot(down, 10, 10);
+  run.finish();
+  EXPECT_EQ(run.text(), regis_start + "P[300,1]V[10,469]\x1b\\\x1b[2J");
+  EXPECT_EQ(run.ctx.console.in().peek(), EOF);  // the key was taken
+  EXPECT_EQ(run.file(), "");
+}
+
+// A PICT plot into a named file in a scratch folder (the reopening needs a
+// name), started as a text file the way the run driver opens it.
+struct PictRun : FrameRun {
+  PictRun() : FrameRun(PlotterKind::pict) {
+    std::fclose(ctx.files.plot_file);
+    ctx.files.plot_file_name = dir.file("plotfile");
+    ctx.files.plot_file = std::fopen(ctx.files.plot_file_name.c_str(), "w");
+    std::fputs("text written before the reopening\n", ctx.files.plot_file);
+  }
+  std::string file() {
+    std::fflush(ctx.files.plot_file);
+    return testkit::read_file(ctx.files.plot_file_name);
+  }
+  testkit::ScratchDir dir;
+};
+
+// Size placeholder 1000, frame and clip region (1, 1, 792, 612) as top,
+// left, bottom, right, version 1, comment 130, and the pen size 3 of the
+// 2.55 tree line width.
+const std::string pict_header =
+    std::string(512, '\0') +
+    bytes({0x03, 0xE8, 0x00, 0x01, 0x00, 0x01, 0x03, 0x18, 0x02, 0x64, 0x11, 0x01, 0xA0, 0x00,
+           0x82, 0x01, 0x00, 0x0A, 0x00, 0x01, 0x00, 0x01, 0x03, 0x18, 0x02, 0x64, 0x07, 0x00,
+           0x03, 0x00, 0x03});
+
+TEST(Pict, HeaderReplacesTheTextFileAndIs543Bytes) {
+  PictRun run;
+  run.ctx.pen.pict_pen_size = 7;
+  run.init();
+  const std::string got = run.file();
+  ASSERT_EQ(got.size(), 543u);
+  EXPECT_EQ(got, pict_header);
+  EXPECT_EQ(got.substr(512, 10),
+            bytes({0x03, 0xE8, 0x00, 0x01, 0x00, 0x01, 0x03, 0x18, 0x02, 0x64}));
+  EXPECT_EQ(run.ctx.pen.pict_byte_count, 543);
+  EXPECT_EQ(run.ctx.pen.pict_pen_size, 0);
+}
+
+TEST(Pict, TrailerAndTheRealPictureSize) {
+  PictRun run;
+  run.init();
+  run.plot(up, 100, 100);
+  run.plot(down, 200, 100);                            // Line: 9 bytes
+  treeplot::change_pen(run.ctx, PenChoice::label_pen);  // PnSize: 5 bytes
+  run.finish();
+  const std::string got = run.file();
+  ASSERT_EQ(got.size(), 543u + 9 + 5 + 5);
+  EXPECT_EQ(run.ctx.pen.pict_byte_count, static_cast<int32_t>(got.size()));
+  // Everything after the 512-byte file header: 50 bytes.
+  EXPECT_EQ(got.substr(512, 2), bytes({0x00, 0x32}));
+  EXPECT_EQ(got.substr(514, 543 - 514), pict_header.substr(514));
+  EXPECT_EQ(got.substr(got.size() - 5), bytes({0xA0, 0x00, 0x82, 0xFF, 0x00}));
+}
+
+TEST(Pict, PictureSizeKeepsItsLow16Bits) {
+  PictRun run;
+  run.init();
+  run.ctx.pen.pict_byte_count = 512 + 70000;  // as if 70000 bytes were written
+  run.finish();
+  const std::string got = run.file();
+  EXPECT_EQ(got.substr(512, 2), bytes({0x11, 0x75}));  // 70005 mod 65536 = 4469
+  EXPECT_EQ(got.size(), 548u);                          // the size word was overwritten
+}
+
+TEST(Pict, AFileThatDoesNotReopenStopsTheRunNamingIt) {
+  PictRun run;
+  std::fclose(run.ctx.files.plot_file);
+  run.ctx.files.plot_file = std::tmpfile();
+  run.ctx.files.plot_file_name = run.dir.file("no/such/folder/plotfile");
+  try {
+    run.init();
+    FAIL() << "the reopening did not fail";
+  } catch (const treeplot::RunStop& stop) {
+    EXPECT_NE(stop.message.find(run.ctx.files.plot_file_name), std::string::npos)
+        << stop.message;
+    EXPECT_NE(stop.status, 0);
+  }
+}
+
+TEST(BinaryKinds, APrinterStreamStartsFromAFreshBinaryFile) {
+  // Whatever the printer start writes, the text the run driver's stream
+  // held before is gone: init_plotter reopened the file.
+  PictRun run;
+  run.ctx.device.kind = PlotterKind::epson;
+  run.ctx.device.raster = true;
+  run.init();
+  EXPECT_EQ(run.file().find("text written"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The pen primitive: the number writers, the dispatch, and each vector
+// device's encoding of moves, draws and pen switches, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "devices/pen.h"
+#include "testkit.h"
+
+using treeplot::PenAction;
+using treeplot::PenChoice;
+using treeplot::PlotterKind;
+
+namespace {
+
+constexpr PenAction up = PenAction::pen_up;
+constexpr PenAction down = PenAction::pen_down;
+
+// A run drawing into a temporary plot file on one device.
+struct PenRun : testkit::ScriptedRun {
+  explicit PenRun(PlotterKind kind, const std::string& answers = "") : ScriptedRun(answers) {
+    ctx.device.kind = kind;
+    ctx.files.plot_file = std::tmpfile();
+  }
+  std::string file() { return testkit::stream_bytes(ctx.files.plot_file); }
+  void plot(PenAction a, double x, double y) { treeplot::plot(ctx, a, x, y); }
+};
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+TEST(DeviceRound, HalvesGoUpAndTheInt32EndsHold) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double v;
+    int32_t want;
+  } cases[] = {
+      {2.5, 3},
+      {-2.5, -2},
+      {0.4, 0},
+      {-0.6, -1},
+      {1234.5, 1235},
+      {2147483646.7, 2147483647},
+      {1e300, std::numeric_limits<int32_t>::max()},
+      {inf, std::numeric_limits<int32_t>::max()},
+      {-1e300, std::numeric_limits<int32_t>::min()},
+      {-inf, std::numeric_limits<int32_t>::min()},
+      {nan, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(treeplot::device_round(c.v), c.want) << c.v;
+}
+
+TEST(WordWriters, BigEndianTwosComplementLow16Bits) {
+  std::FILE* f = std::tmpfile();
+  treeplot::write_word(f, 1000);
+  treeplot::write_word(f, -1);
+  treeplot::write_word(f, -2);
+  treeplot::write_word(f, 0x12345);  // only the low 16 bits fit a word
+  EXPECT_EQ(testkit::stream_bytes(f), bytes({0x03, 0xE8, 0xFF, 0xFF, 0xFF, 0xFE, 0x23, 0x45}));
+  std::fclose(f);
+  EXPECT_EQ(treeplot::high_byte(637), 0x02);
+  EXPECT_EQ(treeplot::low_byte(637), 0x7D);
+  EXPECT_EQ(treeplot::high_byte(65535), 0xFF);
+  EXPECT_EQ(treeplot::low_byte(65535), 0xFF);
+}
+
+TEST(WriteCoordinate, GoesToTheConsoleWhilePreviewing) {
+  PenRun run(PlotterKind::regis);
+  treeplot::write_coordinate(run.ctx, -42);
+  EXPECT_EQ(run.file(), "-42");
+  run.ctx.device.previewing = true;
+  treeplot::write_coordinate(run.ctx, 1023);
+  EXPECT_EQ(run.text(), "1023");
+  EXPECT_EQ(run.file(), "-42");
+}
+
+TEST(PlotDispatch, RasterKindsBypassTheDeviceUnlessPreviewing) {
+  // raster is what routes, whatever kind says.
+  // A raster plotter previewing on a ReGIS terminal.
+  PenRun run(PlotterKind::regis);
+  run.ctx.device.raster = true;
+  run.plot(down, 5, 6);
+  EXPECT_EQ(run.file(), "");
+  EXPECT_EQ(run.text(), "");
+  run.ctx.device.previewing = true;
+  run.plot(down, 5, 6);
+  EXPECT_EQ(run.text(), "P[0,0]V[5,473]");
+}
+
+TEST(PlotDispatch, NonFinitePointsNeverReachTheFileAndBreakTheLine) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  PenRun run(PlotterKind::hp7470);
+  run.plot(up, 0, 0);
+  run.plot(down, nan, 5);
+  run.plot(down, 3, -inf);
+  run.plot(down, 10, 10);  // reached with a move, not drawn from (0, 0)
+  run.plot(down, 20, 20);
+  EXPECT_EQ(run.file(), "PU0,0;\nPU10,10;\nPD20,20;\n");
+}
+
+TEST(PlotDispatch, NonFinitePointWritesNothingOnAnyVectorDevice) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (PlotterKind kind : {PlotterKind::postscript, PlotterKind::hp7470, PlotterKind::tektronix,
+                           PlotterKind::houston, PlotterKind::regis, PlotterKind::fig,
+                           PlotterKind::pict, PlotterKind::user_device}) {
+    PenRun run(kind);
+    run.ctx.pen.line_width = 8.0;
+    run.plot(down, nan, 1.0);
+    run.plot(up, 1.0, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(run.file(), "") << static_cast<int>(kind);
+  }
+}
+
+TEST(PostscriptPen, MovesStrokeAndLinesUseTheRealCoordinates) {
+  PenRun run(PlotterKind::postscript);
+  run.plot(up, 100, 200);
+  run.plot(down, 1.5, -2.25);
+  run.plot(down, 12345.678, 0.004);
+  EXPECT_EQ(run.file(),
+            "stroke   100.00  200.00 moveto\n"
+            "    1.50   -2.25 lineto\n"
+            "12345.68    0.00 lineto\n");
+}
+
+TEST(PlainPlotterPens, WholeNumbersWithMinusSigns) {
+  struct Case {
+    PlotterKind kind;
+    PenAction action;
+    double x, y;
+    const char* want;
+  } cases[] = {
+      {PlotterKind::hp7470, down, 1234.5, 0.4, "PD1235,0;\n"},
+      {PlotterKind::hp7470, up, -3.2, 11.5, "PU-3,12;\n"},
+      {PlotterKind::houston, up, 100, 200, "U 100,200\n"},
+      {PlotterKind::houston, down, -2.5, -7.6, "D -2,-8\n"},
+  };
+  for (const Case& c : cases) {
+    PenRun run(c.kind);
+    run.plot(c.action, c.x, c.y);
+    EXPECT_EQ(run.file(), c.want);
+  }
+}
+
+TEST(ChangePen, SwitchesTheWidthAndWritesEachDevicesText) {
+  struct Case {
+    PlotterKind kind;
+    PenChoice which;
+    std::string want;
+  } cases[] = {
+      {PlotterKind::hp7470, PenChoice::label_pen, "SP2;\n"},
+      {PlotterKind::hp7470, PenChoice::tree_pen, "SP1;\n"},
+      {PlotterKind::postscript, PenChoice::tree_pen,
+       "stroke     1.50 setlinewidth \n 1 setlinecap 1 setlinejoin \n"},
+      {PlotterKind::postscript, PenChoice::label_pen,
+       " stroke    0.40 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+      // Pen size 0.4 rounds to 0, which QuickDraw would not draw: 1.
+      {PlotterKind::pict, PenChoice::label_pen, bytes({0x07, 0x00, 0x01, 0x00, 0x01})},
+      {PlotterKind::pict, PenChoice::tree_pen, bytes({0x07, 0x00, 0x02, 0x00, 0x02})},
+      {PlotterKind::tektronix, PenChoice::label_pen, ""},
+      {PlotterKind::regis, PenChoice::label_pen, ""},
+      {PlotterKind::houston, PenChoice::label_pen, ""},
+      {PlotterKind::fig, PenChoice::label_pen, ""},
+      {PlotterKind::user_device, PenChoice::label_pen, ""},
+  };
+  for (const Case& c : cases) {
+    PenRun run(c.kind);
+    run.ctx.pen.tree_line_width = 1.5;
+    run.ctx.pen.label_line_width = 0.4;
+    treeplot::change_pen(run.ctx, c.which);
+    EXPECT_EQ(run.file(), c.want) << static_cast<int>(c.kind);
+    EXPECT_EQ(run.ctx.pen.line_width, c.which == PenChoice::tree_pen ? 1.5 : 0.4);
+  }
+}
+
+// The terminal memory after init_plotter: nothing sent yet.
+void forget_tek(PenRun& run) {
+  run.ctx.pen.tek_high_x = run.ctx.pen.tek_high_y = run.ctx.pen.tek_low_y = -1;
+}
+
+TEST(TektronixPen, SendsOnlyTheAddressBytesThatChanged) {
+  PenRun run(PlotterKind::tektronix);
+  forget_tek(run);
+  run.plot(up, 100, 200);
+  EXPECT_EQ(run.file(), bytes({0x1D, '&', 'h', '#', 'D'}));
+  run.plot(down, 101, 200);
+  EXPECT_EQ(run.file(), bytes({0x1D, '&', 'h', '#', 'D', 'E'}));
+  run.plot(down, 130, 200);  // high x changed: low y goes again
+  EXPECT_EQ(run.file(), bytes({0x1D, '&', 'h', '#', 'D', 'E', 'h', '$', 'B'}));
+}
+
+TEST(TektronixPen, PointsOffTheScreenAreBroughtToItsEdge) {
+  struct Case {
+    double x, y;
+    std::string want;
+  } cases[] = {
+      {-5, 2000, "8l @"},     // (0, 780)
+      {5000, -3, " `?_"},     // (1023, 0)
+      {1023.4, 780.4, "8l?_"},  // the last addressable point itself
+      {-1e12, -1e12, " ` @"},
+  };
+  for (const Case& c : cases) {
+    PenRun run(PlotterKind::tektronix);
+    forget_tek(run);
+    run.plot(down, c.x, c.y);
+    const std::string got = run.file();
+    EXPECT_EQ(got, c.want) << c.x << "," << c.y;
+    for (char b : got) {
+      EXPECT_GE(static_cast<unsigned char>(b), 0x20);
+      EXPECT_LE(static_cast<unsigned char>(b), 0x7F);
+    }
+  }
+}
+
+TEST(TektronixPen, DrawsOnTheConsoleWhilePreviewing) {
+  PenRun run(PlotterKind::tektronix);
+  run.ctx.device.previewing = true;
+  forget_tek(run);
+  run.plot(up, 100, 200);
+  EXPECT_EQ(run.text(), bytes({0x1D, '&', 'h', '#', 'D'}));
+  EXPECT_EQ(run.file(), "");
+}
+
+TEST(RegisPen, PositionThenVectorThreeToALine) {
+  PenRun run(PlotterKind::regis);
+  run.ctx.pen.last_x = 300;  // as init_plotter leaves them
+  run.ctx.pen.last_y = 1;
+  run.plot(down, 10, 10);
+  EXPECT_EQ(run.file(), "P[300,1]V[10,469]");
+  run.plot(up, 20, 479);  // a move writes nothing
+  run.plot(down, 30, 480);
+  run.plot(down, 40, -1);
+  run.plot(down, 50, 0);
+  EXPECT_EQ(run.file(),
+            "P[300,1]V[10,469]P[20,0]V[30,1]P[30,1]V[40,480]\n"
+            "P[40,480]V[50,479]");
+  EXPECT_EQ(run.ctx.pen.regis_segments, 1);
+  EXPECT_EQ(run.ctx.pen.last_x, 50);
+  EXPECT_EQ(run.ctx.pen.last_y, 479);
+}
+
+TEST(FigPen, PolylineAndTwoRoundEnds) {
+  PenRun run(PlotterKind::fig);
+  run.ctx.pen.line_width = 2.6;
+  run.plot(up, 100, 200);
+  EXPECT_EQ(run.file(), "");
+  run.plot(down, 150, 250);
+  EXPECT_EQ(run.file(),
+            "2 1 0     4 0 0 0 0 0.000 0 0\n"
+            "  100  406  150  356 9999 9999\n"
+            "1 3 0  1 0 0 0 21 0.00 1 0.0   100  406    1     1   100  406  406 349\n"
+            "1 3 0  1 0 0 0 21 0.00 1 0.0   150  356    1     1   150  356  356 349\n");
+  EXPECT_EQ(run.ctx.pen.last_x, 150);
+  EXPECT_EQ(run.ctx.pen.last_y, 250);  // kept unflipped
+}
+
+// A PICT run on a 792-unit-high page, so y flips to 792 - y.
+struct PictRun : PenRun {
+  explicit PictRun(double width) : PenRun(PlotterKind::pict) {
+    ctx.device.paper_height = 792.0;
+    ctx.device.y_units_per_cm = 1.0;
+    ctx.pen.line_width = width;
+  }
+};
+
+std::string pen_size(int s) { return bytes({0x07, 0x00, s, 0x00, s}); }
+
+std::string line(int v0, int h0, int v1, int h1) {
+  std::string s(1, '\x20');
+  for (int w : {v0, h0, v1, h1}) s += bytes({(w >> 8) & 0xFF, w & 0xFF});
+  return s;
+}
+
+TEST(PictPen, ThickPenIsNarrowedForSlantingLines) {
+  PictRun run(8.0);
+  run.plot(up, 10, 10);
+  run.plot(down, 50, 10);    // horizontal: 8
+  run.plot(down, 80, 40);    // 45 degrees: 8 * sqrt(2) / 2 = 5.66 -> 6
+  run.plot(down, 80, 100);   // vertical: 8 again
+  run.plot(down, 80, 120);   // same size: no PnSize
+  const std::string want = pen_size(8) + line(782, 10, 782, 50) + pen_size(6) +
+                           line(782, 50, 752, 80) + pen_size(8) + line(752, 80, 692, 80) +
+                           line(692, 80, 672, 80);
+  EXPECT_EQ(run.file(), want);
+  EXPECT_EQ(run.ctx.pen.pict_byte_count, static_cast<int32_t>(want.size()));
+}
+
+TEST(PictPen, ThinPenWritesNoPenSize) {
+  PictRun run(5.0);
+  run.plot(up, 10, 10);
+  run.plot(down, 40, 40);
+  EXPECT_EQ(run.file(), line(782, 10, 752, 40));
+}
+
+TEST(PictPen, LineOfNoLengthKeepsThePenSize) {
+  PictRun run(8.0);
+  run.ctx.pen.pict_pen_size = 6;
+  run.plot(up, 10, 10);
+  run.plot(down, 10, 10);
+  EXPECT_EQ(run.file(), line(782, 10, 782, 10));
+  EXPECT_EQ(run.ctx.pen.pict_pen_size, 6);
+}
+
+TEST(PictPen, NegativeCoordinatesAreTwosComplementWords) {
+  PictRun run(1.0);
+  run.plot(up, -1, 793);
+  run.plot(down, 0, 792);
+  EXPECT_EQ(run.file(), bytes({0x20, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
+}
+
+TEST(PictPen, AfterAPenSwitchTheNextThickLineSetsItsSizeAgain) {
+  // change_pen puts its own size in effect; a line whose size matches the
+  // one chosen before the switch must still write it.
+  PictRun run(8.0);
+  run.ctx.pen.tree_line_width = 8.0;
+  run.ctx.pen.label_line_width = 2.0;
+  run.plot(up, 10, 10);
+  run.plot(down, 50, 10);
+  treeplot::change_pen(run.ctx, PenChoice::label_pen);
+  treeplot::change_pen(run.ctx, PenChoice::tree_pen);
+  run.plot(down, 90, 10);
+  EXPECT_EQ(run.file(), pen_size(8) + line(782, 10, 782, 50) + pen_size(2) + pen_size(8) +
+                            pen_size(8) + line(782, 50, 782, 90));
+}
+
+}  // namespace
