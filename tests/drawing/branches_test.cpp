@@ -1,0 +1,403 @@
+// Branch drawing: the pen path of the stem and of every branch in each
+// style and both directions of growth, read back from PostScript output.
+#include "drawing/branches.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pen_trace.h"
+
+namespace {
+
+using pen_trace::PsRun;
+using pen_trace::Stroke;
+using pen_trace::TreeBuilder;
+using treeplot::NodeRecord;
+using treeplot::PlotterKind;
+using treeplot::TreeStyle;
+
+// PostScript keeps two decimals.
+constexpr double near = 0.006;
+
+void expect_stroke(const Stroke& s, bool down, double x, double y, const std::string& where) {
+  EXPECT_EQ(s.down, down) << where;
+  EXPECT_NEAR(s.x, x, near) << where;
+  EXPECT_NEAR(s.y, y, near) << where;
+}
+
+void expect_path(const std::vector<Stroke>& got, const std::vector<Stroke>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    expect_stroke(got[i], want[i].down, want[i].x, want[i].y, "stroke " + std::to_string(i));
+}
+
+const char* style_name(TreeStyle s) {
+  switch (s) {
+    case TreeStyle::cladogram: return "cladogram";
+    case TreeStyle::phenogram: return "phenogram";
+    case TreeStyle::curvogram: return "curvogram";
+    case TreeStyle::eurogram: return "eurogram";
+    case TreeStyle::swoopogram: return "swoopogram";
+  }
+  return "";
+}
+
+const TreeStyle all_styles[] = {TreeStyle::cladogram, TreeStyle::phenogram, TreeStyle::curvogram,
+                                TreeStyle::eurogram, TreeStyle::swoopogram};
+
+// ((A,B),C) growing vertically, with a shifted, unequal device mapping.
+TEST(PlotTree, CladogramVisitsStemThenEachBranchBeforeItsSubtree) {
+  PsRun run;
+  auto& ctx = run.ctx;
+  ctx.geometry.x_offset = 0.5;
+  ctx.geometry.y_offset = 0.25;
+  ctx.geometry.y_scale = 50.0;
+  ctx.geometry.stem_base = 0.5;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* root = b.interior(2.0, 1.0);
+  NodeRecord* inner = b.interior(1.5, 2.0);
+  NodeRecord* a = b.tip(1.0, 4.0);
+  NodeRecord* bb = b.tip(2.0, 4.0);
+  NodeRecord* c = b.tip(3.0, 4.0);
+  b.link(root, {inner, c});
+  b.link(inner, {a, bb});
+
+  treeplot::plot_tree(ctx, root, root);
+
+  // Device point: ((x + 0.5) * 100, (y + 0.25) * 50).
+  expect_path(run.trace().strokes, {{false, 250, 37.5},  {true, 250, 62.5},
+                                    {false, 250, 62.5},  {true, 200, 112.5},
+                                    {false, 200, 112.5}, {true, 150, 212.5},
+                                    {false, 200, 112.5}, {true, 250, 212.5},
+                                    {false, 250, 62.5},  {true, 350, 212.5}});
+}
+
+TEST(PlotTree, HorizontalStemStartsAtStemBaseOnTheXAxis) {
+  PsRun run;
+  auto& ctx = run.ctx;
+  ctx.settings.grows_horizontally = true;
+  ctx.geometry.x_offset = 0.25;
+  ctx.geometry.stem_base = 0.5;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* root = b.interior(1.0, 2.0);
+  NodeRecord* a = b.tip(3.0, 3.0);
+  NodeRecord* c = b.tip(3.0, 1.0);
+  b.link(root, {a, c});
+
+  treeplot::plot_tree(ctx, root, root);
+
+  expect_path(run.trace().strokes, {{false, 75, 200},
+                                    {true, 125, 200},
+                                    {false, 125, 200},
+                                    {true, 325, 300},
+                                    {false, 125, 200},
+                                    {true, 325, 100}});
+}
+
+// Root and two tips; every style, both directions: the number of plot calls
+// per branch, the move to the parent first, and (but in the swoopogram) the
+// child's point last.
+TEST(PlotTree, EveryStyleMovesToParentThenDrawsItsFixedNumberOfSegments) {
+  struct Case {
+    TreeStyle style;
+    std::size_t draws;
+  };
+  const Case cases[] = {{TreeStyle::cladogram, 1},
+                        {TreeStyle::phenogram, 2},
+                        {TreeStyle::curvogram, 40},
+                        {TreeStyle::eurogram, 2},
+                        {TreeStyle::swoopogram, 40}};
+  for (bool horizontal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(style_name(c.style)) + (horizontal ? " horizontal" : " vertical"));
+      PsRun run;
+      auto& ctx = run.ctx;
+      ctx.settings.style = c.style;
+      ctx.settings.grows_horizontally = horizontal;
+      TreeBuilder b(ctx.tree);
+      // Vertical: root (2,1), tips (1,3) and (4,5). Horizontal: axes swapped.
+      auto at = [&](bool tip, double tipaxis, double depth) {
+        return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
+      };
+      NodeRecord* root = at(false, 2, 1);
+      NodeRecord* t1 = at(true, 1, 3);
+      NodeRecord* t2 = at(true, 4, 5);
+      b.link(root, {t1, t2});
+      treeplot::plot_tree(ctx, root, root);
+
+      std::vector<Stroke> s = run.trace().strokes;
+      ASSERT_EQ(s.size(), 2 + 2 * (1 + c.draws));
+      for (const NodeRecord* t : {t1, t2}) {
+        std::size_t first = (t == t1) ? 2 : 3 + c.draws;
+        expect_stroke(s[first], false, root->x * 100, root->y * 100, "move to parent");
+        for (std::size_t i = 1; i <= c.draws; ++i) EXPECT_TRUE(s[first + i].down);
+        if (c.style != TreeStyle::swoopogram)
+          expect_stroke(s[first + c.draws], true, t->x * 100, t->y * 100, "ends at child");
+      }
+    }
+  }
+}
+
+TEST(PlotTree, PhenogramCornerAndEurogramThirdPoint) {
+  struct Case {
+    TreeStyle style;
+    bool horizontal;
+    double x, y;  // the middle point of the branch from Q to P
+  };
+  // Vertical: Q = (200, 100), P = (100, 400). Horizontal: Q = (100, 200), P = (400, 100).
+  const Case cases[] = {{TreeStyle::phenogram, false, 100, 100},
+                        {TreeStyle::phenogram, true, 100, 100},
+                        {TreeStyle::eurogram, false, 100, 200},
+                        {TreeStyle::eurogram, true, 200, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(style_name(c.style)) + (c.horizontal ? " horizontal" : " vertical"));
+    PsRun run;
+    auto& ctx = run.ctx;
+    ctx.settings.style = c.style;
+    ctx.settings.grows_horizontally = c.horizontal;
+    TreeBuilder b(ctx.tree);
+    NodeRecord* root = c.horizontal ? b.interior(1, 2) : b.interior(2, 1);
+    NodeRecord* tip = c.horizontal ? b.tip(4, 1) : b.tip(1, 4);
+    b.link(root, {tip});
+    treeplot::plot_tree(ctx, root, root);
+    std::vector<Stroke> s = run.trace().strokes;
+    ASSERT_EQ(s.size(), 5u);
+    expect_stroke(s[3], true, c.x, c.y, "middle point");
+    expect_stroke(s[4], true, tip->x * 100, tip->y * 100, "child");
+  }
+}
+
+TEST(PlotTree, CurvogramIsAQuarterEllipseFromParentToChild) {
+  for (bool horizontal : {false, true}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    PsRun run;
+    auto& ctx = run.ctx;
+    ctx.settings.style = TreeStyle::curvogram;
+    ctx.settings.grows_horizontally = horizontal;
+    TreeBuilder b(ctx.tree);
+    // Q = (200, 100), P = (100, 500) growing vertically; mirrored horizontally.
+    NodeRecord* root = horizontal ? b.interior(1, 2) : b.interior(2, 1);
+    NodeRecord* tip = horizontal ? b.tip(5, 1) : b.tip(1, 5);
+    b.link(root, {tip});
+    treeplot::plot_tree(ctx, root, root);
+    std::vector<Stroke> s = run.trace().strokes;
+    ASSERT_EQ(s.size(), 43u);
+    auto want = [&](double tip_axis, double depth) {
+      return horizontal ? Stroke{true, depth, tip_axis} : Stroke{true, tip_axis, depth};
+    };
+    for (int i = 1; i <= 40; ++i) {
+      double t = i / 40.0;
+      Stroke w = want(200 - 100 * t, 100 + 400 * (1 - std::sqrt(1 - t * t)));
+      expect_stroke(s[2 + i], true, w.x, w.y, "point " + std::to_string(i));
+    }
+    Stroke mid = want(150, 153.59);
+    expect_stroke(s[22], true, mid.x, mid.y, "half way");
+    Stroke end = want(100, 500);
+    expect_stroke(s[42], true, end.x, end.y, "child");
+  }
+}
+
+// Q = (300, 100); children A (100, 400) and B (500, 700): m is A's depth, so
+// r = 0.3333 for A and 0.16665 for B.
+TEST(PlotTree, SwoopogramTurnsAtAThirdOfTheShallowestSibling) {
+  for (bool horizontal : {false, true}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    PsRun run;
+    auto& ctx = run.ctx;
+    ctx.settings.style = TreeStyle::swoopogram;
+    ctx.settings.grows_horizontally = horizontal;
+    TreeBuilder b(ctx.tree);
+    auto at = [&](bool tip, double tipaxis, double depth) {
+      return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
+    };
+    NodeRecord* root = at(false, 3, 1);
+    NodeRecord* a = at(true, 1, 4);
+    NodeRecord* bb = at(true, 5, 7);
+    b.link(root, {a, bb});
+    treeplot::plot_tree(ctx, root, root);
+    std::vector<Stroke> s = run.trace().strokes;
+    ASSERT_EQ(s.size(), 2u + 41 + 41);
+    auto check = [&](std::size_t index, double tip_axis, double depth, const char* what) {
+      if (horizontal)
+        expect_stroke(s[index], true, depth, tip_axis, what);
+      else
+        expect_stroke(s[index], true, tip_axis, depth, what);
+    };
+    // A: the last point stops short of P by 0.000999 * (1 - r) of the span.
+    check(2 + 40, 100, 399.80, "A's last point");
+    // B, r = 0.16665: t = 0.1 on the first arc, t = 0.5 on the second.
+    std::size_t bstart = 2 + 41;
+    check(bstart + 4, 320, 191.64, "B at t = 0.1");
+    check(bstart + 20, 400, 241.74, "B at t = 0.5");
+    check(bstart + 40, 500, 699.50, "B's last point");
+  }
+}
+
+// A child at its parent's depth: a line along the tip axis in four styles,
+// nothing but the move in the swoopogram.
+TEST(PlotTree, BranchAtParentDepthRunsAlongTipAxisOrIsLeftOut) {
+  for (bool horizontal : {false, true}) {
+    for (TreeStyle style : all_styles) {
+      SCOPED_TRACE(std::string(style_name(style)) + (horizontal ? " horizontal" : " vertical"));
+      PsRun run;
+      auto& ctx = run.ctx;
+      ctx.settings.style = style;
+      ctx.settings.grows_horizontally = horizontal;
+      TreeBuilder b(ctx.tree);
+      auto at = [&](bool tip, double tipaxis, double depth) {
+        return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
+      };
+      NodeRecord* root = at(false, 2, 1);
+      NodeRecord* flat = at(true, 1, 1);
+      b.link(root, {flat});
+      treeplot::plot_tree(ctx, root, root);
+      std::vector<Stroke> s = run.trace().strokes;
+      if (style == TreeStyle::swoopogram) {
+        ASSERT_EQ(s.size(), 3u);
+        expect_stroke(s[2], false, root->x * 100, root->y * 100, "move only");
+        continue;
+      }
+      ASSERT_GT(s.size(), 3u);
+      for (std::size_t i = 3; i < s.size(); ++i) {
+        double depth = horizontal ? s[i].x : s[i].y;
+        EXPECT_NEAR(depth, 100, near) << "stroke " << i;
+      }
+      expect_stroke(s.back(), true, flat->x * 100, flat->y * 100, "child");
+    }
+  }
+}
+
+TEST(PlotTree, ZeroStemStillMovesAndDraws) {
+  PsRun run;
+  auto& ctx = run.ctx;
+  ctx.geometry.stem_base = 1.0;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* root = b.interior(2, 1);
+  b.link(root, {b.tip(1, 3)});
+  treeplot::plot_tree(ctx, root, root);
+  std::vector<Stroke> s = run.trace().strokes;
+  ASSERT_EQ(s.size(), 4u);
+  expect_stroke(s[0], false, 200, 100, "stem start");
+  expect_stroke(s[1], true, 200, 100, "stem end");
+}
+
+TEST(PlotTree, OneTipTreeDrawsTheStemOnly) {
+  for (TreeStyle style : all_styles) {
+    SCOPED_TRACE(style_name(style));
+    PsRun run;
+    auto& ctx = run.ctx;
+    ctx.settings.style = style;
+    ctx.geometry.stem_base = 0.5;
+    TreeBuilder b(ctx.tree);
+    NodeRecord* root = b.tip(2, 3);
+    treeplot::plot_tree(ctx, root, root);
+    expect_path(run.trace().strokes, {{false, 200, 50}, {true, 200, 300}});
+  }
+}
+
+// Depths along a swoop from Q must move steadily towards P and end at it;
+// each case puts the turn outside the branch (r >= 1, r near 1, r < 0).
+TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
+  struct Case {
+    const char* what;
+    double sibling_depth;  // cm; the shallowest sibling
+    double child_depth;    // cm; Q is at depth 3
+  };
+  const Case cases[] = {
+      {"child nearer the root, r about 10", 0.0, 2.9},
+      {"r about 1", 0.0, 2.0001},
+      {"sibling nearer the root than the parent, r < 0", 1.0, 6.0},
+  };
+  for (bool horizontal : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (horizontal ? " horizontal" : " vertical"));
+      PsRun run;
+      auto& ctx = run.ctx;
+      ctx.settings.style = TreeStyle::swoopogram;
+      ctx.settings.grows_horizontally = horizontal;
+      TreeBuilder b(ctx.tree);
+      auto at = [&](bool tip, double tipaxis, double depth) {
+        return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
+      };
+      NodeRecord* root = at(false, 3, 3);
+      NodeRecord* sibling = at(true, 1, c.sibling_depth);
+      NodeRecord* child = at(true, 3.5, c.child_depth);
+      b.link(root, {sibling, child});
+      treeplot::plot_tree(ctx, root, root);
+      std::string bytes = run.bytes();
+      EXPECT_EQ(bytes.find("nan"), std::string::npos);
+      EXPECT_EQ(bytes.find("inf"), std::string::npos);
+      std::vector<Stroke> s = pen_trace::parse(bytes).strokes;
+      ASSERT_EQ(s.size(), 2u + 41 + 41);
+      double q = 300;
+      double p = c.child_depth * 100;
+      double direction = p > q ? 1 : -1;
+      double previous = q;
+      for (std::size_t i = 44; i < s.size(); ++i) {
+        double depth = horizontal ? s[i].x : s[i].y;
+        ASSERT_TRUE(std::isfinite(depth));
+        EXPECT_GE((depth - previous) * direction, -near) << "stroke " << i << " runs backwards";
+        previous = depth;
+      }
+      EXPECT_NEAR(previous, p, std::fabs(p - q) * 0.001 + near);
+      double tip_axis_end = horizontal ? s.back().y : s.back().x;
+      EXPECT_NEAR(tip_axis_end, 350, near);
+    }
+  }
+}
+
+// root - n1 - n2 - ... each interior node with a tip and the next interior
+// node: 100,000 levels.
+TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
+  const int depth = 100000;
+  PsRun run;
+  auto& ctx = run.ctx;
+  // Half a unit per cm keeps every coordinate within PostScript's 8 columns.
+  ctx.geometry.x_scale = 0.5;
+  ctx.geometry.y_scale = 0.5;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* head = b.interior(0, 0);
+  NodeRecord* root = head;
+  for (int i = 1; i <= depth; ++i) {
+    NodeRecord* next = b.interior(0, i);
+    NodeRecord* tip = b.tip(1, i);
+    b.link(head, {tip, next});
+    head = next;
+  }
+  b.link(head, {b.tip(0, depth + 1)});
+  treeplot::plot_tree(ctx, root, root);
+  std::vector<Stroke> s = run.trace().strokes;
+  ASSERT_EQ(s.size(), 2u + 2u * (2 * depth + 1));
+  // Each node's tip is drawn before the rung below it; the deepest tip last.
+  expect_stroke(s[2], false, 0, 0, "first branch from the root");
+  expect_stroke(s[3], true, 0.5, 0.5, "root's tip");
+  expect_stroke(s[s.size() - 1], true, 0, (depth + 1) * 0.5, "deepest tip");
+
+  // The same tree in the 41-point styles, through a device that writes nothing.
+  ctx.device.kind = PlotterKind::user_device;
+  for (TreeStyle style : {TreeStyle::curvogram, TreeStyle::swoopogram}) {
+    ctx.settings.style = style;
+    treeplot::plot_tree(ctx, root, root);
+  }
+}
+
+// One parent with 100,000 children in the swoopogram: the sibling minimum is
+// found once for the parent, not once per child.
+TEST(PlotTree, SwoopogramWithHundredThousandSiblingsCompletes) {
+  PsRun run;
+  auto& ctx = run.ctx;
+  ctx.device.kind = PlotterKind::user_device;
+  ctx.settings.style = TreeStyle::swoopogram;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* root = b.interior(0, 0);
+  std::vector<NodeRecord*> tips;
+  for (int i = 0; i < 100000; ++i) tips.push_back(b.tip(i, 1 + i % 7));
+  b.link(root, tips);
+  treeplot::plot_tree(ctx, root, root);
+  SUCCEED();
+}
+
+}  // namespace

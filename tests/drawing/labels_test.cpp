@@ -1,0 +1,220 @@
+// Tip labels: where each name starts and which way it reads, glyphs drawn
+// undistorted from a tiny hand-made font, and the PostScript printer-font text.
+#include "drawing/labels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "pen_trace.h"
+
+namespace {
+
+using pen_trace::PsRun;
+using pen_trace::Stroke;
+using pen_trace::TreeBuilder;
+using treeplot::PlotterKind;
+
+constexpr double near = 0.006;
+
+void expect_stroke(const Stroke& s, bool down, double x, double y, const std::string& where) {
+  EXPECT_EQ(s.down, down) << where;
+  EXPECT_NEAR(s.x, x, near) << where;
+  EXPECT_NEAR(s.y, y, near) << where;
+}
+
+// Stroke value: draw (or move) to grid point (x, y), `last` marks the end.
+int16_t stroke(bool draw, int x, int y, bool last = false) {
+  int c = (x + 10) * 100 + (y + 35) + (last ? 10000 : 0);
+  return static_cast<int16_t>(draw ? c : -c);
+}
+
+// 'A' (height 10): move (0,0), draw (6,10), move (8,0).
+// 'B' (height 20): move (0,0), draw (0,20), move (4,0).
+// ' ' (height 10): move (5,0); the chain's last glyph.
+void load_tiny_font(treeplot::StrokeFont& font) {
+  std::vector<int16_t>& s = font.store;
+  const std::vector<int16_t> glyphs = {
+      8,  'A', 10, 8, stroke(false, 0, 0), stroke(true, 6, 10), stroke(false, 8, 0, true),
+      15, 'B', 20, 4, stroke(false, 0, 0), stroke(true, 0, 20), stroke(false, 4, 0, true),
+      0,  ' ', 10, 5, stroke(false, 5, 0, true)};
+  for (std::size_t i = 0; i < glyphs.size(); ++i) s[i] = glyphs[i];
+}
+
+// One tip at (2, 3) cm, character height 0.5 cm, 100 device units per cm.
+struct LabelRun : PsRun {
+  explicit LabelRun(const char* name = "A") {
+    load_tiny_font(ctx.font);
+    ctx.device.single_pen = true;
+    ctx.geometry.char_height = 0.5;
+    ctx.geometry.scale = 1.0;
+    TreeBuilder b(ctx.tree);
+    treeplot::NodeRecord* root = b.interior(2, 1);
+    b.link(root, {b.tip(2, 3, name)});
+  }
+};
+
+double length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+TEST(PlotLabels, StartPointAndReadingDirectionFollowTheAngle) {
+  struct Case {
+    bool horizontal;
+    double angle;
+    double start_x, start_y;  // the label's first point
+    double draw_x, draw_y;    // A's (6, 10) grid point
+    double end_x, end_y;      // A's last point, where the next glyph starts
+  };
+  // h = 0.5 cm, so the glyph's grid unit is 5 device units.
+  const Case cases[] = {
+      // Left of and above the tip, reading left to right.
+      {false, 0, 175, 325, 205, 375, 215, 325},
+      // Straight above the tip by (1 - 0.7071) h, reading up and to the right.
+      {false, 45, 200, 314.645, 200 + 30 * 0.70710678 - 50 * 0.70710678,
+       314.645 + 30 * 0.70710678 + 50 * 0.70710678, 200 + 40 * 0.70710678,
+       314.645 + 40 * 0.70710678},
+      // Right of and above the tip, reading upwards.
+      {false, 90, 225, 325, 175, 355, 225, 365},
+      // Growing horizontally: right of the tip, half a character below, reading rightwards.
+      {true, 90, 225, 275, 255, 325, 265, 275},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.horizontal ? "horizontal " : "vertical ") +
+                 std::to_string(c.angle));
+    LabelRun run;
+    run.ctx.settings.grows_horizontally = c.horizontal;
+    run.ctx.settings.label_angle = c.angle;
+    treeplot::plot_labels(run.ctx, "Hershey");
+    std::vector<Stroke> s = run.trace().strokes;
+    ASSERT_EQ(s.size(), 3u);
+    expect_stroke(s[0], false, c.start_x, c.start_y, "start");
+    expect_stroke(s[1], true, c.draw_x, c.draw_y, "draw");
+    expect_stroke(s[2], false, c.end_x, c.end_y, "end");
+  }
+}
+
+// Each glyph is scaled by its own height and starts where the previous one
+// ended; a character the font lacks is drawn as the chain's last glyph.
+TEST(PlotLabels, GlyphsFollowOneAnotherAndMissingCharactersUseTheLastGlyph) {
+  LabelRun run("ABZ");
+  run.ctx.settings.label_angle = 0;
+  treeplot::plot_labels(run.ctx, "Hershey");
+  std::vector<Stroke> s = run.trace().strokes;
+  ASSERT_EQ(s.size(), 7u);
+  // A from (175, 325): grid unit 5.
+  expect_stroke(s[2], false, 215, 325, "A ends");
+  // B's height is 20, so its grid unit is 2.5.
+  expect_stroke(s[3], false, 215, 325, "B starts where A ended");
+  expect_stroke(s[4], true, 215, 375, "B's stem is one text height");
+  expect_stroke(s[5], false, 225, 325, "B ends");
+  // Z: the space glyph, a move of 5 grid units.
+  expect_stroke(s[6], false, 250, 325, "Z drawn as the space");
+}
+
+// 200 x units and 100 y units per cm: the glyph measured in cm keeps its
+// shape whatever the angle and direction.
+TEST(PlotLabels, UnequalDeviceUnitsDrawUndistortedGlyphs) {
+  for (bool horizontal : {false, true}) {
+    for (double angle : {0.0, 30.0, 90.0}) {
+      SCOPED_TRACE(std::string(horizontal ? "horizontal " : "vertical ") + std::to_string(angle));
+      LabelRun run;
+      auto& ctx = run.ctx;
+      ctx.device.x_units_per_cm = 200;
+      ctx.geometry.x_scale = 200;
+      ctx.settings.grows_horizontally = horizontal;
+      ctx.settings.label_angle = angle;
+      treeplot::plot_labels(ctx, "Hershey");
+      std::vector<Stroke> s = run.trace().strokes;
+      ASSERT_EQ(s.size(), 3u);
+      auto cm = [](const Stroke& a, const Stroke& b) {
+        return length((b.x - a.x) / 200, (b.y - a.y) / 100);
+      };
+      // Grid unit 0.05 cm: (6, 10) lies 0.05 * sqrt(136) cm from the start,
+      // (8, 0) 0.4 cm, and the two are 0.05 * sqrt(104) cm apart.
+      EXPECT_NEAR(cm(s[0], s[1]), 0.05 * std::sqrt(136.0), 0.001);
+      EXPECT_NEAR(cm(s[0], s[2]), 0.4, 0.001);
+      EXPECT_NEAR(cm(s[1], s[2]), 0.05 * std::sqrt(104.0), 0.001);
+    }
+  }
+}
+
+TEST(PlotText, PrinterFontWritesSixLinesWithEscapedText) {
+  PsRun run;
+  load_tiny_font(run.ctx.font);
+  treeplot::plot_text(run.ctx, "a(b)\\cXYZ", 6, 10.0, 1.0, 100.0, 200.0, -45.0, "Times-Roman");
+  EXPECT_EQ(run.bytes(),
+            "gsave\n"
+            "/Times-Roman findfont 34.015748 scalefont setfont\n"
+            "100.000000 200.000000 translate 45.000000 rotate\n"
+            "0 0 moveto\n"
+            "(a\\(b\\)\\\\c) show\n"
+            "grestore\n");
+}
+
+TEST(PlotLabels, PrinterFontTipIsSetByThePrinterWithoutPenStrokes) {
+  LabelRun run;
+  treeplot::plot_labels(run.ctx, "Helvetica");
+  // Text height 50 device units: 50 / 10 * 1.2 / 2.54 * 72 points.
+  EXPECT_EQ(run.bytes(),
+            "gsave\n"
+            "/Helvetica findfont 170.078740 scalefont setfont\n"
+            "200.000000 314.645000 translate 45.000000 rotate\n"
+            "0 0 moveto\n"
+            "(A) show\n"
+            "grestore\n");
+}
+
+TEST(PlotLabels, PreviewDrawsPrinterFontLabelsWithTheStrokeFont) {
+  LabelRun run;
+  run.ctx.device.previewing = true;
+  treeplot::plot_labels(run.ctx, "Helvetica");
+  pen_trace::Trace t = run.trace();
+  EXPECT_EQ(t.strokes.size(), 3u);
+  EXPECT_EQ(run.bytes().find("findfont"), std::string::npos);
+}
+
+TEST(PlotText, PrinterFontOnAnotherDeviceDrawsNothing) {
+  PsRun run;
+  load_tiny_font(run.ctx.font);
+  run.ctx.device.kind = PlotterKind::hp7470;
+  treeplot::plot_text(run.ctx, "AB", 2, 10.0, 1.0, 100.0, 200.0, 0.0, "Times-Roman");
+  EXPECT_EQ(run.bytes(), "");
+}
+
+TEST(PlotLabels, LabelPenAroundTheLabelsUnlessSinglePen) {
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(single ? "single pen" : "two pens");
+    LabelRun run;
+    run.ctx.device.single_pen = single;
+    run.ctx.pen.tree_line_width = 3.0;
+    run.ctx.pen.label_line_width = 1.0;
+    treeplot::plot_labels(run.ctx, "Hershey");
+    pen_trace::Trace t = run.trace();
+    EXPECT_EQ(t.strokes.size(), 3u);
+    if (single) {
+      EXPECT_EQ(t.pen_changes, 0);
+      continue;
+    }
+    ASSERT_EQ(t.pen_changes, 2);
+    // The label width comes before the first stroke, the tree width after the last.
+    EXPECT_NE(t.lines.front().find("1.00 setlinewidth"), std::string::npos) << t.lines.front();
+    std::size_t last_width = 0;
+    for (std::size_t i = 0; i < t.lines.size(); ++i)
+      if (t.lines[i].find("setlinewidth") != std::string::npos) last_width = i;
+    EXPECT_NE(t.lines[last_width].find("3.00 setlinewidth"), std::string::npos);
+    EXPECT_NE(t.lines[last_width - 1].find("moveto"), std::string::npos);
+    EXPECT_EQ(run.ctx.pen.line_width, 3.0);
+  }
+}
+
+TEST(PlotLabels, OnlyTipsAreLabelled) {
+  LabelRun run;
+  run.ctx.tree.nodes[0]->name_length = 1;  // a head record is never labelled
+  run.ctx.tree.nodes[0]->name[0] = 'B';
+  treeplot::plot_labels(run.ctx, "Hershey");
+  EXPECT_EQ(run.trace().strokes.size(), 3u);
+}
+
+}  // namespace
