@@ -64,7 +64,7 @@ struct DeviceFacts {
   int32_t dump_rows;
 };
 
-// The table row of a device (rows stand in the order of the device menu).
+// The table row of a device.
 const DeviceFacts& device_facts(PlotterKind kind);
 
 // Device menu, then preview menu. Sets kind, raster, preview, preview_kind.

@@ -6,7 +6,7 @@ namespace {
 
 class EpsonDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}
+  void parameters(RunContext&) override {}  // one resolution: the catalogue holds it all
   void start_plot(RunContext&, int32_t) override {}
   void pen(RunContext&, PenAction, double, double) override {}
   void pen_changed(RunContext&, PenChoice) override {}

@@ -1,12 +1,41 @@
-// Device stub: filled in by the device's own work.
+// The HP LaserJet: PCL raster output. Its parameters: the resolution
+// question, which scales the 300-dpi facts of the catalogue down.
 #include "devices/device.h"
+
+#include "run/context.h"
 
 namespace treeplot {
 namespace {
 
 class LaserjetDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}
+  void parameters(RunContext& ctx) override {
+    Console& con = ctx.console;
+    DeviceSettings& d = ctx.device;
+    con.print("Please select Laserjet resolution\n\n");
+    con.print("1:  75 DPI\n2:  150 DPI\n3:  300 DPI\n\n");
+    long answer = 0;
+    while (answer < 1 || answer > 3) {
+      answer = con.read_integer("the LaserJet resolution").value_or(0);
+    }
+    switch (answer) {
+      case 1:
+        d.raster_width /= 4;  // 2550 dots across become 637
+        d.x_units_per_cm *= 0.25;
+        d.y_units_per_cm *= 0.25;
+        d.laserjet_dpi = 75;
+        break;
+      case 2:
+        d.raster_width /= 2;
+        d.x_units_per_cm *= 0.5;
+        d.y_units_per_cm *= 0.5;
+        d.laserjet_dpi = 150;
+        break;
+      default:
+        d.laserjet_dpi = 300;
+        break;
+    }
+  }
   void start_plot(RunContext&, int32_t) override {}
   void pen(RunContext&, PenAction, double, double) override {}
   void pen_changed(RunContext&, PenChoice) override {}

@@ -1,12 +1,39 @@
-// Device stub: filled in by the device's own work.
+// PC Paintbrush monochrome PCX image. Its parameters: the resolution
+// question; the surface stays 21.16 x 15.88 cm and the units follow.
 #include "devices/device.h"
+
+#include "run/context.h"
 
 namespace treeplot {
 namespace {
 
 class PcxDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}
+  void parameters(RunContext& ctx) override {
+    Console& con = ctx.console;
+    DeviceSettings& d = ctx.device;
+    con.print("Please select the PCX file resolution\n\n");
+    con.print("1: EGA 640  X 350\n");
+    con.print("2: VGA 800  X 600\n");
+    con.print("3: VGA 1024 X 768\n\n");
+    long answer = 0;
+    while (answer < 1 || answer > 3) {
+      answer = con.read_integer("the PCX file resolution").value_or(0);
+    }
+    double rows = 0.0;
+    if (answer == 1) {
+      d.raster_width = 640;
+      rows = 350.0;
+    } else if (answer == 2) {
+      d.raster_width = 800;
+      rows = 600.0;
+    } else {
+      d.raster_width = 1024;
+      rows = 768.0;
+    }
+    d.y_units_per_cm = rows / d.paper_height;
+    d.x_units_per_cm = d.raster_width / d.paper_width;
+  }
   void start_plot(RunContext&, int32_t) override {}
   void pen(RunContext&, PenAction, double, double) override {}
   void pen_changed(RunContext&, PenChoice) override {}

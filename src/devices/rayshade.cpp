@@ -1,12 +1,22 @@
-// Device stub: filled in by the device's own work.
+// The Rayshade scene file: every line becomes cylinders and spheres. Its
+// surface is the scene's resolution in pixels, one unit per "cm".
 #include "devices/device.h"
+
+#include "run/context.h"
 
 namespace treeplot {
 namespace {
 
 class RayshadeDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}
+  void parameters(RunContext& ctx) override {
+    // The scene's default resolution; the scene dialogue comes with the scene.
+    DeviceSettings& d = ctx.device;
+    d.x_units_per_cm = 1.0;
+    d.y_units_per_cm = 1.0;
+    d.paper_width = 512.0;
+    d.paper_height = 512.0;
+  }
   void start_plot(RunContext&, int32_t) override {}
   void pen(RunContext&, PenAction, double, double) override {}
   void pen_changed(RunContext&, PenChoice) override {}
