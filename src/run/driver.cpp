@@ -50,13 +50,13 @@ void run(RunContext& ctx) {
   ctx.device.previewing = false;
   initial_parameters(ctx);
 
-  for (;;) {
-    for (int item = show_settings(ctx); item != -1; item = show_settings(ctx)) {
-      change_setting(ctx, item);
-    }
-    compute_coordinates(ctx);
-    rescale_tree(ctx);
-    break;  // the screen preview is not part of this program yet
+  for (int item = show_settings(ctx); item != -1; item = show_settings(ctx)) {
+    change_setting(ctx, item);
+  }
+  compute_coordinates(ctx);
+  rescale_tree(ctx);
+  if (ctx.device.preview) {
+    con.print("\nThis version cannot show a preview yet; the tree goes straight to the plot.\n");
   }
 
   if (ctx.device.raster) {
