@@ -5,7 +5,28 @@
 namespace treeplot {
 
 struct RunContext;
+struct NodeRecord;
 
+// Recomputes every node's x and y and the label measures of PlotGeometry.
 void compute_coordinates(RunContext& ctx);
+
+// Places the subtree of `node` (a tip or head record) before normalisation:
+// tips at `tip_position` onwards, one tip_spacing apart, interior nodes by
+// the positioning rule. Raises geometry.max_depth as nodes are entered. The
+// root is recognised as ctx.tree.root and gets depth 0. Walks the subtree
+// with an explicit stack, so any depth of nesting is safe.
+void place_node(RunContext& ctx, NodeRecord* node, double parent_depth, double& tip_position);
+
+// The depth span (deepest node less the root's depth) that the normalisation
+// and the fixed-scale label rescale work with. A span of zero (all branch
+// lengths 0, a lone group over one tip) would divide by zero or fold the tip
+// axis into a point, so it is drawn as a span of one unit.
+inline double usable_depth_span(double span) { return span == 0.0 ? 1.0 : span; }
+
+// Depth over breadth as the fixed-scale tip-axis stretch divides by it: the
+// menu accepts 0, which is taken as the start-up value.
+inline double usable_depth_to_breadth(double ratio) {
+  return ratio == 0.0 ? 10.0 / 19.0 : ratio;
+}
 
 }  // namespace treeplot
