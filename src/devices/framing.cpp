@@ -30,15 +30,18 @@ void finish_plotter(RunContext& ctx) { device_for(ctx.device.kind).end_plot(ctx)
 
 void reopen_plot_file_binary(RunContext& ctx) {
   const std::string& name = ctx.files.plot_file_name;
+  // Open the new stream before letting go of the old one: a failed freopen
+  // leaves a stream that can be neither used nor closed. Whatever the old
+  // stream still buffers is flushed first, so it cannot land in the new file.
   std::FILE* reopened = nullptr;
   if (ctx.files.plot_file != nullptr && !name.empty()) {
-    reopened = std::freopen(name.c_str(), "wb", ctx.files.plot_file);
+    std::fflush(ctx.files.plot_file);
+    reopened = std::fopen(name.c_str(), "wb");
   }
   if (reopened == nullptr) {
-    // freopen has closed the old stream even when the new one failed.
-    if (!name.empty()) ctx.files.plot_file = nullptr;
     throw RunStop(ctx.program_name + ": can't reopen " + name + " for binary output\n", -1);
   }
+  std::fclose(ctx.files.plot_file);
   ctx.files.plot_file = reopened;
 }
 
