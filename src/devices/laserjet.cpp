@@ -14,18 +14,19 @@ class LaserjetDevice final : public Device {
     DeviceSettings& d = ctx.device;
     con.print("Please select Laserjet resolution\n\n");
     con.print("1:  75 DPI\n2:  150 DPI\n3:  300 DPI\n\n");
-    long answer = 0;
-    while (answer < 1 || answer > 3) {
-      answer = con.read_integer("the LaserJet resolution").value_or(0);
+    // A menu answer: the first character of the line is the digit.
+    char answer = '\0';
+    while (answer < '1' || answer > '3') {
+      answer = con.read_letter("the LaserJet resolution");
     }
     switch (answer) {
-      case 1:
+      case '1':
         d.raster_width /= 4;  // 2550 dots across become 637
         d.x_units_per_cm *= 0.25;
         d.y_units_per_cm *= 0.25;
         d.laserjet_dpi = 75;
         break;
-      case 2:
+      case '2':
         d.raster_width /= 2;
         d.x_units_per_cm *= 0.5;
         d.y_units_per_cm *= 0.5;

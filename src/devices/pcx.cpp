@@ -16,15 +16,16 @@ class PcxDevice final : public Device {
     con.print("1: EGA 640  X 350\n");
     con.print("2: VGA 800  X 600\n");
     con.print("3: VGA 1024 X 768\n\n");
-    long answer = 0;
-    while (answer < 1 || answer > 3) {
-      answer = con.read_integer("the PCX file resolution").value_or(0);
+    // A menu answer: the first character of the line is the digit.
+    char answer = '\0';
+    while (answer < '1' || answer > '3') {
+      answer = con.read_letter("the PCX file resolution");
     }
     double rows = 0.0;
-    if (answer == 1) {
+    if (answer == '1') {
       d.raster_width = 640;
       rows = 350.0;
-    } else if (answer == 2) {
+    } else if (answer == '2') {
       d.raster_width = 800;
       rows = 600.0;
     } else {

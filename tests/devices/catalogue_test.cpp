@@ -266,7 +266,7 @@ TEST(LaserjetQuestion, Resolutions) {
       {"2\n", 1275, 59.05511811, 150},
       {"3\n", 2550, 118.11023622, 300},
       // Anything else is read again silently.
-      {"0\n4\nx\n\n  2 dots\n", 1275, 59.05511811, 150},
+      {"0\n4\nx\n\n2 dots\n", 1275, 59.05511811, 150},
   };
   for (const Case& c : cases) {
     ScriptedRun run(c.answers);
