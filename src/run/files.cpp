@@ -48,8 +48,10 @@ void* must_alloc(std::size_t size) {
 }
 
 bool at_end_of_file(std::FILE* stream) {
-  if (stream == stdin) return false;
+  // An end already met counts first, even on the console; otherwise the
+  // console is never read ahead, since that would wait for a key.
   if (std::feof(stream)) return true;
+  if (stream == stdin) return false;
   int c = std::getc(stream);
   if (c == EOF) return true;
   std::ungetc(c, stream);

@@ -35,6 +35,7 @@ class TreeReader {
   // A text-mode read: a carriage return before a line end is dropped, so
   // files with DOS line ends read like any other.
   int next_char();
+  int raw_char();
   bool at_end_of_line();
   void read_nonblank();
   [[noreturn]] void truncated() const;
@@ -51,14 +52,24 @@ class TreeReader {
   std::FILE* in_;
   const std::string& file_name_;
   int current_ = EOF;
+  // Our own look-ahead, since the stream promises only one pushed-back
+  // character and a lone carriage return needs two.
+  std::vector<int> pushed_back_;
 };
 
+int TreeReader::raw_char() {
+  if (pushed_back_.empty()) return std::getc(in_);
+  int c = pushed_back_.back();
+  pushed_back_.pop_back();
+  return c;
+}
+
 int TreeReader::next_char() {
-  int c = std::getc(in_);
+  int c = raw_char();
   if (c == '\r') {
-    int d = std::getc(in_);
+    int d = raw_char();
     if (d == '\n') return '\n';
-    if (d != EOF) std::ungetc(d, in_);
+    if (d != EOF) pushed_back_.push_back(d);
   }
   return c;
 }
@@ -66,7 +77,7 @@ int TreeReader::next_char() {
 bool TreeReader::at_end_of_line() {
   int c = next_char();
   if (c == EOF) return true;
-  std::ungetc(c, in_);
+  pushed_back_.push_back(c);
   return c == '\n';
 }
 

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a name broken by a line end runs on into the next line
         NameCase{"(Hom\no,B);\n", {"Homo", "B"}, false},
         NameCase{"(Hom\r\no,B);\r\n", {"Homo", "B"}, false},
+        // a carriage return not before a line end is an ordinary character
+        NameCase{"(A\rB,C\r\r);\n", {"A\rB", "C\r\r"}, false},
         // a label after ')' is dropped
         NameCase{"((A,B)anc:1,C);\n", {"A", "B", "C"}, false},
         // '[' after an inner ')' separates children; inside a name it is a character
