@@ -15,7 +15,9 @@
 namespace treeplot {
 namespace {
 
-constexpr double degrees_to_radians = 3.141592653 / 180.0;
+// Degrees to radians: multiplied by 3.141592653 first, then divided by 180.
+// Folding the two into one factor changes the last bit for angles such as 45.
+double radians(double degrees) { return degrees * 3.141592653 / 180.0; }
 constexpr int stroke_end_mark = 10000;
 
 // The printer sets the text itself: size in points, turned about its start.
@@ -24,6 +26,10 @@ void show_in_printer_font(RunContext& ctx, const char* text, int count, double t
                           const std::string& font_name) {
   std::FILE* out = ctx.files.plot_file;
   double size = text_height / nominal_height(ctx.font) * 1.2 * x_factor / 2.54 * 72.0;
+  // A size that "%f" writes as 0 (a fixed scale of 0, a vanishing character
+  // height) makes the printer's font matrix singular and show fails, losing
+  // the rest of the page. Such a label could not be seen anyway.
+  if (!(std::fabs(size) >= 0.0000005)) return;
   plot_print(ctx, "gsave\n");
   plot_print(ctx, "/%s findfont %f scalefont setfont\n", font_name.c_str(), size);
   plot_print(ctx, "%f %f translate %f rotate\n", x, y, -angle);
@@ -69,7 +75,7 @@ void draw_glyph(RunContext& ctx, int glyph, TextTransform& t) {
 
 void plot_text(RunContext& ctx, const char* text, int count, double text_height, double x_factor,
                double x, double y, double angle, const std::string& font_name) {
-  double theta = angle * degrees_to_radians;
+  double theta = radians(angle);
   if (!ctx.device.previewing && font_name != "Hershey") {
     // Only a PostScript printer has fonts of its own; other devices draw nothing.
     if (ctx.device.kind == PlotterKind::postscript) {
@@ -95,7 +101,7 @@ void plot_labels(RunContext& ctx, const std::string& font_name) {
   double aspect = device.x_units_per_cm / device.y_units_per_cm;
   if (!device.single_pen) change_pen(ctx, PenChoice::label_pen);
   double label_angle = ctx.settings.label_angle;
-  double a = label_angle * degrees_to_radians;
+  double a = radians(label_angle);
   // Offset of the text's start from its tip, in cm, as for vertical growth:
   // dx along the tip axis, dy along the depth axis.
   double h = g.char_height * g.scale;
