@@ -9,6 +9,7 @@
 #include "preview/screen.h"
 #include "run/context.h"
 #include "run/stop.h"
+#include "dialogue_texts.h"
 #include "testkit.h"
 
 namespace treeplot {
@@ -17,35 +18,10 @@ namespace {
 using K = PlotterKind;
 using testkit::ScriptedRun;
 
-const std::string device_menu =
-    "\nWhich plotter or printer will the tree be drawn on?\n"
-    "(many other brands or models are compatible with these)\n\n"
-    "   type:       to choose one compatible with:\n\n"
-    "        L         Apple Laserwriter (with Postscript)\n"
-    "        M         MacDraw PICT format\n"
-    "        R         Rayshade 3D rendering program file\n"
-    "        J         Hewlett-Packard Laserjet\n"
-    "        K         TeKtronix 4010 graphics terminal\n"
-    "        H         Hewlett-Packard 7470 plotter\n"
-    "        I         IBM PC graphics screens\n"
-    "        D         DEC ReGIS graphics (VT240 terminal)\n"
-    "        B         Houston Instruments plotter\n"
-    "        E         Epson MX-80 dot-matrix printer\n"
-    "        C         Prowriter/Imagewriter dot-matrix printer\n"
-    "        O         Okidata dot-matrix printer\n"
-    "        T         Toshiba 24-pin dot-matrix printer\n"
-    "        P         PC Paintbrush monochrome PCX file format\n"
-    "        X         X Bitmap format                         \n"
-    "        F         FIG 2.0 format                          \n"
-    "        U         other: one you have inserted code for\n";
+using testkit::device_menu;
+using testkit::preview_menu;
 
-const std::string preview_menu =
-    "\nWhich type of screen will it be previewed on?\n\n"
-    "   type:       to choose one compatible with:\n\n"
-    "        N         will not be previewed\n"
-    "        I         IBM PC graphics screens\n";
-
-const std::string choose = " Choose one: \n";
+const std::string& choose = testkit::choose_one;
 
 std::string repeat(const std::string& s, int n) {
   std::string out;

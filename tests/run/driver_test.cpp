@@ -6,62 +6,13 @@
 
 #include <string>
 
+#include "dialogue_texts.h"
 #include "testkit.h"
 
 namespace {
 
 using testkit::ScratchDir;
 using testkit::ScriptedConsole;
-
-const char* const device_menu =
-    "\nWhich plotter or printer will the tree be drawn on?\n"
-    "(many other brands or models are compatible with these)\n\n"
-    "   type:       to choose one compatible with:\n\n"
-    "        L         Apple Laserwriter (with Postscript)\n"
-    "        M         MacDraw PICT format\n"
-    "        R         Rayshade 3D rendering program file\n"
-    "        J         Hewlett-Packard Laserjet\n"
-    "        K         TeKtronix 4010 graphics terminal\n"
-    "        H         Hewlett-Packard 7470 plotter\n"
-    "        I         IBM PC graphics screens\n"
-    "        D         DEC ReGIS graphics (VT240 terminal)\n"
-    "        B         Houston Instruments plotter\n"
-    "        E         Epson MX-80 dot-matrix printer\n"
-    "        C         Prowriter/Imagewriter dot-matrix printer\n"
-    "        O         Okidata dot-matrix printer\n"
-    "        T         Toshiba 24-pin dot-matrix printer\n"
-    "        P         PC Paintbrush monochrome PCX file format\n"
-    "        X         X Bitmap format                         \n"
-    "        F         FIG 2.0 format                          \n"
-    "        U         other: one you have inserted code for\n"
-    " Choose one: \n";
-
-const char* const preview_menu =
-    "\nWhich type of screen will it be previewed on?\n\n"
-    "   type:       to choose one compatible with:\n\n"
-    "        N         will not be previewed\n"
-    "        I         IBM PC graphics screens\n"
-    " Choose one: \n"
-    "\n\n\n";
-
-std::string postscript_menu() {
-  return std::string(25, '\n') +
-         "Here are the settings: \n\n"
-         " (1)               Tree grows:  Vertically\n"
-         " (2)            Style of tree:  Cladogram\n"
-         " (3)       Use branch lengths:  Yes\n"
-         " (4)          Angle of labels:  45.0\n"
-         " (5)       Horizontal margins:  1.73 cm\n"
-         " (5)         Vertical margins:  2.24 cm\n"
-         " (6)   Scale of branch length:  Automatically rescaled\n"
-         " (7)    Depth/Breadth of tree:  0.53\n"
-         " (8)   Stem-length/tree-depth:  0.05\n"
-         " (9) Character ht / tip space:  0.3333\n"
-         "(10)          Ancestral nodes:  Intermediate\n"
-         "(11)          Font           :  Hershey\n"
-         "\n Do you want to accept these? (Yes or No)\n"
-         " Type Y or N or the number (1-11) of the one to change:\n";
-}
 
 void prepare(const std::string& tree) {
   testkit::write_file("treefile", tree);
@@ -78,7 +29,9 @@ TEST(Run, NormalPostScriptRunTranscript) {
                                    "Reading tree ... \n"
                                    "Tree has been read.\nLoading the font .... \n"
                                    "Font loaded.\n") +
-                           device_menu + preview_menu + postscript_menu() +
+                           testkit::device_menu + testkit::choose_one + testkit::preview_menu +
+                           testkit::choose_one + "\n\n\n" + testkit::postscript_startup_menu +
+                           " Type Y or N or the number (1-11) of the one to change:\n" +
                            "Writing plot file ...\n"
                            "Finished.\nEnd of run.\n");
   std::string plot = testkit::read_file("plotfile");

@@ -9,6 +9,7 @@
 #include "devices/catalogue.h"
 #include "run/context.h"
 #include "run/stop.h"
+#include "dialogue_texts.h"
 #include "testkit.h"
 
 namespace treeplot {
@@ -29,22 +30,7 @@ struct MenuRun : ScriptedRun {
 
 const std::string cleared(25, '\n');
 
-const std::string postscript_menu =
-    cleared +
-    "Here are the settings: \n\n"
-    " (1)               Tree grows:  Vertically\n"
-    " (2)            Style of tree:  Cladogram\n"
-    " (3)       Use branch lengths:  Yes\n"
-    " (4)          Angle of labels:  45.0\n"
-    " (5)       Horizontal margins:  1.73 cm\n"
-    " (5)         Vertical margins:  2.24 cm\n"
-    " (6)   Scale of branch length:  Automatically rescaled\n"
-    " (7)    Depth/Breadth of tree:  0.53\n"
-    " (8)   Stem-length/tree-depth:  0.05\n"
-    " (9) Character ht / tip space:  0.3333\n"
-    "(10)          Ancestral nodes:  Intermediate\n"
-    "(11)          Font           :  Hershey\n"
-    "\n Do you want to accept these? (Yes or No)\n";
+const std::string& postscript_menu = testkit::postscript_startup_menu;
 
 const std::string hp7470_menu =
     cleared +
