@@ -1,10 +1,29 @@
 // FIG 2.0 drawing: every line is a two-point polyline with a filled circle
 // at each end (round caps and joins), y pointing down from the top.
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
 #include "devices/device.h"
 #include "run/context.h"
 
 namespace treeplot {
 namespace {
+
+// Whole numbers in "%5ld" columns, side by side. A number of five characters
+// or more (a fixed scale running metres off the page) fills its column and
+// would run into the one before it, so that a reader takes the two for one;
+// only then a blank is put between them.
+std::string columns(std::initializer_list<long> values) {
+  std::string text;
+  char field[32];
+  for (long v : values) {
+    std::snprintf(field, sizeof field, "%5ld", v);
+    if (!text.empty() && field[0] != ' ') text += ' ';
+    text += field;
+  }
+  return text;
+}
 
 // FIG's y points down; 606 is close to the surface height, 605.1 units.
 constexpr long page_top = 606;
@@ -30,12 +49,12 @@ class FigDevice final : public Device {
       const long x1 = xi, y1 = page_top - yi;
       // Polyline of thickness w + 1, its two points and the end marker.
       plot_print(ctx, "2 1 0 %5ld 0 0 0 0 0.000 0 0\n", w + 1);
-      plot_print(ctx, "%5ld%5ld%5ld%5ld 9999 9999\n", x0, y0, x1, y1);
+      plot_print(ctx, "%s 9999 9999\n", columns({x0, y0, x1, y1}).c_str());
       // Filled circles of radius r at the start and at the end.
-      plot_print(ctx, "1 3 0  1 0 0 0 21 0.00 1 0.0 %5ld%5ld%5ld %5ld %5ld%5ld%5ld 349\n", x0, y0,
-                 r, r, x0, y0, y0);
-      plot_print(ctx, "1 3 0  1 0 0 0 21 0.00 1 0.0 %5ld%5ld%5ld %5ld %5ld%5ld%5ld 349\n", x1, y1,
-                 r, r, x1, y1, y1);
+      plot_print(ctx, "1 3 0  1 0 0 0 21 0.00 1 0.0 %s %s %s 349\n", columns({x0, y0, r}).c_str(),
+                 columns({r}).c_str(), columns({x0, y0, y0}).c_str());
+      plot_print(ctx, "1 3 0  1 0 0 0 21 0.00 1 0.0 %s %s %s 349\n", columns({x1, y1, r}).c_str(),
+                 columns({r}).c_str(), columns({x1, y1, y1}).c_str());
     }
     p.last_x = xi;  // kept unflipped
     p.last_y = yi;

@@ -31,6 +31,8 @@ struct PenState {
   // A point that was not a finite number was dropped; the next point is
   // reached with a move, so no line joins points that do not belong together.
   bool position_lost = false;
+  // PostScript: the current path has a current point (a stroke empties it).
+  bool path_has_point = false;
 };
 
 // Move (pen_up) or draw (pen_down) to (x, y) in device units, y upwards.

@@ -52,10 +52,51 @@ void put_frame(RunContext& ctx) {
   put_word(ctx, frame_right);
 }
 
+// QuickDraw points are signed 16-bit words: a point beyond them (a fixed
+// scale running metres off the page) would wrap round and land on the page.
+// The line is cut where it leaves the word range instead (Liang-Barsky), and
+// a line wholly beyond it is left out. Nothing there is on the page anyway.
+constexpr double word_limit = 32767.0;
+
+bool clip_to_words(double& x0, double& y0, double& x1, double& y1) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 + word_limit, word_limit - x0, y0 + word_limit, word_limit - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;  // parallel to this edge and beyond it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t;
+    }
+  }
+  const double sx = x0, sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
 // The pen size for the current line width, never 0 (QuickDraw draws nothing).
 int32_t whole_pen_size(double width) {
   const int32_t s = device_round(width);
   return s == 0 ? 1 : s;
+}
+
+void put_line(RunContext& ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  put_byte(ctx, op_line);  // from (v, h) to (v, h)
+  put_word(ctx, y0);
+  put_word(ctx, x0);
+  put_word(ctx, y1);
+  put_word(ctx, x1);
 }
 
 class PictDevice final : public Device {
@@ -99,11 +140,15 @@ class PictDevice final : public Device {
           }
         }
       }
-      put_byte(ctx, op_line);  // from (v, h) to (v, h)
-      put_word(ctx, p.last_y);
-      put_word(ctx, p.last_x);
-      put_word(ctx, yi);
-      put_word(ctx, xi);
+      const double top = ctx.device.paper_height * ctx.device.y_units_per_cm;
+      double x0 = p.last_user_x, y0 = top - p.last_user_y, x1 = x, y1 = top - y;
+      const bool inside = std::fabs(x0) <= word_limit && std::fabs(y0) <= word_limit &&
+                          std::fabs(x1) <= word_limit && std::fabs(y1) <= word_limit;
+      if (inside) {
+        put_line(ctx, p.last_x, p.last_y, xi, yi);
+      } else if (clip_to_words(x0, y0, x1, y1)) {
+        put_line(ctx, device_round(x0), device_round(y0), device_round(x1), device_round(y1));
+      }
     }
     p.last_user_x = x;
     p.last_user_y = y;

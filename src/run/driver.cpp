@@ -2,6 +2,8 @@
 // closing message.
 #include "run/driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "devices/catalogue.h"
@@ -18,7 +20,50 @@ namespace treeplot {
 
 namespace {
 constexpr const char* version = "2.108k";
+
+// Every device number the plot can produce must stay finite and within what
+// every device can write: a 32-bit whole number for the plotters, a single
+// precision real for PostScript. A billion device units is kilometres of
+// paper on any device, so no drawing that was meant gets near it.
+constexpr double device_limit = 1.0e9;
+
+// The widest label runs to 30 characters of up to about two character
+// heights each; this many heights bounds any label's reach from its tip.
+constexpr double label_reach_in_heights = 64.0;
+
+// Huge branch lengths (a length of 400 digits reads as infinity, sums of
+// 1e308 overflow) or extreme settings (a fixed scale of 1e300, a tiny
+// character-height ratio) leave the fitted drawing with infinite, undefined
+// or absurd numbers. Those would reach the plot file as "inf" or "nan" text
+// or as wrapped integers, or be dropped point by point, leaving a drawing
+// with branches missing. The run stops instead.
+bool drawing_fits_plot_file(const RunContext& ctx) {
+  const PlotGeometry& g = ctx.geometry;
+  double reach = 0.0;  // largest device coordinate met
+  bool finite = true;
+  auto take = [&](double device_value) {
+    if (!std::isfinite(device_value)) finite = false;
+    reach = std::max(reach, std::fabs(device_value));
+  };
+  for (int j = 0; j < ctx.tree.node_count; ++j) {
+    const NodeRecord* p = ctx.tree.nodes[static_cast<std::size_t>(j)];
+    take(p->x * g.x_scale);
+    take(p->y * g.y_scale);
+  }
+  take(g.stem_base * (ctx.settings.grows_horizontally ? g.x_scale : g.y_scale));
+  // The character height in device units bounds the label strokes and both
+  // line widths (0.18 and 0.06 of it).
+  const double height =
+      std::fabs(g.char_height * g.scale) * std::max(std::fabs(g.x_scale), std::fabs(g.y_scale));
+  const double label_reach = height * label_reach_in_heights;
+  // The line widths as the plot's start works them out, in that order: a
+  // huge character height times y_scale overflows before the scale shrinks it.
+  take(0.18 * g.char_height * g.y_scale * g.scale);
+  take(0.06 * g.char_height * g.y_scale * g.scale);
+  if (!finite || !std::isfinite(label_reach)) return false;
+  return reach + label_reach <= device_limit;
 }
+}  // namespace
 
 void initial_parameters(RunContext& ctx) {
   choose_plotter(ctx);
@@ -55,6 +100,12 @@ void run(RunContext& ctx) {
   }
   compute_coordinates(ctx);
   rescale_tree(ctx);
+  if (!drawing_fits_plot_file(ctx)) {
+    throw RunStop(
+        "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
+        "a plot file can hold; nothing has been drawn.\n",
+        bad_input_status);
+  }
   if (ctx.device.preview) {
     con.print("\nThis version cannot show a preview yet; the tree goes straight to the plot.\n");
   }

@@ -158,7 +158,8 @@ TEST(FigWidths, PointsBelowThePageTopFlipToNegativeNumbers) {
   treeplot::plot(run.ctx, PenAction::pen_up, -3, 700);
   treeplot::plot(run.ctx, PenAction::pen_down, 12345, 606);
   const std::string file = run.file();
-  EXPECT_NE(file.find("   -3  -9412345    0 9999 9999\n"), std::string::npos) << file;
+  // 12345 fills its five columns; a blank keeps it apart from the -94.
+  EXPECT_NE(file.find("   -3  -94 12345    0 9999 9999\n"), std::string::npos) << file;
 }
 
 TEST(PictWidths, HeaderAndPenSwitchSizesAreWholeAndNeverZero) {

@@ -32,14 +32,19 @@ struct Trace {
   int pen_changes = 0;             // setlinewidth lines
 };
 
-// The two coordinates are "%8.2f%8.2f": read them by column, since a value
-// that fills its 8 columns runs into the next one.
+// The two coordinates are "%8.2f%8.2f": read them by column. A second value
+// that fills its 8 columns has a blank put before it, so the two never run
+// together; the columns after it move one place.
 inline bool read_pair(const std::string& line, std::size_t at, const char* tail, double& x,
                       double& y) {
-  if (line.size() != at + 16 + std::strlen(tail) || line.compare(at + 16, std::string::npos, tail) != 0)
+  std::size_t width = 16;
+  if (line.size() == at + 17 + std::strlen(tail) && line[at + 8] == ' ' && line[at + 9] != ' ')
+    width = 17;
+  if (line.size() != at + width + std::strlen(tail) ||
+      line.compare(at + width, std::string::npos, tail) != 0)
     return false;
   x = std::strtod(line.substr(at, 8).c_str(), nullptr);
-  y = std::strtod(line.substr(at + 8, 8).c_str(), nullptr);
+  y = std::strtod(line.substr(at + width - 8, 8).c_str(), nullptr);
   return true;
 }
 
