@@ -12,7 +12,10 @@ namespace {
 // "%8.2f%8.2f": a number of eight characters or more (y at -1000 points or
 // 10000, a fixed scale running far off the page) fills its field, and the
 // two would run together into one token the printer cannot read. Only then
-// is a blank put between them.
+// is a blank put between them. Nearly every point is on or near the page,
+// where y keeps its leading blank and the plain format is written as it is.
+bool y_keeps_its_blank(double y) { return y > -999.99 && y < 9999.99; }
+
 void print_point(RunContext& ctx, double x, double y, const char* op) {
   char second[64];
   std::snprintf(second, sizeof second, "%8.2f", y);
@@ -44,12 +47,20 @@ class PostscriptDevice final : public Device {
         // and the printer refuses a lineto (a glyph whose first stroke is a
         // draw). A plotter would draw from where its pen stands: so here.
         if (!p.path_has_point) print_point(ctx, p.last_user_x, p.last_user_y, "moveto");
-        print_point(ctx, x, y, "lineto");
+        if (y_keeps_its_blank(y)) {
+          plot_print(ctx, "%8.2f%8.2f lineto\n", x, y);
+        } else {
+          print_point(ctx, x, y, "lineto");
+        }
         break;
       // Every move strokes the path drawn so far and starts a new one.
       case PenAction::pen_up:
-        plot_print(ctx, "stroke ");
-        print_point(ctx, x, y, "moveto");
+        if (y_keeps_its_blank(y)) {
+          plot_print(ctx, "stroke %8.2f%8.2f moveto\n", x, y);
+        } else {
+          plot_print(ctx, "stroke ");
+          print_point(ctx, x, y, "moveto");
+        }
         break;
     }
     p.path_has_point = true;
