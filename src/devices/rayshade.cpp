@@ -1,5 +1,6 @@
-// The Rayshade scene file: every line becomes cylinders and spheres. Its
-// surface is the scene's resolution in pixels, one unit per "cm".
+// The Rayshade scene file. Its surface is the scene's resolution in pixels,
+// one unit per "cm". The scene writer (every line as cylinders and spheres)
+// is not part of this version: the plot file stays empty.
 #include "devices/device.h"
 
 #include "run/context.h"

@@ -1,4 +1,6 @@
-// Device stub: filled in by the device's own work.
+// The Toshiba 24-pin dot-matrix printer. Its surface and raster sizes stand in the
+// catalogue's table; printing it needs the strip raster, which this version
+// does not have yet (the run stops before plotting on a raster device).
 #include "devices/device.h"
 
 namespace treeplot {
