@@ -1,0 +1,345 @@
+// Differential test: the program's plot file against the plain second
+// pipeline of oracle.cpp, over generated trees and settings for every vector
+// device. Any byte of difference is a fault on one side or the other.
+#include "oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "run/context.h"
+#include "run/driver.h"
+#include "testkit.h"
+
+namespace {
+
+using oracle::Choices;
+using oracle::Device;
+
+// A small fixed-seed generator of our own, so the cases are the same on
+// every library.
+struct Rng {
+  uint64_t s;
+  explicit Rng(uint64_t seed) : s(seed) {}
+  uint64_t next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+};
+
+std::string make_name(Rng& rng) {
+  static const char first[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static const char rest[] = "abcdefxyzQRW0123456789 __((.-';[\\\t";
+  // now and then longer than the 30 characters a name keeps
+  int len = rng.chance(3) ? 31 + rng.below(5) : 1 + rng.below(12);
+  std::string n(1, first[rng.below(sizeof first - 1)]);
+  for (int i = 1; i < len; ++i) {
+    if (rng.chance(4)) {
+      // bytes above 127 fold down onto the font's codes, or past its last glyph
+      static const int high[] = {128, 150, 175, 176, 200, 230, 254, 255};
+      n.push_back(static_cast<char>(high[rng.below(8)]));
+    } else if (rng.chance(2)) {
+      n += "x\n";  // a name broken across lines goes on without the line end
+    } else {
+      n.push_back(rest[rng.below(sizeof rest - 1)]);
+    }
+  }
+  return n;
+}
+
+std::string make_length(Rng& rng) {
+  char buf[32];
+  switch (rng.below(5)) {
+    case 0:
+      std::snprintf(buf, sizeof buf, "%d", 1 + rng.below(2));
+      break;
+    case 4:
+      std::snprintf(buf, sizeof buf, "%s", rng.chance(50) ? " 0.3\t" : "1.2.5");
+      break;
+    case 1:
+      std::snprintf(buf, sizeof buf, ".%d", 1 + rng.below(9));
+      break;
+    default:
+      std::snprintf(buf, sizeof buf, "%.2f", 0.05 + rng.below(140) / 100.0);
+      break;
+  }
+  return buf;
+}
+
+// A subtree of n tips; `lengths` 2 = every branch carries one, 1 = some do.
+std::string make_subtree(Rng& rng, int n, bool root, int lengths) {
+  std::string s;
+  if (n == 1) {
+    s = make_name(rng);
+  } else {
+    int parts = 2 + rng.below(n < 4 ? n - 1 : 3);
+    if (parts > n) parts = n;
+    // split n tips into `parts` non-empty groups
+    std::vector<int> sizes(parts, 1);
+    for (int left = n - parts; left > 0; --left) sizes[rng.below(parts)]++;
+    s = "(";
+    for (int i = 0; i < parts; ++i) {
+      if (i > 0) s += rng.chance(15) ? (rng.chance(50) ? ", " : ",\n") : ",";
+      s += make_subtree(rng, sizes[i], false, lengths);
+    }
+    s += ")";
+    if (rng.chance(10)) s += "n" + std::to_string(rng.below(9));
+  }
+  if (!root && rng.chance(5)) s = "(" + s + (lengths == 2 ? ":" + make_length(rng) : "") + ")";
+  if (!root) {
+    if (lengths == 2 || (lengths == 1 && rng.chance(60))) s += ":" + make_length(rng);
+  } else if (lengths == 2 && rng.chance(20)) {
+    s += ":" + make_length(rng);
+  }
+  return s;
+}
+
+struct Case {
+  std::string tree;
+  Device device;
+  Choices choices;
+};
+
+Case make_case(Rng& rng, Device d, char style, bool horizontal, char positioning) {
+  Case c;
+  c.device = d;
+  int lengths = rng.chance(60) ? 2 : 1;
+  c.tree = make_subtree(rng, 2 + rng.below(11), true, lengths) + ";\n";
+  Choices& ch = c.choices;
+  ch.grow_horizontally = horizontal;
+  ch.style = style;
+  ch.toggle_lengths = lengths == 2 && rng.chance(25);
+  static const char* angles[] = {"0", "29", "30", "45", "90", "17.5", "63", "5", "44.9"};
+  int ai = rng.below(9);
+  if (ai != 3 || rng.chance(50)) {
+    ch.set_angle = true;
+    ch.angle_text = angles[ai];
+    ch.angle = std::strtod(angles[ai], nullptr);
+  }
+  if (rng.chance(15)) {
+    static const char* v[] = {"1", "0.5", "3", "-0.5"};
+    ch.set_margins = true;
+    int i = rng.below(4), j = rng.below(4);
+    ch.hmargin_text = v[i];
+    ch.vmargin_text = v[j];
+    ch.hmargin = std::strtod(v[i], nullptr);
+    ch.vmargin = std::strtod(v[j], nullptr);
+  }
+  if (rng.chance(30)) {
+    static const char* cms[] = {"0.5", "1", "2"};
+    int ci = rng.below(3);
+    ch.fixed_scale = true;
+    ch.cm_text = cms[ci];
+    ch.cm_per_unit = std::strtod(cms[ci], nullptr);
+  }
+  if (rng.chance(15)) {
+    static const char* v[] = {"0.8", "0.3", "1.25"};
+    int i = rng.below(3);
+    ch.set_depth_breadth = true;
+    ch.depth_breadth_text = v[i];
+    ch.depth_breadth = std::strtod(v[i], nullptr);
+  }
+  if (rng.chance(15)) {
+    static const char* v[] = {"0.1", "0", "0.3"};
+    int i = rng.below(3);
+    ch.set_stem = true;
+    ch.stem_text = v[i];
+    ch.stem = std::strtod(v[i], nullptr);
+  }
+  if (rng.chance(15)) {
+    static const char* v[] = {"0.25", "0.5", "0.1"};
+    int i = rng.below(3);
+    ch.set_char_fraction = true;
+    ch.char_fraction_text = v[i];
+    ch.char_fraction = std::strtod(v[i], nullptr);
+  }
+  ch.positioning = positioning;
+  if (d == Device::postscript && rng.chance(25))
+    ch.font = rng.chance(50) ? "Helvetica" : "Times-Roman";
+  return c;
+}
+
+// Where two plot files first part: the line (for text files) or byte.
+std::string first_difference(const std::string& want, const std::string& got, bool binary) {
+  size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+  std::ostringstream m;
+  m << "sizes oracle " << want.size() << " program " << got.size() << "; first difference at byte "
+    << i;
+  if (binary) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " oracle %02X program %02X",
+                  i < want.size() ? static_cast<unsigned char>(want[i]) : 0x100,
+                  i < got.size() ? static_cast<unsigned char>(got[i]) : 0x100);
+    m << buf;
+  } else {
+    size_t ls = want.rfind('\n', i == 0 ? 0 : i - 1);
+    ls = ls == std::string::npos ? 0 : ls + 1;
+    size_t lw = want.find('\n', i), lg = got.find('\n', i);
+    m << "\n  oracle : " << want.substr(ls, lw == std::string::npos ? std::string::npos : lw - ls)
+      << "\n  program: " << got.substr(ls, lg == std::string::npos ? std::string::npos : lg - ls);
+  }
+  return m.str();
+}
+
+// Runs the program in this folder; returns its plot file and, through
+// `mismatch`, the first layout value that differs from the oracle's in any bit.
+std::string run_program_on(const Case& c, const oracle::Layout& want, std::string* mismatch) {
+  testkit::write_file("treefile", c.tree);
+  std::remove("plotfile");
+  testkit::ScriptedRun io(oracle::answers(c.device, c.choices));
+  try {
+    treeplot::run(io.ctx);
+  } catch (...) {
+    return "<stopped>\n" + io.text();
+  }
+  const treeplot::PlotGeometry& g = io.ctx.geometry;
+  const treeplot::Tree& t = io.ctx.tree;
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto check = [&](const char* what, double w, double got) {
+    if (mismatch->empty() && !same(w, got)) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%s: oracle %.17g program %.17g", what, w, got);
+      *mismatch = buf;
+    }
+  };
+  if (static_cast<size_t>(t.node_count) != want.x.size()) {
+    *mismatch =
+        "node count " + std::to_string(t.node_count) + " vs " + std::to_string(want.x.size());
+  } else {
+    for (size_t i = 0; i < want.x.size(); ++i) {
+      std::string n = "node " + std::to_string(i);
+      check((n + " x").c_str(), want.x[i], t.nodes[i]->x);
+      check((n + " y").c_str(), want.y[i], t.nodes[i]->y);
+    }
+  }
+  check("max_depth", want.max_depth, g.max_depth);
+  check("tip_spacing", want.tip_spacing, g.tip_spacing);
+  check("char_height", want.char_height, g.char_height);
+  check("label_depth_extent", want.label_depth_extent, g.label_depth_extent);
+  check("first_tip_overhang", want.first_tip_overhang, g.first_tip_overhang);
+  check("last_tip_overhang", want.last_tip_overhang, g.last_tip_overhang);
+  check("scale", want.scale, g.scale);
+  check("stem_base", want.stem_base, g.stem_base);
+  check("tree_line_width", want.tree_line_width, io.ctx.pen.tree_line_width);
+  check("label_line_width", want.label_line_width, io.ctx.pen.label_line_width);
+  return testkit::read_file("plotfile");
+}
+
+TEST(Oracle, GeneratedTreesMatchTheSecondPipelineOnEveryVectorDevice) {
+  testkit::ScratchDir dir;
+  const std::string font = testkit::read_file(testkit::source_dir() + "/data/fontfile");
+  ASSERT_FALSE(font.empty());
+  testkit::write_file("fontfile", font);
+  const Device devices[] = {Device::postscript, Device::hp7470, Device::tektronix, Device::houston,
+                            Device::regis,      Device::fig,    Device::pict};
+  const char styles[] = {'C', 'P', 'V', 'E', 'S'};
+  const char positionings[] = {0, 'W', 'I', 'C', 'N', 'V'};
+  // ORACLE_SEED and ORACLE_ROUNDS widen a hunt by hand; the default is fixed.
+  const char* seed = std::getenv("ORACLE_SEED");
+  const char* rounds_text = std::getenv("ORACLE_ROUNDS");
+  Rng rng(seed != nullptr ? std::strtoull(seed, nullptr, 10) : 20240611);
+  int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 2;
+  int runs = 0, failures = 0, skipped = 0;
+  std::map<std::string, int> per_device;
+  for (int round = 0; round < rounds; ++round)
+    for (Device d : devices)
+      for (char style : styles)
+        for (int h = 0; h < 2; ++h)
+          for (char pos : positionings) {
+            Case c = make_case(rng, d, style, h == 1, pos);
+            const char* only = std::getenv("ORACLE_ONLY");
+            if (only != nullptr && std::atoi(only) != runs) {
+              ++runs;
+              continue;
+            }
+            bool degenerate = false;
+            oracle::Layout layout;
+            std::string want = oracle::plot_bytes(c.tree, font, d, c.choices, &degenerate, &layout);
+            ++runs;
+            if (degenerate) {
+              ++skipped;
+              continue;
+            }
+            std::string layout_mismatch;
+            std::string got = run_program_on(c, layout, &layout_mismatch);
+            if (want == got && layout_mismatch.empty()) continue;
+            ++failures;
+            per_device[oracle::device_label(d)]++;
+            if (failures <= 8)
+              ADD_FAILURE() << "case " << runs - 1 << " " << oracle::device_label(d) << " tree "
+                            << c.tree << "answers " << oracle::answers(d, c.choices) << "\n"
+                            << (layout_mismatch.empty() ? "" : layout_mismatch + "\n")
+                            << first_difference(want, got, d == Device::pict);
+          }
+  if (seed != nullptr)
+    std::printf("%d runs, %d skipped as off every surface, %d mismatches\n", runs, skipped,
+                failures);
+  std::ostringstream summary;
+  for (auto& [k, v] : per_device) summary << k << ": " << v << "  ";
+  EXPECT_EQ(failures, 0) << "of " << runs << " runs; " << summary.str();
+  // the generator must keep producing drawable cases
+  EXPECT_LT(skipped * 20, runs) << skipped << " of " << runs << " cases were off every surface";
+}
+
+// The same comparison through the built executable, one generated case per
+// device, so the whole process (start, files, exit) is covered as well.
+TEST(Oracle, ExecutableWritesTheSecondPipelinesBytes) {
+  testkit::ScratchDir dir;
+  const std::string font = testkit::read_file(testkit::source_dir() + "/data/fontfile");
+  testkit::write_file("fontfile", font);
+  const Device devices[] = {Device::postscript, Device::hp7470, Device::tektronix, Device::houston,
+                            Device::regis,      Device::fig,    Device::pict};
+  Rng rng(77);
+  for (Device d : devices) {
+    Case c;
+    bool degenerate = true;
+    std::string want;
+    while (degenerate) {
+      c = make_case(rng, d, "CPVES"[rng.below(5)], rng.chance(50), "WICNV"[rng.below(5)]);
+      want = oracle::plot_bytes(c.tree, font, d, c.choices, &degenerate);
+    }
+    testkit::write_file("treefile", c.tree);
+    testkit::write_file("answers", oracle::answers(d, c.choices));
+    std::remove("plotfile");
+    std::string console;
+    int status = testkit::run_command(
+        "'" + testkit::binary_dir() + "/treeplot' < answers > console.txt", &console);
+    ASSERT_EQ(status, 0) << console;
+    std::string got = testkit::read_file("plotfile");
+    EXPECT_EQ(got, want) << oracle::device_label(d) << " tree " << c.tree
+                         << first_difference(want, got, d == Device::pict);
+  }
+}
+
+// The pipeline on the worked example of a whole run: known landmarks of the
+// PostScript file, so the second pipeline itself is pinned to the rules.
+TEST(Oracle, SecondPipelineKeepsTheFramingLandmarks) {
+  const std::string font = testkit::read_file(testkit::source_dir() + "/data/fontfile");
+  Choices none;
+  std::string ps = oracle::plot_bytes("((A:1,B:2):1,C:3);\n", font, Device::postscript, none);
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0 EPSF-2.0\n%%Creator: Arbora\n%%Title:  arbora.ps\n", 0), 0u);
+  EXPECT_EQ(ps.substr(ps.size() - 18), "stroke showpage \n\n");
+  std::string hp = oracle::plot_bytes("(A,B);\n", font, Device::hp7470, none);
+  EXPECT_EQ(hp.rfind("IN;SP1;VS10.0;\n", 0), 0u);
+  EXPECT_EQ(hp.substr(hp.size() - 11), "PU1,1;\nSP;\n");
+  std::string pict = oracle::plot_bytes("(A,B);\n", font, Device::pict, none);
+  ASSERT_GT(pict.size(), 548u);
+  const unsigned char frame[] = {0x00, 0x01, 0x00, 0x01, 0x03, 0x18, 0x02, 0x64};
+  EXPECT_EQ(pict.substr(514, 8), std::string(reinterpret_cast<const char*>(frame), 8));
+  size_t size = pict.size() - 512;
+  EXPECT_EQ(static_cast<unsigned char>(pict[512]), (size >> 8) & 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(pict[513]), size & 0xFF);
+}
+
+}  // namespace
