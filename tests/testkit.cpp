@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tree/reader.h"
+
 namespace testkit {
 
 ScratchDir::ScratchDir() {
@@ -49,6 +51,41 @@ std::FILE* text_stream(const std::string& text) {
   return f;
 }
 
+namespace {
+
+// Closes a stream when it goes out of scope.
+struct StreamCloser {
+  std::FILE* f;
+  ~StreamCloser() { std::fclose(f); }
+};
+
+}  // namespace
+
+void read_tree_text(treeplot::Tree& tree, const std::string& text, const std::string& file_name) {
+  StreamCloser stream{text_stream(text)};
+  treeplot::read_tree(tree, stream.f, file_name);
+}
+
+treeplot::StrokeFont font_from_text(const std::string& text, const std::string& file_name) {
+  treeplot::StrokeFont font;
+  StreamCloser stream{text_stream(text)};
+  treeplot::read_font(font, stream.f, file_name);
+  return font;
+}
+
+void link_ring(treeplot::Tree& tree, treeplot::NodeRecord* head,
+               const std::vector<treeplot::NodeRecord*>& children) {
+  treeplot::NodeRecord* last = head;
+  for (treeplot::NodeRecord* child : children) {
+    treeplot::NodeRecord* ring = tree.pool.make();
+    ring->back = child;
+    child->back = ring;
+    last->ring_next = ring;
+    last = ring;
+  }
+  last->ring_next = head;
+}
+
 std::string stream_bytes(std::FILE* f) {
   std::fflush(f);
   long here = std::ftell(f);
@@ -63,6 +100,12 @@ std::string stream_bytes(std::FILE* f) {
 
 std::string source_dir() { return TREEPLOT_SOURCE_DIR; }
 std::string binary_dir() { return TREEPLOT_BINARY_DIR; }
+
+std::string shipped_font_path() { return source_dir() + "/data/fontfile"; }
+std::string shipped_font() { return read_file(shipped_font_path()); }
+void copy_shipped_font(const std::string& folder) {
+  write_file(folder + "/fontfile", shipped_font());
+}
 
 int run_command(const std::string& command, std::string* output) {
   std::string full = command + " 2>&1";

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "drawing/font.h"
 #include "run/console.h"
 #include "run/context.h"
+#include "tree/tree.h"
 
 namespace testkit {
 
@@ -46,12 +49,30 @@ std::string read_file(const std::string& path);
 // A FILE* over the given text, for the readers.
 std::FILE* text_stream(const std::string& text);
 
+// Reads a tree, or a font, from the given text under the given file name;
+// the stream is closed whether the reading ends or stops the run.
+void read_tree_text(treeplot::Tree& tree, const std::string& text,
+                    const std::string& file_name = "treefile");
+treeplot::StrokeFont font_from_text(const std::string& text,
+                                    const std::string& file_name = "fontfile");
+
+// Makes head's ring: one ring record per child, in the given order, each
+// child's back pointing at its ring record.
+void link_ring(treeplot::Tree& tree, treeplot::NodeRecord* head,
+               const std::vector<treeplot::NodeRecord*>& children);
+
 // Whole contents of a FILE* opened for update (e.g. std::tmpfile()).
 std::string stream_bytes(std::FILE* f);
 
 // Root of the source tree and of the build tree.
 std::string source_dir();
 std::string binary_dir();
+
+// The font file shipped in data/, its bytes, and a copy of it named
+// "fontfile" in `folder`.
+std::string shipped_font_path();
+std::string shipped_font();
+void copy_shipped_font(const std::string& folder = ".");
 
 // Runs a shell command; returns its exit status and fills `output` with
 // what it printed on standard output and standard error.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "device_fixture.h"
 #include "devices/framing.h"
 #include "devices/pen.h"
 #include "run/driver.h"
@@ -17,11 +18,7 @@ using treeplot::PlotterKind;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
+using device_fixture::bytes;
 
 bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
@@ -40,7 +37,7 @@ int count_of(const std::string& s, const std::string& what) {
 std::string plot_file_of(const std::string& device_letter) {
   testkit::ScratchDir dir;
   testkit::write_file("treefile", "((A:1,B:2):1,C:3);\n");
-  testkit::write_file("fontfile", testkit::read_file(testkit::source_dir() + "/data/fontfile"));
+  testkit::copy_shipped_font();
   testkit::ScriptedConsole io(device_letter + "\nN\nY\n");
   EXPECT_EQ(treeplot::run_program(io.console, "treeplot"), 0) << io.text();
   return testkit::read_file("plotfile");
@@ -119,12 +116,8 @@ TEST(WholeRunFraming, PictFileHeaderDrawingTrailerAndItsSizeWord) {
   EXPECT_TRUE(ends_with(file, bytes({0xA0, 0x00, 0x82, 0xFF, 0x00})));
 }
 
-struct FigRun : testkit::ScriptedRun {
-  FigRun() {
-    ctx.device.kind = PlotterKind::fig;
-    ctx.files.plot_file = std::tmpfile();
-  }
-  std::string file() { return testkit::stream_bytes(ctx.files.plot_file); }
+struct FigRun : device_fixture::DeviceRun {
+  FigRun() : DeviceRun(PlotterKind::fig) {}
 };
 
 TEST(FigWidths, ThicknessAndDotRadiusRoundHalvesUp) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "device_fixture.h"
 #include "devices/framing.h"
 #include "devices/pen.h"
 #include "run/stop.h"
@@ -17,32 +18,23 @@ using treeplot::PlotterKind;
 
 namespace {
 
-constexpr PenAction up = PenAction::pen_up;
-constexpr PenAction down = PenAction::pen_down;
+using device_fixture::bytes;
+using device_fixture::down;
+using device_fixture::up;
 
 // Label characters 0.5 cm high at 1:1 on a PostScript-sized unit: the tree
 // line width comes out 0.18 * 0.5 * 28.346456693 = 2.551.
-struct FrameRun : testkit::ScriptedRun {
-  explicit FrameRun(PlotterKind kind, const std::string& answers = "") : ScriptedRun(answers) {
-    ctx.device.kind = kind;
+struct FrameRun : device_fixture::DeviceRun {
+  explicit FrameRun(PlotterKind kind, const std::string& answers = "") : DeviceRun(kind, answers) {
     ctx.device.paper_height = 27.94;
     ctx.device.y_units_per_cm = 28.346456693;
     ctx.geometry.char_height = 0.5;
     ctx.geometry.scale = 1.0;
     ctx.geometry.y_scale = 28.346456693;
-    ctx.files.plot_file = std::tmpfile();
   }
-  std::string file() { return testkit::stream_bytes(ctx.files.plot_file); }
   void init() { treeplot::init_plotter(ctx, 3); }
   void finish() { treeplot::finish_plotter(ctx); }
-  void plot(PenAction a, double x, double y) { treeplot::plot(ctx, a, x, y); }
 };
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
 
 const std::string regis_start =
     "\x1b[2J\x1bPpW(I3);S(A[0,0][799,479]);S(I(W))S(E);S(C0);W(I(D))\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device_fixture.h"
 #include "devices/pen.h"
 #include "testkit.h"
 
@@ -17,24 +18,11 @@ using treeplot::PlotterKind;
 
 namespace {
 
-constexpr PenAction up = PenAction::pen_up;
-constexpr PenAction down = PenAction::pen_down;
+using device_fixture::bytes;
+using device_fixture::down;
+using device_fixture::up;
 
-// A run drawing into a temporary plot file on one device.
-struct PenRun : testkit::ScriptedRun {
-  explicit PenRun(PlotterKind kind, const std::string& answers = "") : ScriptedRun(answers) {
-    ctx.device.kind = kind;
-    ctx.files.plot_file = std::tmpfile();
-  }
-  std::string file() { return testkit::stream_bytes(ctx.files.plot_file); }
-  void plot(PenAction a, double x, double y) { treeplot::plot(ctx, a, x, y); }
-};
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s.push_back(static_cast<char>(b));
-  return s;
-}
+using PenRun = device_fixture::DeviceRun;
 
 TEST(DeviceRound, HalvesGoUpAndTheInt32EndsHold) {
   const double nan = std::numeric_limits<double>::quiet_NaN();

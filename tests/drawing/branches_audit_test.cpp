@@ -16,34 +16,17 @@
 
 namespace {
 
+using pen_trace::fixed2;
+using pen_trace::Oriented;
 using pen_trace::PsRun;
 using pen_trace::TreeBuilder;
+using pen_trace::written_points;
 using treeplot::NodeRecord;
 using treeplot::TreeStyle;
 
 struct Pt {
   double x, y;
 };
-
-std::string fixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
-std::vector<std::string> written_points(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::istringstream in(bytes);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string t; words >> t;) w.push_back(t);
-    if (w.size() >= 3 && (w.back() == "moveto" || w.back() == "lineto"))
-      out.push_back(w[w.size() - 3] + " " + w[w.size() - 2] + " " + w.back());
-  }
-  return out;
-}
 
 // The pen path as the text gives it.
 struct Reference {
@@ -126,20 +109,15 @@ TEST(PlotTreeAudit, EveryStyleAndDirectionFollowsTheFormulas) {
   for (bool horizontal : {false, true}) {
     for (TreeStyle style : all_styles) {
       SCOPED_TRACE(std::to_string(static_cast<int>(style)) + (horizontal ? " horizontal" : ""));
-      PsRun run;
+      PsRun run(style, horizontal);
       auto& ctx = run.ctx;
-      ctx.settings.style = style;
-      ctx.settings.grows_horizontally = horizontal;
       ctx.geometry.x_scale = 97.3;
       ctx.geometry.y_scale = 61.7;
       ctx.geometry.x_offset = 0.37;
       ctx.geometry.y_offset = -0.21;
       ctx.geometry.stem_base = 1.3e12;
       TreeBuilder b(ctx.tree);
-      // (tip axis, depth) pairs, turned for horizontal growth.
-      auto at = [&](bool tip, double along, double depth) {
-        return horizontal ? b.node(tip, depth, along) : b.node(tip, along, depth);
-      };
+      const Oriented at{b, horizontal};
       NodeRecord* root = at(false, 4.1e13, 2.3e12);
       NodeRecord* a = at(true, 1.7e13, 9.7e12);
       NodeRecord* n = at(false, 6.3e13, 4.9e12);

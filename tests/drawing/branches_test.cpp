@@ -12,21 +12,15 @@
 
 namespace {
 
+using pen_trace::expect_stroke;
+using pen_trace::near;
+using pen_trace::Oriented;
 using pen_trace::PsRun;
 using pen_trace::Stroke;
 using pen_trace::TreeBuilder;
 using treeplot::NodeRecord;
 using treeplot::PlotterKind;
 using treeplot::TreeStyle;
-
-// PostScript keeps two decimals.
-constexpr double near = 0.006;
-
-void expect_stroke(const Stroke& s, bool down, double x, double y, const std::string& where) {
-  EXPECT_EQ(s.down, down) << where;
-  EXPECT_NEAR(s.x, x, near) << where;
-  EXPECT_NEAR(s.y, y, near) << where;
-}
 
 void expect_path(const std::vector<Stroke>& got, const std::vector<Stroke>& want) {
   ASSERT_EQ(got.size(), want.size());
@@ -113,15 +107,11 @@ TEST(PlotTree, EveryStyleMovesToParentThenDrawsItsFixedNumberOfSegments) {
   for (bool horizontal : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(style_name(c.style)) + (horizontal ? " horizontal" : " vertical"));
-      PsRun run;
+      PsRun run(c.style, horizontal);
       auto& ctx = run.ctx;
-      ctx.settings.style = c.style;
-      ctx.settings.grows_horizontally = horizontal;
       TreeBuilder b(ctx.tree);
       // Vertical: root (2,1), tips (1,3) and (4,5). Horizontal: axes swapped.
-      auto at = [&](bool tip, double tipaxis, double depth) {
-        return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
-      };
+      const Oriented at{b, horizontal};
       NodeRecord* root = at(false, 2, 1);
       NodeRecord* t1 = at(true, 1, 3);
       NodeRecord* t2 = at(true, 4, 5);
@@ -154,10 +144,8 @@ TEST(PlotTree, PhenogramCornerAndEurogramThirdPoint) {
                         {TreeStyle::eurogram, true, 200, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(style_name(c.style)) + (c.horizontal ? " horizontal" : " vertical"));
-    PsRun run;
+    PsRun run(c.style, c.horizontal);
     auto& ctx = run.ctx;
-    ctx.settings.style = c.style;
-    ctx.settings.grows_horizontally = c.horizontal;
     TreeBuilder b(ctx.tree);
     NodeRecord* root = c.horizontal ? b.interior(1, 2) : b.interior(2, 1);
     NodeRecord* tip = c.horizontal ? b.tip(4, 1) : b.tip(1, 4);
@@ -173,10 +161,8 @@ TEST(PlotTree, PhenogramCornerAndEurogramThirdPoint) {
 TEST(PlotTree, CurvogramIsAQuarterEllipseFromParentToChild) {
   for (bool horizontal : {false, true}) {
     SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
-    PsRun run;
+    PsRun run(TreeStyle::curvogram, horizontal);
     auto& ctx = run.ctx;
-    ctx.settings.style = TreeStyle::curvogram;
-    ctx.settings.grows_horizontally = horizontal;
     TreeBuilder b(ctx.tree);
     // Q = (200, 100), P = (100, 500) growing vertically; mirrored horizontally.
     NodeRecord* root = horizontal ? b.interior(1, 2) : b.interior(2, 1);
@@ -205,14 +191,10 @@ TEST(PlotTree, CurvogramIsAQuarterEllipseFromParentToChild) {
 TEST(PlotTree, SwoopogramTurnsAtAThirdOfTheShallowestSibling) {
   for (bool horizontal : {false, true}) {
     SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
-    PsRun run;
+    PsRun run(TreeStyle::swoopogram, horizontal);
     auto& ctx = run.ctx;
-    ctx.settings.style = TreeStyle::swoopogram;
-    ctx.settings.grows_horizontally = horizontal;
     TreeBuilder b(ctx.tree);
-    auto at = [&](bool tip, double tipaxis, double depth) {
-      return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
-    };
+    const Oriented at{b, horizontal};
     NodeRecord* root = at(false, 3, 1);
     NodeRecord* a = at(true, 1, 4);
     NodeRecord* bb = at(true, 5, 7);
@@ -242,14 +224,10 @@ TEST(PlotTree, BranchAtParentDepthRunsAlongTipAxisOrIsLeftOut) {
   for (bool horizontal : {false, true}) {
     for (TreeStyle style : all_styles) {
       SCOPED_TRACE(std::string(style_name(style)) + (horizontal ? " horizontal" : " vertical"));
-      PsRun run;
+      PsRun run(style, horizontal);
       auto& ctx = run.ctx;
-      ctx.settings.style = style;
-      ctx.settings.grows_horizontally = horizontal;
       TreeBuilder b(ctx.tree);
-      auto at = [&](bool tip, double tipaxis, double depth) {
-        return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
-      };
+      const Oriented at{b, horizontal};
       NodeRecord* root = at(false, 2, 1);
       NodeRecord* flat = at(true, 1, 1);
       b.link(root, {flat});
@@ -314,14 +292,10 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
   for (bool horizontal : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (horizontal ? " horizontal" : " vertical"));
-      PsRun run;
+      PsRun run(TreeStyle::swoopogram, horizontal);
       auto& ctx = run.ctx;
-      ctx.settings.style = TreeStyle::swoopogram;
-      ctx.settings.grows_horizontally = horizontal;
       TreeBuilder b(ctx.tree);
-      auto at = [&](bool tip, double tipaxis, double depth) {
-        return horizontal ? b.node(tip, depth, tipaxis) : b.node(tip, tipaxis, depth);
-      };
+      const Oriented at{b, horizontal};
       NodeRecord* root = at(false, 3, 3);
       NodeRecord* sibling = at(true, 1, c.sibling_depth);
       NodeRecord* child = at(true, 3.5, c.child_depth);

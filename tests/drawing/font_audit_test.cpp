@@ -9,18 +9,8 @@
 
 namespace {
 
+using testkit::font_from_text;
 using treeplot::StrokeFont;
-
-StrokeFont font_from(const std::string& text) {
-  StrokeFont font;
-  std::FILE* f = testkit::text_stream(text);
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{f};
-  treeplot::read_font(font, f, "fontfile");
-  return font;
-}
 
 // The code is the header's second byte, taken unsigned, whatever it is: a
 // digit or a byte above 127 is a code, not part of a number.
@@ -28,7 +18,7 @@ TEST(FontAudit, HeaderCodeByteIsTakenAsItStands) {
   std::string text = "x\xe9 700 21 11\n-12135\n";
   text += " 7 701 21 13\n-12335\n";
   text += "   699 21 16\n-12635\n";
-  StrokeFont font = font_from(text);
+  StrokeFont font = font_from_text(text);
   EXPECT_EQ(font.store[1], 0xE9);
   const int e_acute = treeplot::find_glyph(font, 0xE9);
   const int seven = treeplot::find_glyph(font, '7');
@@ -43,7 +33,8 @@ TEST(FontAudit, HeaderCodeByteIsTakenAsItStands) {
 // text_width counts only the first `count` characters, and characters
 // missing from the font add nothing even though they resolve to the space.
 TEST(FontAudit, TextWidthCases) {
-  StrokeFont font = font_from(" A 1 21 18\n-12835\n B 2 21 20\n-13035\n   699 21 16\n-12635\n");
+  StrokeFont font =
+      font_from_text(" A 1 21 18\n-12835\n B 2 21 20\n-13035\n   699 21 16\n-12635\n");
   struct Case {
     const char* text;
     int count;

@@ -10,6 +10,7 @@
 #include "run/stop.h"
 #include "testkit.h"
 
+using testkit::font_from_text;
 using treeplot::decode_stroke;
 using treeplot::find_glyph;
 using treeplot::nominal_height;
@@ -19,19 +20,6 @@ using treeplot::StrokeFont;
 using treeplot::text_width;
 
 namespace {
-
-StrokeFont font_from(const std::string& text) {
-  StrokeFont font;
-  std::FILE* f = testkit::text_stream(text);
-  try {
-    read_font(font, f, "fontfile");
-  } catch (...) {
-    std::fclose(f);
-    throw;
-  }
-  std::fclose(f);
-  return font;
-}
 
 // Codes of the chain from the first glyph to the last.
 std::string chain_codes(const StrokeFont& font) {
@@ -59,9 +47,9 @@ const char* const space_glyph = "   699 21 16\n-12635\n";
 }  // namespace
 
 TEST(FontLoad, LaysGlyphsOutAsAChainOfSlots) {
-  StrokeFont font = font_from(" A 501 21 18 the rest of a header line is ignored\n"
-                              "-1035 1235 11035\n" +
-                              std::string(space_glyph));
+  StrokeFont font = font_from_text(" A 501 21 18 the rest of a header line is ignored\n"
+                                   "-1035 1235 11035\n" +
+                                   std::string(space_glyph));
   const std::vector<int16_t> expected = {8, 'A', 21, 18, -1035, 1235, 11035,
                                          0, ' ', 21, 16, -12635};
   EXPECT_EQ(std::vector<int16_t>(font.store.begin(), font.store.begin() + 12), expected);
@@ -89,7 +77,7 @@ TEST(FontLoad, LineRulesAroundTheTenthValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StrokeFont font = font_from(" A 501 21 18\n" + c.a_strokes + " B 502 21 20\n-13035\n");
+    StrokeFont font = font_from_text(" A 501 21 18\n" + c.a_strokes + " B 502 21 20\n-13035\n");
     const int b = 1 + 3 + c.a_count + 1;
     EXPECT_EQ(font.store[0], b);
     EXPECT_EQ(font.store[b - 1 - 1], 11035);  // A's end mark just before B's link
@@ -101,22 +89,22 @@ TEST(FontLoad, LineRulesAroundTheTenthValue) {
 }
 
 TEST(FontLoad, FileWithoutSpaceGlyphIsReadToItsEnd) {
-  StrokeFont font = font_from(" A 501 21 18\n-12835\n B 502 21 20\n-13035");
+  StrokeFont font = font_from_text(" A 501 21 18\n-12835\n B 502 21 20\n-13035");
   EXPECT_EQ(chain_codes(font), "AB");
   // With no space glyph the last glyph stands in for missing characters.
   EXPECT_EQ(find_glyph(font, ' '), find_glyph(font, 'B'));
 }
 
 TEST(FontLoad, StopsAfterTheSpaceGlyphWhateverFollows) {
-  StrokeFont font = font_from(" A 501 21 18\n-12835\n" + std::string(space_glyph) +
-                              " B 502 21 20\n-13035\nnot a font at all\n");
+  StrokeFont font = font_from_text(" A 501 21 18\n-12835\n" + std::string(space_glyph) +
+                                   " B 502 21 20\n-13035\nnot a font at all\n");
   EXPECT_EQ(chain_codes(font), "A ");
   EXPECT_EQ(font.store[11], 0);  // B's code slot: nothing read after the space
 }
 
 TEST(FontLookup, MissingCharactersGiveTheLastGlyphAndNoWidth) {
-  StrokeFont font = font_from(" A 501 21 18\n-12835\n B 502 21 20\n-13035\n" +
-                              std::string(space_glyph));
+  StrokeFont font = font_from_text(" A 501 21 18\n-12835\n B 502 21 20\n-13035\n" +
+                                   std::string(space_glyph));
   EXPECT_EQ(find_glyph(font, 'x'), find_glyph(font, ' '));
   EXPECT_EQ(find_glyph(font, 0xE9), find_glyph(font, ' '));
   EXPECT_DOUBLE_EQ(text_width(font, "AxB", 3), 38.0);
@@ -152,8 +140,8 @@ TEST(FontStrokes, DecodesActionPointAndEndMark) {
 }
 
 TEST(FontLoad, GrowsTheStoreForALargeFont) {
-  StrokeFont font = font_from(" A 501 21 18\n" + strokes(4500) + " B 502 21 20\n-13035\n" +
-                              space_glyph);
+  StrokeFont font = font_from_text(" A 501 21 18\n" + strokes(4500) + " B 502 21 20\n-13035\n" +
+                                   space_glyph);
   const int b = 1 + 3 + 4500 + 1;
   EXPECT_GT(font.store.size(), StrokeFont::initial_capacity);
   EXPECT_EQ(find_glyph(font, 'B'), b);
@@ -192,7 +180,7 @@ TEST(FontLoad, MalformedFilesStopTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      font_from(c.text);
+      font_from_text(c.text);
       ADD_FAILURE() << "read without a stop";
     } catch (const RunStop& stop) {
       EXPECT_EQ(stop.message, c.message);
@@ -227,7 +215,7 @@ TEST(FontLoad, FaultsNameTheFileThatWasOpened) {
 
 TEST(ShippedFont, HoldsThePrintableCharactersWithTheSpaceLast) {
   StrokeFont font;
-  const std::string path = testkit::source_dir() + "/data/fontfile";
+  const std::string path = testkit::shipped_font_path();
   std::FILE* f = std::fopen(path.c_str(), "r");
   ASSERT_NE(f, nullptr) << path;
   read_font(font, f, path);

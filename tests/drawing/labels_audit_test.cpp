@@ -15,18 +15,16 @@
 
 namespace {
 
+using pen_trace::fixed2;
 using pen_trace::PsRun;
+using pen_trace::stroke;
 using pen_trace::TreeBuilder;
+using pen_trace::written_points;
 
 struct Point {
   bool down;
   double x, y;
 };
-
-int16_t stroke(bool draw, int x, int y, bool last = false) {
-  int c = (x + 10) * 100 + (y + 35) + (last ? 10000 : 0);
-  return static_cast<int16_t>(draw ? c : -c);
-}
 
 // One glyph 'A' of height 10: move (0,0), draw (6,10), move (8,0).
 void load_font(treeplot::StrokeFont& font) {
@@ -46,28 +44,6 @@ std::vector<Point> reference_glyph(double height, double factor, double x, doubl
   for (const auto& g : grid) {
     const double sx = g[1] * k, sy = g[2] * k;
     out.push_back({g[0] == 1, (sx * c + sy * s) * factor + x, y - sx * s + sy * c});
-  }
-  return out;
-}
-
-std::string fixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
-// The coordinates of every moveto / lineto, as the text that was written.
-std::vector<std::string> written_points(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::istringstream in(bytes);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string t; words >> t;) w.push_back(t);
-    if (w.size() >= 3 && (w.back() == "moveto" || w.back() == "lineto")) {
-      out.push_back(w[w.size() - 3] + " " + w[w.size() - 2] + " " + w.back());
-    }
   }
   return out;
 }

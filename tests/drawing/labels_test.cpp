@@ -13,24 +13,13 @@
 
 namespace {
 
+using pen_trace::expect_stroke;
+using pen_trace::near;
 using pen_trace::PsRun;
 using pen_trace::Stroke;
+using pen_trace::stroke;
 using pen_trace::TreeBuilder;
 using treeplot::PlotterKind;
-
-constexpr double near = 0.006;
-
-void expect_stroke(const Stroke& s, bool down, double x, double y, const std::string& where) {
-  EXPECT_EQ(s.down, down) << where;
-  EXPECT_NEAR(s.x, x, near) << where;
-  EXPECT_NEAR(s.y, y, near) << where;
-}
-
-// Stroke value: draw (or move) to grid point (x, y), `last` marks the end.
-int16_t stroke(bool draw, int x, int y, bool last = false) {
-  int c = (x + 10) * 100 + (y + 35) + (last ? 10000 : 0);
-  return static_cast<int16_t>(draw ? c : -c);
-}
 
 // 'A' (height 10): move (0,0), draw (6,10), move (8,0).
 // 'B' (height 20): move (0,0), draw (0,20), move (4,0).

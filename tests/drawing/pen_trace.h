@@ -1,9 +1,10 @@
 // Drawing tests record what reached the pen by reading back the PostScript
-// that the pen wrote, and build small trees by hand.
+// that the pen wrote, and build small trees and glyphs by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,45 @@ inline Trace parse(const std::string& bytes) {
   return t;
 }
 
+// PostScript keeps two decimals.
+constexpr double near = 0.006;
+
+inline void expect_stroke(const Stroke& s, bool down, double x, double y,
+                          const std::string& where) {
+  EXPECT_EQ(s.down, down) << where;
+  EXPECT_NEAR(s.x, x, near) << where;
+  EXPECT_NEAR(s.y, y, near) << where;
+}
+
+// A value with two decimals, as the PostScript text writes it.
+inline std::string fixed2(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+// The coordinates of every moveto / lineto, as the text that was written.
+inline std::vector<std::string> written_points(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::istringstream in(bytes);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string t; words >> t;) w.push_back(t);
+    if (w.size() >= 3 && (w.back() == "moveto" || w.back() == "lineto"))
+      out.push_back(w[w.size() - 3] + " " + w[w.size() - 2] + " " + w.back());
+  }
+  return out;
+}
+
+// Stroke value of a glyph in the font store: draw (or move) to grid point
+// (x, y), `last` marks the glyph's end.
+inline int16_t stroke(bool draw, int x, int y, bool last = false) {
+  int c = (x + 10) * 100 + (y + 35) + (last ? 10000 : 0);
+  return static_cast<int16_t>(draw ? c : -c);
+}
+
 // A run context whose device is the PostScript printer writing into a
 // temporary file (RunFiles closes it), with 1 cm = 100 device units on both axes and no shift.
 struct PsRun : testkit::ScriptedRun {
@@ -75,6 +115,11 @@ struct PsRun : testkit::ScriptedRun {
     ctx.files.plot_file = std::tmpfile();
     ctx.geometry.x_scale = 100.0;
     ctx.geometry.y_scale = 100.0;
+  }
+  // The same, drawing in `style` and growing as `horizontal` says.
+  PsRun(treeplot::TreeStyle style, bool horizontal) : PsRun() {
+    ctx.settings.style = style;
+    ctx.settings.grows_horizontally = horizontal;
   }
   std::string bytes() { return testkit::stream_bytes(ctx.files.plot_file); }
   Trace trace() { return parse(bytes()); }
@@ -105,18 +150,19 @@ struct TreeBuilder {
 
   // Makes head's ring: one ring record per child, in the given order.
   void link(treeplot::NodeRecord* head, const std::vector<treeplot::NodeRecord*>& children) {
-    treeplot::NodeRecord* last = head;
-    for (treeplot::NodeRecord* child : children) {
-      treeplot::NodeRecord* ring = tree.pool.make();
-      ring->back = child;
-      child->back = ring;
-      last->ring_next = ring;
-      last = ring;
-    }
-    last->ring_next = head;
+    testkit::link_ring(tree, head, children);
   }
 
   treeplot::Tree& tree;
+};
+
+// Makes nodes from (tip axis, depth) pairs, turned for horizontal growth.
+struct Oriented {
+  TreeBuilder& builder;
+  bool horizontal;
+  treeplot::NodeRecord* operator()(bool tip, double tip_axis, double depth) const {
+    return horizontal ? builder.node(tip, depth, tip_axis) : builder.node(tip, tip_axis, depth);
+  }
 };
 
 }  // namespace pen_trace

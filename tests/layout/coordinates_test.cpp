@@ -325,6 +325,14 @@ TEST(Coordinates, FixedScaleStretchesTipAxis) {
   }
 }
 
+// Lays the tree out and fits it on a 20 cm square sheet.
+void lay_out_on_square_sheet(treeplot::RunContext& ctx) {
+  ctx.device.paper_width = 20.0;
+  ctx.device.paper_height = 20.0;
+  treeplot::compute_coordinates(ctx);
+  treeplot::rescale_tree(ctx);
+}
+
 // A depth/breadth of 0 with an automatic scale makes G 0 without lengths.
 TEST(Coordinates, ZeroDepthToBreadthStaysFinite) {
   for (bool auto_scale : {true, false}) {
@@ -334,10 +342,7 @@ TEST(Coordinates, ZeroDepthToBreadthStaysFinite) {
       run.ctx.settings.auto_scale = auto_scale;
       run.ctx.settings.depth_to_breadth = 0.0;
       run.ctx.settings.node_positioning = rule;
-      run.ctx.device.paper_width = 20.0;
-      run.ctx.device.paper_height = 20.0;
-      treeplot::compute_coordinates(run.ctx);
-      treeplot::rescale_tree(run.ctx);
+      lay_out_on_square_sheet(run.ctx);
       EXPECT_TRUE(layout_test::all_finite(run.ctx));
     }
   }
@@ -351,10 +356,7 @@ TEST(Coordinates, ExtremeTipSpaceRatiosStayFinite) {
       LayoutRun run("((A,W),M);");
       run.ctx.settings.tip_space_over_char_height = k;
       run.ctx.settings.label_angle = angle;
-      run.ctx.device.paper_width = 20.0;
-      run.ctx.device.paper_height = 20.0;
-      treeplot::compute_coordinates(run.ctx);
-      treeplot::rescale_tree(run.ctx);
+      lay_out_on_square_sheet(run.ctx);
       EXPECT_TRUE(layout_test::all_finite(run.ctx));
     }
   }

@@ -49,9 +49,7 @@ inline void fill_test_font(treeplot::StrokeFont& font) {
 // start-up drawing settings.
 struct LayoutRun : testkit::ScriptedRun {
   explicit LayoutRun(const std::string& tree_text) {
-    std::FILE* f = testkit::text_stream(tree_text + "\n");
-    treeplot::read_tree(ctx.tree, f, "treefile");
-    std::fclose(f);
+    testkit::read_tree_text(ctx.tree, tree_text + "\n");
     fill_test_font(ctx.font);
     ctx.settings.use_lengths = ctx.tree.lengths_present;
   }
@@ -92,20 +90,12 @@ inline ::testing::AssertionResult all_finite(const treeplot::RunContext& ctx) {
   return ::testing::AssertionSuccess();
 }
 
-// Links `children` into the ring of `head`, in order.
+// Links `children` into the ring of `head`, in order, and counts head's tips.
 inline void link_children(treeplot::Tree& tree, treeplot::NodeRecord* head,
                           const std::vector<treeplot::NodeRecord*>& children) {
-  treeplot::NodeRecord* prev = head;
+  testkit::link_ring(tree, head, children);
   head->subtree_tips = 0;
-  for (treeplot::NodeRecord* child : children) {
-    treeplot::NodeRecord* ring = tree.pool.make();
-    ring->back = child;
-    child->back = ring;
-    prev->ring_next = ring;
-    prev = ring;
-    head->subtree_tips += child->subtree_tips;
-  }
-  prev->ring_next = head;
+  for (treeplot::NodeRecord* child : children) head->subtree_tips += child->subtree_tips;
 }
 
 inline treeplot::NodeRecord* make_tip(treeplot::Tree& tree, double length) {

@@ -246,7 +246,7 @@ PlotRun run_treeplot(const std::string& dir, const std::string& tree, const std:
   run.dir = dir;
   run.plot_path = dir + "/plotfile";
   testkit::write_file(dir + "/treefile", tree);
-  testkit::write_file(dir + "/fontfile", testkit::read_file(testkit::source_dir() + "/data/fontfile"));
+  testkit::copy_shipped_font(dir);
   testkit::write_file(dir + "/answers", answers);
   std::remove(run.plot_path.c_str());
   // A run that asks more than the answers give would wait on standard input

@@ -13,10 +13,6 @@ namespace {
 using testkit::ScratchDir;
 using testkit::ScriptedConsole;
 
-void prepare_font() {
-  testkit::write_file("fontfile", testkit::read_file(testkit::source_dir() + "/data/fontfile"));
-}
-
 bool exists(const char* name) {
   struct stat st;
   return stat(name, &st) == 0;
@@ -26,7 +22,7 @@ bool exists(const char* name) {
 // banner only once both files are open.
 TEST(RunOrderAudit, PlotFileDialogueThenTreeFileDialogueThenBanner) {
   ScratchDir dir;
-  prepare_font();
+  testkit::copy_shipped_font();
   ASSERT_EQ(mkdir("plotfile", 0755), 0);  // cannot be opened for writing, even by root
   testkit::write_file("mytree", "((A:1,B:2):1,C:3);\n");
   ScriptedConsole io("myplot\n\nmytree\nL\nN\nY\n");
@@ -47,7 +43,7 @@ TEST(RunOrderAudit, PlotFileDialogueThenTreeFileDialogueThenBanner) {
 // A missing tree file does not undo the plot file made just before it.
 TEST(RunOrderAudit, PlotFileStaysCreatedWhileTheTreeFileIsAskedFor) {
   ScratchDir dir;
-  prepare_font();
+  testkit::copy_shipped_font();
   ScriptedConsole io("");
   EXPECT_NE(treeplot::run_program(io.console, "tp"), 0);
   EXPECT_TRUE(exists("plotfile"));
@@ -68,7 +64,7 @@ TEST(RunOrderAudit, ClosingLinesPerDevice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
     ScratchDir dir;
-    prepare_font();
+    testkit::copy_shipped_font();
     testkit::write_file("treefile", "((A:1,B:2):1,C:3);\n");
     ScriptedConsole io(std::string(1, c.letter) + "\nN\nY\n");
     EXPECT_EQ(treeplot::run_program(io.console, "tp"), 0);

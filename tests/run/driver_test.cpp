@@ -16,7 +16,7 @@ using testkit::ScriptedConsole;
 
 void prepare(const std::string& tree) {
   testkit::write_file("treefile", tree);
-  testkit::write_file("fontfile", testkit::read_file(testkit::source_dir() + "/data/fontfile"));
+  testkit::copy_shipped_font();
 }
 
 TEST(Run, NormalPostScriptRunTranscript) {

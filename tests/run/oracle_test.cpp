@@ -238,7 +238,7 @@ std::string run_program_on(const Case& c, const oracle::Layout& want, std::strin
 
 TEST(Oracle, GeneratedTreesMatchTheSecondPipelineOnEveryVectorDevice) {
   testkit::ScratchDir dir;
-  const std::string font = testkit::read_file(testkit::source_dir() + "/data/fontfile");
+  const std::string font = testkit::shipped_font();
   ASSERT_FALSE(font.empty());
   testkit::write_file("fontfile", font);
   const Device devices[] = {Device::postscript, Device::hp7470, Device::tektronix, Device::houston,
@@ -296,7 +296,7 @@ TEST(Oracle, GeneratedTreesMatchTheSecondPipelineOnEveryVectorDevice) {
 // device, so the whole process (start, files, exit) is covered as well.
 TEST(Oracle, ExecutableWritesTheSecondPipelinesBytes) {
   testkit::ScratchDir dir;
-  const std::string font = testkit::read_file(testkit::source_dir() + "/data/fontfile");
+  const std::string font = testkit::shipped_font();
   testkit::write_file("fontfile", font);
   const Device devices[] = {Device::postscript, Device::hp7470, Device::tektronix, Device::houston,
                             Device::regis,      Device::fig,    Device::pict};
@@ -325,7 +325,7 @@ TEST(Oracle, ExecutableWritesTheSecondPipelinesBytes) {
 // The pipeline on the worked example of a whole run: known landmarks of the
 // PostScript file, so the second pipeline itself is pinned to the rules.
 TEST(Oracle, SecondPipelineKeepsTheFramingLandmarks) {
-  const std::string font = testkit::read_file(testkit::source_dir() + "/data/fontfile");
+  const std::string font = testkit::shipped_font();
   Choices none;
   std::string ps = oracle::plot_bytes("((A:1,B:2):1,C:3);\n", font, Device::postscript, none);
   EXPECT_EQ(ps.rfind("%!PS-Adobe-2.0 EPSF-2.0\n%%Creator: Arbora\n%%Title:  arbora.ps\n", 0), 0u);

@@ -27,8 +27,6 @@ using testkit::ScriptedConsole;
 const char* const sample_tree = "((A:1,B:2):1,(C:0.5,(D:1,E:0):2):0.3,F:3);\n";
 const char* const too_large = "beyond what a plot file can hold";
 
-std::string real_font() { return testkit::read_file(testkit::source_dir() + "/data/fontfile"); }
-
 struct Outcome {
   int status = 0;
   std::string console;
@@ -38,7 +36,7 @@ struct Outcome {
 // One whole run in a fresh folder. An empty font text means the real font.
 Outcome run_with(const std::string& tree, const std::string& answers,
                  const std::string& font = std::string()) {
-  static const std::string shipped = real_font();
+  static const std::string shipped = testkit::shipped_font();
   ScratchDir dir;
   testkit::write_file("treefile", tree);
   testkit::write_file("fontfile", font.empty() ? shipped : font);
@@ -309,7 +307,7 @@ TEST(Robustness, InputEndingInDeviceQuestionsAndFileRetryStops) {
     SCOPED_TRACE(c.answers);
     ScratchDir dir;
     if (c.tree_present) testkit::write_file("treefile", sample_tree);
-    testkit::write_file("fontfile", real_font());
+    testkit::copy_shipped_font();
     ScriptedConsole io(c.answers);
     EXPECT_NE(treeplot::run_program(io.console, "treeplot"), 0);
     EXPECT_EQ(last_line(io.text()),
@@ -562,7 +560,7 @@ TEST(Robustness, BrokenFontFilesStopWithAMessageNamingTheFile) {
 }
 
 TEST(Robustness, TruncatedShippedFontDrawsOrStopsCleanly) {
-  const std::string font = real_font();
+  const std::string font = testkit::shipped_font();
   for (std::size_t cut = 1; cut < font.size(); cut += 379) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     Outcome out = run_with(sample_tree, "L\nN\nY\n", font.substr(0, cut));

@@ -113,6 +113,6 @@ TEST(HersheyConverter, RegeneratesTheShippedFontFile) {
   ASSERT_EQ(testkit::run_command(converter() + " " + jhf + " > regenerated", &output), 0)
       << output;
   EXPECT_TRUE(testkit::read_file(dir.file("regenerated")) ==
-              testkit::read_file(testkit::source_dir() + "/data/fontfile"))
+              testkit::shipped_font())
       << "data/fontfile differs from the converter's output";
 }

@@ -11,17 +11,9 @@
 
 namespace {
 
+using testkit::read_tree_text;
 using treeplot::NodeRecord;
 using treeplot::Tree;
-
-void read_text(Tree& t, const std::string& text) {
-  std::FILE* f = testkit::text_stream(text);
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{f};
-  treeplot::read_tree(t, f, "treefile");
-}
 
 int child_count(const NodeRecord* p) {
   int k = 0;
@@ -48,7 +40,7 @@ TEST(ReaderAudit, ShapesOfSmallTrees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Tree t;
-    read_text(t, c.text);
+    read_tree_text(t, c.text);
     EXPECT_EQ(t.node_count, c.node_count);
     EXPECT_EQ(t.tip_count, c.tip_count);
     EXPECT_EQ(t.root->subtree_tips, c.tip_count);
@@ -71,7 +63,7 @@ TEST(ReaderAudit, ShapesOfSmallTrees) {
 
 TEST(ReaderAudit, InteriorAndRootLengthsAreKept) {
   Tree t;
-  read_text(t, "(A:0.1,B:0.2,(C:0.3,D:0.4):0.5):3;\n");
+  read_tree_text(t, "(A:0.1,B:0.2,(C:0.3,D:0.4):0.5):3;\n");
   EXPECT_DOUBLE_EQ(t.root->length, 3.0);
   ASSERT_FALSE(t.nodes[3]->tip);
   EXPECT_DOUBLE_EQ(t.nodes[3]->length, 0.5);
@@ -85,7 +77,7 @@ TEST(ReaderAudit, NameLengthBoundary) {
     std::string name;
     for (int i = 0; i < n; ++i) name += static_cast<char>('a' + i % 26);
     Tree t;
-    read_text(t, "(" + name + ":2,B:1);\n");
+    read_tree_text(t, "(" + name + ":2,B:1);\n");
     const NodeRecord* a = t.nodes[1];
     const int kept = n < 30 ? n : 30;
     EXPECT_EQ(a->name_length, kept);

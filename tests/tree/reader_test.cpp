@@ -13,21 +13,11 @@
 
 namespace {
 
+using testkit::read_tree_text;
 using treeplot::NodeRecord;
 using treeplot::Tree;
 
 std::string name_of(const NodeRecord* n) { return std::string(n->name, n->name_length); }
-
-void read_text(Tree& t, const std::string& text) {
-  std::FILE* f = testkit::text_stream(text);
-  try {
-    treeplot::read_tree(t, f, "treefile");
-  } catch (...) {
-    std::fclose(f);
-    throw;
-  }
-  std::fclose(f);
-}
 
 std::vector<std::string> tip_names(const Tree& t) {
   std::vector<std::string> names;
@@ -52,7 +42,7 @@ class TipNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(TipNames, AreReadByTheNotationRules) {
   Tree t;
-  read_text(t, GetParam().text);
+  read_tree_text(t, GetParam().text);
   EXPECT_EQ(tip_names(t), GetParam().names) << GetParam().text;
   EXPECT_EQ(t.lengths_present, GetParam().lengths_present) << GetParam().text;
 }
@@ -94,7 +84,7 @@ TEST(Reader, NameCharacterMapping) {
   text += static_cast<char>(254);
   text += ",B);\n";
   Tree t;
-  read_text(t, text);
+  read_tree_text(t, text);
   std::string expected = "a b'";
   expected += static_cast<char>(64);
   expected += static_cast<char>(111);
@@ -105,7 +95,7 @@ TEST(Reader, NameCharacterMapping) {
 
 TEST(Reader, LongNamesKeepTheirFirstThirtyCharacters) {
   Tree t;
-  read_text(t, "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,B:1);\n");
+  read_tree_text(t, "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,B:1);\n");
   ASSERT_EQ(t.nodes[1]->name_length, 30);
   EXPECT_EQ(name_of(t.nodes[1]), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
   EXPECT_EQ(t.nodes[1]->length, 1.0);
@@ -120,7 +110,7 @@ class Lengths : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(Lengths, FollowTheNumberGrammar) {
   Tree t;
-  read_text(t, std::string("(A:") + GetParam().number + ",B:1);\n");
+  read_tree_text(t, std::string("(A:") + GetParam().number + ",B:1);\n");
   EXPECT_DOUBLE_EQ(t.nodes[1]->length, GetParam().value) << GetParam().number;
 }
 
@@ -132,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Lengths,
 
 TEST(Reader, PreorderTableAndRings) {
   Tree t;
-  read_text(t, "((A,B),C);\n");
+  read_tree_text(t, "((A,B),C);\n");
   ASSERT_EQ(t.node_count, 5);
   EXPECT_EQ(t.tip_count, 3);
   EXPECT_EQ(t.nodes[0], t.root);
@@ -164,7 +154,7 @@ TEST(Reader, PreorderTableAndRings) {
 
 TEST(Reader, BasalTrifurcationAndSingleChildGroups) {
   Tree t;
-  read_text(t, "(A,(B),C);\n");
+  read_tree_text(t, "(A,(B),C);\n");
   EXPECT_EQ(children(t.root).size(), 3u);
   const NodeRecord* single = t.nodes[2];
   ASSERT_FALSE(single->tip);
@@ -174,7 +164,7 @@ TEST(Reader, BasalTrifurcationAndSingleChildGroups) {
 
 TEST(Reader, SingleTipTree) {
   Tree t;
-  read_text(t, "A:1;\n");
+  read_tree_text(t, "A:1;\n");
   EXPECT_TRUE(t.root->tip);
   EXPECT_EQ(t.node_count, 1);
   EXPECT_EQ(t.tip_count, 1);
@@ -184,7 +174,7 @@ TEST(Reader, SingleTipTree) {
 
 TEST(Reader, InteriorLengthBelongsToTheGroup) {
   Tree t;
-  read_text(t, "((A:1,B:2)anc:0.5,C:3);\n");
+  read_tree_text(t, "((A:1,B:2)anc:0.5,C:3);\n");
   EXPECT_DOUBLE_EQ(t.nodes[1]->length, 0.5);
   EXPECT_TRUE(t.lengths_present);
 }
@@ -204,12 +194,7 @@ class Truncated : public ::testing::TestWithParam<const char*> {};
 TEST_P(Truncated, StopsWithAMessageNamingTheFile) {
   Tree t;
   try {
-    std::FILE* f = testkit::text_stream(GetParam());
-    struct Closer {
-      std::FILE* f;
-      ~Closer() { std::fclose(f); }
-    } closer{f};
-    treeplot::read_tree(t, f, "mytree.txt");
+    read_tree_text(t, GetParam(), "mytree.txt");
     FAIL() << "no stop for: " << GetParam();
   } catch (const treeplot::RunStop& stop) {
     EXPECT_NE(stop.message.find("mytree.txt"), std::string::npos);
@@ -232,7 +217,7 @@ std::string ladder(int depth) {
 
 TEST(Reader, DeepLadderReadsWithoutRecursion) {
   Tree t;
-  read_text(t, ladder(100000));
+  read_tree_text(t, ladder(100000));
   EXPECT_EQ(t.tip_count, 100001);
   EXPECT_EQ(t.node_count, 200001);
   EXPECT_EQ(t.root->subtree_tips, 100001);
@@ -243,7 +228,7 @@ TEST(Reader, WideTreeGrowsTheNodeTable) {
   for (int i = 0; i < 200000; ++i) s += (i ? ",t" : "t") + std::to_string(i) + ":1";
   s += ");\n";
   Tree t;
-  read_text(t, s);
+  read_tree_text(t, s);
   EXPECT_EQ(t.tip_count, 200000);
   EXPECT_EQ(t.node_count, 200001);
   EXPECT_EQ(static_cast<int>(t.nodes.size()), t.node_count);
