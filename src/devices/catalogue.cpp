@@ -99,11 +99,8 @@ void choose_plotter(RunContext& ctx) {
   con.print("   type:       to choose one compatible with:\n\n");
   for (const DeviceFacts& f : device_table) con.print("%s", f.menu_line);
 
-  const DeviceFacts* chosen = nullptr;
-  while (chosen == nullptr) {
-    con.print(" Choose one: \n");
-    chosen = facts_for_letter(con.read_letter("the output device"));
-  }
+  const DeviceFacts* chosen = facts_for_letter(
+      con.read_choice(" Choose one: \n", "LJKHIDBECOTUPXRMF", "the output device"));
   d.kind = chosen->kind;
   d.raster = chosen->raster;
 
@@ -112,28 +109,12 @@ void choose_plotter(RunContext& ctx) {
   con.print("        N         will not be previewed\n");
   con.print("        I         IBM PC graphics screens\n");
   // K, D and U are not listed but are taken: terminals and the added slot.
-  for (;;) {
-    con.print(" Choose one: \n");
-    char answer = con.read_letter("the preview screen");
-    if (answer == 'N') {
-      d.preview = false;
-      break;
-    }
-    PlotterKind screen;
-    if (answer == 'I') {
-      screen = K::pc_screen;
-    } else if (answer == 'K') {
-      screen = K::tektronix;
-    } else if (answer == 'D') {
-      screen = K::regis;
-    } else if (answer == 'U') {
-      screen = K::user_device;
-    } else {
-      continue;
-    }
-    d.preview = true;
-    d.preview_kind = screen;
-    break;
+  switch (con.read_choice(" Choose one: \n", "NIKDU", "the preview screen")) {
+    case 'N': d.preview = false; break;
+    case 'I': d.preview = true; d.preview_kind = K::pc_screen; break;
+    case 'K': d.preview = true; d.preview_kind = K::tektronix; break;
+    case 'D': d.preview = true; d.preview_kind = K::regis; break;
+    default: d.preview = true; d.preview_kind = K::user_device; break;
   }
   con.print("\n\n\n");
 }

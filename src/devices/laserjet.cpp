@@ -15,10 +15,7 @@ class LaserjetDevice final : public Device {
     con.print("Please select Laserjet resolution\n\n");
     con.print("1:  75 DPI\n2:  150 DPI\n3:  300 DPI\n\n");
     // A menu answer: the first character of the line is the digit.
-    char answer = '\0';
-    while (answer < '1' || answer > '3') {
-      answer = con.read_letter("the LaserJet resolution");
-    }
+    const char answer = con.read_choice(nullptr, "123", "the LaserJet resolution");
     switch (answer) {
       case '1':
         d.raster_width /= 4;  // 2550 dots across become 637

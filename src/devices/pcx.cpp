@@ -17,10 +17,7 @@ class PcxDevice final : public Device {
     con.print("2: VGA 800  X 600\n");
     con.print("3: VGA 1024 X 768\n\n");
     // A menu answer: the first character of the line is the digit.
-    char answer = '\0';
-    while (answer < '1' || answer > '3') {
-      answer = con.read_letter("the PCX file resolution");
-    }
+    const char answer = con.read_choice(nullptr, "123", "the PCX file resolution");
     double rows = 0.0;
     if (answer == '1') {
       d.raster_width = 640;

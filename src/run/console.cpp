@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "run/stop.h"
@@ -62,6 +63,14 @@ char Console::read_letter(const char* what) {
   char c = line.empty() ? '\0' : line[0];
   upcase_answer(c);
   return c;
+}
+
+char Console::read_choice(const char* prompt, const char* accepted, const char* what) {
+  for (;;) {
+    if (prompt != nullptr) print("%s", prompt);
+    char c = read_letter(what);
+    if (c != '\0' && std::strchr(accepted, c) != nullptr) return c;
+  }
 }
 
 std::string Console::read_nonblank_line(const char* what) {

@@ -32,6 +32,10 @@ class Console {
   // '\0' for an empty line. The rest of the line is dropped.
   char read_letter(const char* what);
 
+  // Prints `prompt` (none when null) and reads a letter, until the letter is
+  // one of `accepted`; returns it. Other answers only bring the prompt back.
+  char read_choice(const char* prompt, const char* accepted, const char* what);
+
   // A real number from the start of the line (leading blanks allowed); blank
   // lines are passed over. nullopt when the line does not start with a number.
   std::optional<double> read_number(const char* what);

@@ -86,16 +86,12 @@ void choose_style(RunContext& ctx) {
   con.print("   Cladogram, Phenogram, curVogram, Eurogram,");
   con.print("  or Swoopogram\n");
   con.print(" (C, P, V, E, or S)\n");
-  for (;;) {
-    con.print(" Choose one: \n");
-    switch (con.read_letter("the style of tree")) {
-      case 'C': s.style = TreeStyle::cladogram; return;
-      case 'P': s.style = TreeStyle::phenogram; return;
-      case 'V': s.style = TreeStyle::curvogram; return;
-      case 'E': s.style = TreeStyle::eurogram; return;
-      case 'S': s.style = TreeStyle::swoopogram; return;
-      default: break;
-    }
+  switch (con.read_choice(" Choose one: \n", "CPVES", "the style of tree")) {
+    case 'C': s.style = TreeStyle::cladogram; break;
+    case 'P': s.style = TreeStyle::phenogram; break;
+    case 'V': s.style = TreeStyle::curvogram; break;
+    case 'E': s.style = TreeStyle::eurogram; break;
+    default: s.style = TreeStyle::swoopogram; break;
   }
 }
 
@@ -108,16 +104,14 @@ void choose_positioning(RunContext& ctx) {
   con.print("    Centered among their ultimate descendants\n");
   con.print("    iNnermost of immediate descendants\n");
   con.print(" or so that tree is V-shaped\n");
-  for (;;) {
-    con.print(" (type I, W, C, N or V):\n");
-    switch (con.read_letter("the positions of interior nodes")) {
-      case 'I': s.node_positioning = NodePositioning::intermediate; return;
-      case 'W': s.node_positioning = NodePositioning::weighted; return;
-      case 'C': s.node_positioning = NodePositioning::centered; return;
-      case 'N': s.node_positioning = NodePositioning::inner; return;
-      case 'V': s.node_positioning = NodePositioning::v_shaped; return;
-      default: break;
-    }
+  const char answer =
+      con.read_choice(" (type I, W, C, N or V):\n", "IWCNV", "the positions of interior nodes");
+  switch (answer) {
+    case 'I': s.node_positioning = NodePositioning::intermediate; break;
+    case 'W': s.node_positioning = NodePositioning::weighted; break;
+    case 'C': s.node_positioning = NodePositioning::centered; break;
+    case 'N': s.node_positioning = NodePositioning::inner; break;
+    default: s.node_positioning = NodePositioning::v_shaped; break;
   }
 }
 
