@@ -11,12 +11,18 @@
 
 namespace treeplot {
 
+// y_scale turns the centimetres into device units.
+double tree_line_width_for(const PlotGeometry& g) {
+  return 0.18 * g.char_height * g.y_scale * g.scale;
+}
+
+double label_line_width_for(const PlotGeometry& g) {
+  return 0.06 * g.char_height * g.y_scale * g.scale;
+}
+
 void init_plotter(RunContext& ctx, int32_t tip_count) {
-  // Branches are 0.18 of a label character height thick, label strokes 0.06;
-  // y_scale turns the centimetres into device units.
-  const PlotGeometry& g = ctx.geometry;
-  ctx.pen.tree_line_width = 0.18 * g.char_height * g.y_scale * g.scale;
-  ctx.pen.label_line_width = 0.06 * g.char_height * g.y_scale * g.scale;
+  ctx.pen.tree_line_width = tree_line_width_for(ctx.geometry);
+  ctx.pen.label_line_width = label_line_width_for(ctx.geometry);
   ctx.pen.line_width = ctx.pen.tree_line_width;
   ctx.pen.position_lost = false;
   // Raster kinds: the thick-line distance table is filled here (strip raster).

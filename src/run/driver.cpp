@@ -58,8 +58,8 @@ bool drawing_fits_plot_file(const RunContext& ctx) {
   const double label_reach = height * label_reach_in_heights;
   // The line widths as the plot's start works them out, in that order: a
   // huge character height times y_scale overflows before the scale shrinks it.
-  take(0.18 * g.char_height * g.y_scale * g.scale);
-  take(0.06 * g.char_height * g.y_scale * g.scale);
+  take(tree_line_width_for(g));
+  take(label_line_width_for(g));
   if (!finite || !std::isfinite(label_reach)) return false;
   return reach + label_reach <= device_limit;
 }
