@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "run/driver.h"
 #include "tree_text.h"
 

@@ -1,7 +1,7 @@
 // TREEPLOT: draws one rooted tree from the tree file onto the chosen device.
 #include <iostream>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "run/driver.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drawing/font.h"
-#include "run/console.h"
+#include "base/console.h"
 #include "run/context.h"
 #include "tree/tree.h"
 

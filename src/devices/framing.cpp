@@ -7,7 +7,7 @@
 
 #include "devices/device.h"
 #include "run/context.h"
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace treeplot {
 

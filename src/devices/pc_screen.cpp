@@ -4,7 +4,7 @@
 
 #include "preview/screen.h"
 #include "run/context.h"
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace treeplot {
 namespace {

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "run/console.h"
-#include "run/files.h"
-#include "run/stop.h"
+#include "base/console.h"
+#include "base/files.h"
+#include "base/stop.h"
 
 namespace treeplot {
 

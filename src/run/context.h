@@ -9,8 +9,8 @@
 #include "devices/pen.h"
 #include "drawing/font.h"
 #include "layout/geometry.h"
-#include "run/console.h"
-#include "run/files.h"
+#include "base/console.h"
+#include "base/files.h"
 #include "run/settings.h"
 #include "tree/tree.h"
 

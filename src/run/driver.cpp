@@ -13,7 +13,7 @@
 #include "layout/coordinates.h"
 #include "layout/fitting.h"
 #include "run/context.h"
-#include "run/stop.h"
+#include "base/stop.h"
 #include "tree/reader.h"
 
 namespace treeplot {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "run/stop.h"
+#include "base/stop.h"
 #include "tree/tree.h"
 
 namespace treeplot {

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "run/files.h"
+#include "base/files.h"
 
 namespace treeplot {
 

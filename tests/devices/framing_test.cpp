@@ -9,7 +9,7 @@
 #include "device_fixture.h"
 #include "devices/framing.h"
 #include "devices/pen.h"
-#include "run/stop.h"
+#include "base/stop.h"
 #include "testkit.h"
 
 using treeplot::PenAction;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/stop.h"
+#include "base/stop.h"
 #include "testkit.h"
 
 using testkit::font_from_text;

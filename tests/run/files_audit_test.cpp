@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run/files.h"
+#include "base/files.h"
 
 namespace {
 

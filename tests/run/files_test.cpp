@@ -1,13 +1,13 @@
 // The file-opening dialogue, the end-of-input stop and the console rules.
-#include "run/files.h"
+#include "base/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "run/console.h"
-#include "run/stop.h"
+#include "base/console.h"
+#include "base/stop.h"
 #include "testkit.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "devices/catalogue.h"
 #include "run/context.h"
-#include "run/stop.h"
+#include "base/stop.h"
 #include "dialogue_texts.h"
 #include "testkit.h"
 

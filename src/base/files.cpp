@@ -1,10 +1,10 @@
 // File opening with its retry dialogue, and the memory stop.
-#include "run/files.h"
+#include "base/files.h"
 
 #include <cstdlib>
 
-#include "run/console.h"
-#include "run/stop.h"
+#include "base/console.h"
+#include "base/stop.h"
 
 namespace treeplot {
 

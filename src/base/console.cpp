@@ -1,5 +1,5 @@
 // Console answers: one answer per line, by the same rules for every dialogue.
-#include "run/console.h"
+#include "base/console.h"
 
 #include <cerrno>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace treeplot {
 

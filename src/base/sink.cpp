@@ -1,0 +1,98 @@
+#include "base/sink.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/console.h"
+#include "base/stop.h"
+
+namespace treeplot {
+
+void Sink::print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vprint(format, args);
+  va_end(args);
+}
+
+void Sink::vprint(const char* format, va_list args) {
+  char small[256];
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(small, sizeof small, format, args);
+  if (n < 0) {
+    va_end(again);
+    return;
+  }
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    write(small, static_cast<std::size_t>(n));
+  } else {
+    std::vector<char> big(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), format, again);
+    write(big.data(), static_cast<std::size_t>(n));
+  }
+  va_end(again);
+}
+
+bool Sink::patch(uint64_t at, const char* data, std::size_t count) {
+  // Bytes still in the buffer can be rewritten wherever the sink goes.
+  std::string& held = pending();
+  const uint64_t held_from = offset() - held.size();
+  if (at >= held_from && at + count <= offset()) {
+    held.replace(static_cast<std::size_t>(at - held_from), count, data, count);
+    return true;
+  }
+  return false;
+}
+
+FileSink::~FileSink() = default;
+
+void FileSink::fail(int error_number) const {
+  throw RunStop("\nCannot write the plot file " + name_ + ": " + std::strerror(error_number) +
+                    ".\n",
+                bad_input_status);
+}
+
+void FileSink::emit(const char* data, std::size_t count) {
+  if (count == 0) return;
+  errno = 0;
+  if (std::fwrite(data, 1, count, stream_) != count) fail(errno != 0 ? errno : EIO);
+}
+
+void FileSink::flush() {
+  flush_buffer();
+  errno = 0;
+  if (std::fflush(stream_) != 0) fail(errno != 0 ? errno : EIO);
+}
+
+bool FileSink::patch(uint64_t at, const char* data, std::size_t count) {
+  if (Sink::patch(at, data, count)) return true;
+  flush();
+  const long here = std::ftell(stream_);
+  if (here < 0) return false;  // a pipe or a terminal: nothing to rewrite
+  errno = 0;
+  if (std::fseek(stream_, static_cast<long>(at), SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
+  emit(data, count);
+  if (std::fseek(stream_, here, SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
+  return true;
+}
+
+ConsoleSink::~ConsoleSink() = default;
+
+void ConsoleSink::emit(const char* data, std::size_t count) { console_.write(data, count); }
+
+void ConsoleSink::flush() {
+  flush_buffer();
+  console_.flush();
+}
+
+bool StringSink::patch(uint64_t at, const char* data, std::size_t count) {
+  if (Sink::patch(at, data, count)) return true;
+  flush();
+  if (at + count > bytes_.size()) return false;
+  bytes_.replace(static_cast<std::size_t>(at), count, data, count);
+  return true;
+}
+
+}  // namespace treeplot

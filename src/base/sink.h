@@ -1,0 +1,142 @@
+// Where the bytes of a plot go. One sink is chosen when a plot starts (the
+// plot file, the console for a preview on a terminal, a string in a test) and
+// handed to the device; nothing else decides where a byte goes.
+//
+// Every sink buffers: devices write whole lines or records, the sink hands
+// them on in large pieces. A failed write is never silent: emit() throws
+// RunStop naming the destination and the system's reason.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace treeplot {
+
+class Console;
+
+class Sink {
+ public:
+  Sink() = default;
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  virtual ~Sink() = default;
+
+  void write(const char* data, std::size_t count) {
+    if (buffer_.size() + count > buffer_limit) flush_buffer();
+    if (count > buffer_limit) {
+      emit(data, count);
+    } else {
+      buffer_.append(data, count);
+    }
+    offset_ += count;
+  }
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  void put(char c) {
+    if (buffer_.size() >= buffer_limit) flush_buffer();
+    buffer_.push_back(c);
+    ++offset_;
+  }
+  void put_byte(int byte) { put(static_cast<char>(static_cast<unsigned char>(byte))); }
+  // 16-bit big-endian word: the low 16 bits of v, two's complement.
+  void put_word(int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    const char bytes[2] = {static_cast<char>((u >> 8) & 0xFFu), static_cast<char>(u & 0xFFu)};
+    write(bytes, 2);
+  }
+  // printf-style text, for the formats that are not on a hot path.
+  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void vprint(const char* format, va_list args);
+
+  // Bytes handed to this sink since it was made.
+  uint64_t offset() const { return offset_; }
+
+  // Overwrites `count` bytes at an earlier offset (the PICT size word).
+  // Returns false when the destination cannot be rewritten (a pipe, the
+  // console); the bytes written so far are unchanged then.
+  virtual bool patch(uint64_t at, const char* data, std::size_t count);
+
+  // Hands every buffered byte on; throws RunStop on a write error.
+  virtual void flush() { flush_buffer(); }
+
+ protected:
+  // Writes bytes to the destination; throws RunStop when it cannot.
+  virtual void emit(const char* data, std::size_t count) = 0;
+  void flush_buffer() {
+    if (!buffer_.empty()) {
+      emit(buffer_.data(), buffer_.size());
+      buffer_.clear();
+    }
+  }
+  // Bytes not yet handed on, for sinks that patch them in place.
+  std::string& pending() { return buffer_; }
+
+ private:
+  static constexpr std::size_t buffer_limit = std::size_t{1} << 20;
+  std::string buffer_;
+  uint64_t offset_ = 0;
+};
+
+// A stdio stream opened by the caller (the plot file). The sink does not
+// close it. Writes, seeks and the final flush are checked; a failure stops
+// the run with "\nCannot write the plot file <name>: <reason>.\n".
+class FileSink final : public Sink {
+ public:
+  FileSink(std::FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+  ~FileSink() override;
+  bool patch(uint64_t at, const char* data, std::size_t count) override;
+  void flush() override;
+  std::FILE* stream() const { return stream_; }
+  const std::string& name() const { return name_; }
+
+ protected:
+  void emit(const char* data, std::size_t count) override;
+
+ private:
+  [[noreturn]] void fail(int error_number) const;
+  std::FILE* stream_;
+  std::string name_;
+};
+
+// The console: a Tektronix or ReGIS terminal that is previewing shows the
+// bytes it is sent.
+class ConsoleSink final : public Sink {
+ public:
+  explicit ConsoleSink(Console& console) : console_(console) {}
+  ~ConsoleSink() override;
+  void flush() override;
+
+ protected:
+  void emit(const char* data, std::size_t count) override;
+
+ private:
+  Console& console_;
+};
+
+// Keeps every byte in memory; tests read them back, and patches work.
+class StringSink final : public Sink {
+ public:
+  bool patch(uint64_t at, const char* data, std::size_t count) override;
+  // Every byte written so far, patches applied.
+  const std::string& bytes() {
+    flush();
+    return bytes_;
+  }
+
+ protected:
+  void emit(const char* data, std::size_t count) override { bytes_.append(data, count); }
+
+ private:
+  std::string bytes_;
+};
+
+// Counts and drops every byte: a plot that must be measured, not kept.
+class NullSink final : public Sink {
+ protected:
+  void emit(const char*, std::size_t) override {}
+};
+
+}  // namespace treeplot
