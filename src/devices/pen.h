@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "drawing/pen.h"
+
 namespace treeplot {
 
 struct RunContext;
 
-enum class PenAction { pen_up = 0, pen_down = 1 };
-enum class PenChoice { tree_pen = 0, label_pen = 1 };
 
 // What the pen primitive remembers between calls. Reset by init_plotter.
 struct PenState {
