@@ -1,0 +1,134 @@
+#!/bin/sh
+# Makes the golden cases in tests/golden/cases from the table below: each
+# case's inputs (treefile, answers, and where needed a fontfile, a further
+# input file or the no_fontfile marker), then runs regenerate.sh over them to
+# record what the program writes today.
+#
+#   tests/golden/make_cases.sh BUILD/treeplot
+#
+# Remaking a case that exists replaces its inputs and its expected files, so
+# review `git diff tests/golden` afterwards like any output change.
+set -eu
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD/treeplot" >&2
+  exit 2
+fi
+binary=$1
+here=$(cd "$(dirname "$0")" && pwd)
+cases="$here/cases"
+mkdir -p "$cases"
+made=""
+
+# case NAME TREE ANSWERS: TREE is written as the tree file followed by a line
+# end; ANSWERS is read by printf %b, so "\n" ends each answer line. An empty
+# TREE (the string "-") leaves the case without a tree file.
+case_() {
+  dir="$cases/$1"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  if [ "$2" != "-" ]; then printf '%s\n' "$2" > "$dir/treefile"; fi
+  printf '%b' "$3" > "$dir/answers"
+  made="$made $1"
+}
+
+example=$(cat "$here/../../examples/treefile")
+small='((A:1,B:2):1,(C:1.5,D:0.5):0.5,E:2);'
+uneven='(((A:1,B:1):1,C:2):1,(D:1,(E:0.5,F:0.5):1):1,G:3);'
+
+# Every vector device with the start-up settings.
+case_ device-postscript "$example" 'L\nN\nY\n'
+case_ device-hp7470 "$example" 'H\nN\nY\n'
+case_ device-tektronix "$example" 'K\nN\nY\n'
+case_ device-houston "$example" 'B\nN\nY\n'
+case_ device-regis "$example" 'D\nN\nY\n'
+case_ device-fig "$example" 'F\nN\nY\n'
+case_ device-pict "$example" 'M\nN\nY\n'
+
+# Every style, growing upwards and to the right, on PostScript and HP-GL.
+for dev in L H; do
+  for style in C:cladogram P:phenogram V:curvogram E:eurogram S:swoopogram; do
+    letter=${style%%:*}
+    name=${style#*:}
+    case_ "style-$dev-$name-vertical" "$small" "$dev\\nN\\n2\\n$letter\\nY\\n"
+    case_ "style-$dev-$name-horizontal" "$small" "$dev\\nN\\n2\\n$letter\\n1\\nY\\n"
+  done
+done
+
+# Every placement rule for interior nodes, on a lopsided tree.
+for rule in W:weighted I:intermediate C:centered N:inner V:v-shaped; do
+  letter=${rule%%:*}
+  name=${rule#*:}
+  case_ "placement-$name" "$uneven" "L\\nN\\n10\\n$letter\\n2\\nP\\nY\\n"
+done
+
+# Fonts: a PostScript printer font, the stroke font named back again, and
+# answers that are no usable font name (empty, with a blank).
+case_ font-times-roman "$small" 'L\nN\n11\nTimes-Roman\nY\n'
+case_ font-times-horizontal-90 "$small" 'L\nN\n11\nTimes-Roman\n1\n4\n90\nY\n'
+case_ font-back-to-hershey "$small" 'L\nN\n11\nCourier\n11\nHershey\nY\n'
+case_ font-unusable-names "$small" 'L\nN\n11\n\nTimes Roman\nHelvetica(\nCourier-Bold\nY\n'
+case_ font-item-not-offered-hpgl "$small" 'H\nN\n11\nY\n'
+
+# The other settings.
+case_ margins-changed "$small" 'L\nN\n5\n3\n4.5\nY\n'
+case_ margins-impossible "$small" 'H\nN\n5\n30\n-1\n2\n40\n3\nY\n'
+case_ scale-fixed "$small" 'L\nN\n6\n2.5\nY\n'
+case_ scale-fixed-then-auto "$small" 'L\nN\n6\n2.5\n6\nY\n'
+case_ depth-breadth "$small" 'L\nN\n7\n1.2\nY\n'
+case_ stem-length "$small" 'L\nN\n8\n0.95\n0.2\nY\n'
+case_ character-height "$small" 'L\nN\n9\n0\n0.5\nY\n'
+case_ label-angle-0 "$small" 'L\nN\n4\n0\nY\n'
+case_ label-angle-5 "$small" 'H\nN\n4\n5\nY\n'
+case_ label-angle-90 "$small" 'L\nN\n4\n120\n90\nY\n'
+case_ label-angle-0-horizontal "$small" 'H\nN\n1\n4\n0\nY\n'
+case_ lengths-turned-off "$small" 'L\nN\n3\nY\n'
+case_ change-through-n "$small" 'L\nN\nN\n0\n12\n2\nV\nY\n'
+case_ menu-junk-answers "$small" 'L\nN\nmaybe\n99\n\nY\n'
+case_ lowercase-answers "$small" 'h\nn\n2\ns\ny\n'
+case_ device-letter-retyped "$small" 'Z\n\nFIG please\nN\nY\n'
+
+# Trees of unusual shape or content.
+case_ no-lengths '((A,B),(C,D),E);' 'L\nN\n3\nY\n'
+case_ no-lengths-hpgl-phenogram '((A,B),(C,D),E);' 'H\nN\n2\nP\nY\n'
+case_ one-tip 'A:1;' 'L\nN\nY\n'
+case_ one-tip-hpgl 'A:1;' 'H\nN\nY\n'
+case_ names-odd "((Homo_sapiens_neanderthalensis_of_the_valley:1,'Name with blanks':2):1,(short_name:0.5,An ordinary blank:1):1);" 'L\nN\nY\n'
+case_ names-odd-hpgl "((Homo_sapiens_neanderthalensis_of_the_valley:1,'Name with blanks':2):1,(short_name:0.5,An ordinary blank:1):1);" 'H\nN\n4\n0\nY\n'
+case_ deep-ladder '(((((((A:1,B:1):1,C:1):1,D:1):1,E:1):1,F:1):1,G:1):1,H:1);' 'K\nN\n2\nE\nY\n'
+case_ multifurcation '(A:1,B:1,C:1,D:1,E:1,F:1,G:1);' 'D\nN\n2\nV\nY\n'
+
+# Hostile input.
+case_ truncated-tree '((A,B),(C' 'L\nN\nY\n'
+case_ eof-at-device-menu "$small" ''
+case_ eof-at-preview-menu "$small" 'L\n'
+case_ eof-at-settings-menu "$small" 'L\nN\n'
+case_ eof-at-style-question "$small" 'L\nN\n2\n'
+case_ eof-at-font-name "$small" 'L\nN\n11\n'
+case_ missing-treefile - '\nmytree\nL\nN\nY\n'
+printf '%s\n' '(X:1,(Y:1,Z:2):1);' > "$cases/missing-treefile/mytree"
+case_ missing-fontfile "$small" 'ourfont\nH\nN\nY\n'
+: > "$cases/missing-fontfile/no_fontfile"
+cp "$here/../../data/fontfile" "$cases/missing-fontfile/ourfont"
+case_ nan-length '((A:nan,B:1):1,C:1);' 'L\nN\nY\n'
+case_ huge-lengths '((A:1e308,B:1e308):1e308,C:1);' 'L\nN\nY\n'
+case_ large-lengths '((A:1e200,B:1e200):1e200,C:1);' 'H\nN\nY\n'
+case_ huge-fixed-scale "$small" 'H\nN\n6\n1e300\nY\n'
+case_ preview-asked "$small" 'L\nI\nY\n'
+case_ empty-fontfile "$small" 'L\nN\nY\n'
+: > "$cases/empty-fontfile/fontfile"
+
+# The devices that do not write a drawing yet, as they behave today.
+case_ device-user-slot "$small" 'U\nN\nY\n'
+case_ device-rayshade "$small" 'R\nN\nY\n'
+case_ device-pc-screen "$small" 'I\nN\nY\n'
+case_ device-laserjet "$small" 'J\nN\n4\n2\nY\n'
+case_ device-epson "$small" 'E\nN\nY\n'
+case_ device-prowriter "$small" 'C\nN\nY\n'
+case_ device-okidata "$small" 'O\nN\nY\n'
+case_ device-toshiba "$small" 'T\nN\nY\n'
+case_ device-pcx "$small" 'P\nN\n2\nY\n'
+case_ device-xbitmap "$small" 'X\nN\n0\n640\n480\nY\n'
+
+# shellcheck disable=SC2086
+sh "$here/regenerate.sh" "$binary" $made
