@@ -143,7 +143,6 @@ class NewickParser {
   // stands on a character that cannot begin one (or at the end).
   bool read_word(std::string& word, bool* quoted, bool in_command);
   void read_length(NodeRecord* rec);
-  void take_tree(Tree& tree, std::vector<std::string>& labels, const Translation& table);
   void read_tree(Tree& tree, std::vector<std::string>& labels, const Translation& table);
   void read_plain_file();
   void read_nexus_file();
@@ -364,12 +363,6 @@ void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
   }
 }
 
-void NewickParser::take_tree(Tree& tree, std::vector<std::string>& labels,
-                             const Translation& table) {
-  ++tree_count_;
-  read_tree(tree, labels, table);
-}
-
 void NewickParser::read_plain_file() {
   for (;;) {
     skip_blanks_and_comments();
@@ -378,7 +371,8 @@ void NewickParser::read_plain_file() {
     // only the one asked for is kept.
     Tree tree;
     std::vector<std::string> labels;
-    take_tree(tree, labels, Translation());
+    ++tree_count_;
+    read_tree(tree, labels, Translation());
     if (tree_count_ == wanted_) {
       chosen_ = std::move(tree);
       chosen_labels_ = std::move(labels);
@@ -397,7 +391,8 @@ void NewickParser::skip_command(std::size_t block_start) {
     if (c == ';') return;
     if (c == '\'') {
       const std::size_t close = text_.find('\'', pos_);
-      if (close == std::string::npos) fail(pos_ - 1, "a quoted word that opens here is not closed");
+      if (close == std::string::npos)
+        fail(pos_ - 1, "a quoted word that opens here is not closed");
       pos_ = close + 1;  // a doubled quote simply opens the next quoted part
     }
   }
@@ -410,12 +405,11 @@ void NewickParser::read_translate(Translation& table) {
   for (;;) {
     skip_blanks_and_comments();
     const std::size_t token_start = pos_;
-    bool quoted = false;
-    if (!read_word(token, &quoted, true) || token.empty())
+    if (!read_word(token, nullptr, true) || token.empty())
       fail(token_start, "expected a token of the TRANSLATE table");
     skip_blanks_and_comments();
     const std::size_t name_start = pos_;
-    if (!read_word(name, &quoted, true))
+    if (!read_word(name, nullptr, true))
       fail(name_start, "expected a name after the TRANSLATE token");
     if (name.empty()) fail(name_start, "a TRANSLATE name is empty");
     if (!table.emplace(token, name).second)
@@ -449,7 +443,8 @@ void NewickParser::read_tree_command(const Translation& table) {
   if (at_end()) fail(pos_, "expected a tree after '='");
   Tree tree;
   std::vector<std::string> labels;
-  take_tree(tree, labels, table);
+  ++tree_count_;
+  read_tree(tree, labels, table);
   if (tree_count_ == wanted_) {
     chosen_ = std::move(tree);
     chosen_labels_ = std::move(labels);

@@ -272,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{bom + "(A B);", 1, "line 1, column 4: expected ',' or ')' after a name"},
         BadCase{"(A,\r\nB C);", 1, "line 2, column 3: expected ',' or ')' after a name"},
         // a tree beyond the last
-        BadCase{"(A,B);\n(C,D);\n", 3, "line 3, column 1: the file holds 2 trees, so there is no tree 3"},
+        BadCase{"(A,B);\n(C,D);\n", 3,
+                "line 3, column 1: the file holds 2 trees, so there is no tree 3"},
         BadCase{"(A,B);", 2, "line 1, column 7: the file holds 1 tree, so there is no tree 2"}));
 
 TEST(Newick, TreeNumbersCountFromOne) {
