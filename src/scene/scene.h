@@ -1,7 +1,13 @@
 // The Rayshade ray-tracer scene: its settings dialogue, the scene header
 // (image size, camera, light, surfaces) and the writer that turns every pen
 // line into a cylinder with a sphere at its end. Self-contained: a device
-// wrapper hands it the console, the plot sink and plain numbers.
+// wrapper hands it the console, the plot sink and plain numbers:
+//   parameters: scene_parameters(console, preview is Tektronix, plot sink),
+//               then the device record from scene_surface(settings);
+//   plot start: tree_line_width = scene_tree_line_width(char_height x y_scale
+//               x scale), line_width = tree_line_width, a ScenePlot over the
+//               plot sink, start();
+//   pen, pen switch, plot end: pen(), pen_changed(), finish().
 #pragma once
 
 #include <array>
@@ -116,8 +122,13 @@ class ScenePlot {
   // Closes the open object and places the objects that were defined.
   void finish();
 
-  // The smallest radius the "%8.7f" field shows; no primitive is thinner.
-  static constexpr double smallest_radius = 0.0000001;
+  // No primitive is thinner than this: the radius stops shrinking here and
+  // a positive width below it is raised to it. Rayshade refuses a cylinder
+  // whose scaling (radius x radius x length) falls below 1e-10 ("Singular
+  // matrix", no image) and drops spheres below 1e-5; the shortest cylinder
+  // the "%6.3f" ends can describe is 0.001 long, and a thousandth of a
+  // pixel keeps it ten times clear of that limit.
+  static constexpr double smallest_radius = 0.001;
 
   double radius() const { return radius_; }
   double tree_line_width() const { return setup_.tree_line_width; }

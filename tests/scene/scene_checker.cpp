@@ -89,9 +89,10 @@ class Checker {
       fault(std::string(what) + ": '" + t + "' is not a whole number above 0");
     }
   }
-  void radius(const char* what) {
+  double radius(const char* what) {
     const double r = number(what);
     if (!(r > 0)) fault(std::string(what) + " radius reads as " + std::to_string(r));
+    return r;
   }
   void surface_used(const std::string& name) {
     if (surfaces_.count(name) == 0) fault("surface '" + name + "' used before it is defined");
@@ -142,13 +143,22 @@ class Checker {
       whole_positive("grid cells");
     } else if (w == "cylinder") {
       if (!open_) primitive_outside();
-      radius("cylinder");
-      numbers(6, "cylinder ends");
+      const double r = radius("cylinder");
+      double end[6];
+      for (double& v : end) v = number("cylinder ends");
+      // Rayshade inverts the cylinder's scaling, radius x radius x length,
+      // and stops on "Singular matrix" below 1e-10. A zero length only
+      // draws nothing (a warning).
+      const double length = std::sqrt((end[3] - end[0]) * (end[3] - end[0]) +
+                                      (end[4] - end[1]) * (end[4] - end[1]) +
+                                      (end[5] - end[2]) * (end[5] - end[2]));
+      if (length > 0 && r * r * length < 1e-10) fault("cylinder too thin for its length");
       ++report_.cylinders;
       ++primitives_;
     } else if (w == "sphere") {
       if (!open_) primitive_outside();
-      radius("sphere");
+      // Rayshade drops spheres below 1e-5 as degenerate.
+      if (radius("sphere") < 1e-5) fault("sphere too small to be drawn");
       numbers(3, "sphere centre");
       ++report_.spheres;
       ++primitives_;

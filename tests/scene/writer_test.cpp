@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -318,21 +319,23 @@ std::vector<std::string> radius_fields(const std::string& text) {
   return radii;
 }
 
-TEST(ScenePlot, HundredThousandCylindersNeverReadAsZeroRadius) {
-  // Unchecked, 0.0000001 x 0.99999^n reads as 0.0000000 after about
-  // 69,000 cylinders.
-  Scene s(setup(0.0000001, 0.00000005));
+TEST(ScenePlot, HundredThousandCylindersNeverGoBelowTheSmallestRadius) {
+  // Unchecked, 0.0011 x 0.99999^n falls below a thousandth after about
+  // 9,500 cylinders and reads as 0.0000000 after about 1,000,000.
+  Scene s(setup(0.0011, 0.0000001));
   ScenePlot& p = s.plot;
   p.pen(up, 0, 0);
   for (int i = 1; i <= 100000; ++i) p.pen(down, i % 2 == 0 ? 0.0 : 10.0, i * 0.001);
   p.pen_changed(PenChoice::label_pen);
-  p.pen(down, 3, 3);
+  p.pen(down, 3, 3);  // a label width below the smallest radius is raised to it
   p.finish();
   const std::vector<std::string> radii = radius_fields(s.whole());
   ASSERT_EQ(radii.size(), 200002u);
+  EXPECT_EQ(radii.front(), "0.0011000");  // 0.0011 x 0.99999 = 0.00109999
   for (const std::string& r : radii) {
-    ASSERT_EQ(r, "0.0000001");
+    ASSERT_GE(std::strtod(r.c_str(), nullptr), 0.001) << r;
   }
+  EXPECT_EQ(radii.back(), "0.0010000");
   EXPECT_EQ(p.radius(), ScenePlot::smallest_radius);
   const scene_check::SceneReport report = scene_check::check_scene(s.whole());
   EXPECT_TRUE(report.sound()) << scene_check::describe(report);
@@ -368,6 +371,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"empty grid", "name tree\ngrid 2 2 2\nend\nobject treecolor tree\n"},
         BadScene{"unclosed grid", "name tree\ngrid 2 2 2\nsphere 1 0 0 0\n"},
         BadScene{"zero radius", "name tree\ngrid 2 2 2\nsphere 0.0000000 0 0 0\nend\n"},
+        BadScene{"degenerate sphere", "name tree\ngrid 2 2 2\nsphere 0.0000090 0 0 0\nend\n"},
+        BadScene{"singular cylinder",
+                 "name t\ngrid 2 2 2\ncylinder 0.0000100 0 0 0 0.5 0 0\nend\n"},
         BadScene{"nan", "plane backcolor 0 0 nan 0 0 1\n"},
         BadScene{"inf", "name t\ngrid 2 2 2\ncylinder 1 0 0 0 inf 0 0\nend\n"},
         BadScene{"undefined surface", "plane greencolor 0 0 1 0 0 1\n"},
