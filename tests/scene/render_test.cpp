@@ -1,0 +1,264 @@
+// Scenes through the real ray tracer: every scene must render without an
+// error, and the tree's (and the names') surface colour must show where
+// the tree (and the names) stand in the picture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/sink.h"
+#include "scene/scene.h"
+#include "scene_checker.h"
+#include "testkit.h"
+
+namespace {
+
+using treeplot::PenAction;
+using treeplot::PenChoice;
+using treeplot::SceneSettings;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;  // top row first
+  const unsigned char* at(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)) *
+                3];
+  }
+};
+
+// A binary netpbm colour picture (P6, maximum 255).
+bool read_ppm(const std::string& path, Picture& pic) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> pic.width >> pic.height >> maxval;
+  if (!in || magic != "P6" || maxval != 255 || pic.width < 1 || pic.height < 1) return false;
+  in.get();
+  pic.rgb.resize(static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height) * 3);
+  in.read(reinterpret_cast<char*>(pic.rgb.data()), static_cast<std::streamsize>(pic.rgb.size()));
+  return static_cast<std::size_t>(in.gcount()) == pic.rgb.size();
+}
+
+std::string rayshade_path() { return testkit::source_dir() + "/../shared/readers/rayshade"; }
+
+// Empty when both programs are here; otherwise which one is missing.
+std::string missing_programs() {
+  std::string missing;
+  if (std::FILE* f = std::fopen(rayshade_path().c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    missing += rayshade_path() + " ";
+  }
+  if (testkit::run_command("command -v mtvtoppm") != 0) missing += "mtvtoppm (netpbm) ";
+  return missing;
+}
+
+#define REQUIRE_RENDERER()                                                            \
+  do {                                                                                \
+    const std::string missing = missing_programs();                                   \
+    if (!missing.empty()) {                                                           \
+      if (std::getenv("CI") != nullptr) FAIL() << "missing scene reader: " << missing; \
+      GTEST_SKIP() << "missing scene reader: " << missing;                            \
+    }                                                                                 \
+  } while (0)
+
+// Renders the scene text; fails the test on any refusal or crash.
+bool render(const std::string& scene, Picture& pic) {
+  testkit::ScratchDir dir;
+  testkit::write_file(dir.file("scene.ray"), scene);
+  const scene_check::SceneReport report = scene_check::check_scene(scene);
+  EXPECT_TRUE(report.sound()) << scene_check::describe(report);
+  std::string log;
+  const int status = testkit::run_command(
+      "'" + rayshade_path() + "' -u -O '" + dir.file("out.mtv") + "' '" + dir.file("scene.ray") + "'",
+      &log);
+  EXPECT_EQ(status, 0) << log;
+  if (status != 0) return false;
+  const int converted = testkit::run_command(
+      "mtvtoppm '" + dir.file("out.mtv") + "' > '" + dir.file("out.ppm") + "'", &log);
+  EXPECT_EQ(converted, 0) << log;
+  const bool read = converted == 0 && read_ppm(dir.file("out.ppm"), pic);
+  EXPECT_TRUE(read) << "no picture from the ray tracer";
+  return read;
+}
+
+// The table colour whose hue (components over their largest) is nearest
+// to the pixel's; 0 for a dark pixel, which has no reliable hue.
+int nearest_colour(const unsigned char* p) {
+  const double m = std::max({p[0], p[1], p[2]});
+  if (m < 24) return 0;
+  int best = 0;
+  double best_d = 1e9;
+  for (std::size_t i = 0; i < treeplot::scene_colors.size(); ++i) {
+    const treeplot::SceneColor& c = treeplot::scene_colors[i];
+    const double cm = std::max({c.red, c.green, c.blue});
+    const double d = std::abs(p[0] / m - c.red / cm) + std::abs(p[1] / m - c.green / cm) +
+                     std::abs(p[2] / m - c.blue / cm);
+    if (d < best_d) {
+      best_d = d;
+      best = static_cast<int>(i + 1);
+    }
+  }
+  return best;
+}
+
+// How many pixels of the box (both ends included) show the colour.
+int pixels_of(const Picture& pic, int colour, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) n += nearest_colour(pic.at(x, y)) == colour ? 1 : 0;
+  }
+  return n;
+}
+
+// A 64 x 64 scene: a branch across the middle, left of centre, and a
+// label stroke standing upright on the right.
+std::string small_scene(const SceneSettings& s, bool labels) {
+  treeplot::StringSink sink;
+  treeplot::write_scene_header(sink, s);
+  treeplot::ScenePlotSetup setup;
+  setup.tree_line_width = 3.0;
+  setup.label_line_width = 2.5;
+  setup.vertical_margin = 0.08 * s.y_resolution;
+  setup.paper_height = s.y_resolution;
+  setup.tip_count = 2;
+  treeplot::ScenePlot plot(sink, setup);
+  plot.start();
+  plot.pen(PenAction::pen_up, 8, 32);
+  plot.pen(PenAction::pen_down, 40, 32);
+  if (labels) {
+    plot.pen_changed(PenChoice::label_pen);
+    plot.pen(PenAction::pen_up, 52, 20);
+    plot.pen(PenAction::pen_down, 52, 44);
+    plot.pen_changed(PenChoice::tree_pen);
+  }
+  plot.finish();
+  return sink.bytes();
+}
+
+// The share of the box's pixels that show the colour.
+double share_of(const Picture& pic, int colour, int left, int top, int right, int bottom) {
+  const int all = (right - left + 1) * (bottom - top + 1);
+  return static_cast<double>(pixels_of(pic, colour, left, top, right, bottom)) / all;
+}
+
+SceneSettings small_settings(int tree, int names, int background) {
+  SceneSettings s;
+  s.tree_color = tree;
+  s.names_color = names;
+  s.background_color = background;
+  s.x_resolution = 64;
+  s.y_resolution = 64;
+  return s;
+}
+
+// The camera maps the tree's plane about one pixel to one unit, row 0 at
+// the top: the branch at height 32 lies on rows 30 ... 34, the label
+// stroke at x = 52 on columns 51 ... 53, and the floor fills the bottom.
+constexpr int branch_box[4] = {14, 31, 34, 33};
+constexpr int label_box[4] = {51, 24, 53, 40};
+constexpr int floor_box[4] = {2, 52, 10, 60};
+
+double share(const Picture& pic, int colour, const int (&box)[4]) {
+  return share_of(pic, colour, box[0], box[1], box[2], box[3]);
+}
+
+class SceneRenderColour : public ::testing::TestWithParam<int> {};
+
+TEST_P(SceneRenderColour, TreeNamesAndBackdropShowTheirColours) {
+  REQUIRE_RENDERER();
+  const int tree = GetParam();
+  const int names = tree % 7 + 1;
+  const int background = (tree + 1) % 7 + 1;
+  Picture pic;
+  ASSERT_TRUE(render(small_scene(small_settings(tree, names, background), true), pic));
+  ASSERT_EQ(pic.width, 64);
+  ASSERT_EQ(pic.height, 64);
+  EXPECT_GE(share(pic, tree, branch_box), 0.6) << "tree colour " << tree;
+  EXPECT_GE(share(pic, names, label_box), 0.6) << "names colour " << names;
+  EXPECT_GE(share(pic, background, floor_box), 0.6) << "background colour " << background;
+  // Above the branch and left of the label there is only sky.
+  EXPECT_EQ(share(pic, tree, {14, 4, 34, 12}), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryColour, SceneRenderColour, ::testing::Range(1, 8));
+
+TEST(SceneRender, TreeWithoutLabelsRendersAndShowsNoNames) {
+  REQUIRE_RENDERER();
+  Picture pic;
+  const std::string scene = small_scene(small_settings(2, 5, 1), false);
+  ASSERT_EQ(scene.find("species_names"), std::string::npos);
+  ASSERT_TRUE(render(scene, pic));
+  EXPECT_GE(share(pic, 2, branch_box), 0.6);
+  EXPECT_EQ(pixels_of(pic, 5, 0, 0, 63, 63), 0);
+}
+
+TEST(SceneRender, LabelsWithoutBranchesAndAnEmptyDrawingRender) {
+  REQUIRE_RENDERER();
+  const SceneSettings s = small_settings(6, 4, 1);
+  for (const bool any_label : {true, false}) {
+    treeplot::StringSink sink;
+    treeplot::write_scene_header(sink, s);
+    treeplot::ScenePlotSetup setup;
+    setup.tree_line_width = 3.0;
+    setup.label_line_width = 2.5;
+    setup.vertical_margin = 5.12;
+    setup.paper_height = 64;
+    setup.tip_count = 1;
+    setup.grows_horizontally = true;  // one tip: the plane at the margin
+    treeplot::ScenePlot plot(sink, setup);
+    plot.start();
+    plot.pen(PenAction::pen_up, 52, 20);
+    plot.pen_changed(PenChoice::label_pen);
+    if (any_label) plot.pen(PenAction::pen_down, 52, 44);
+    plot.finish();
+    Picture pic;
+    ASSERT_TRUE(render(sink.bytes(), pic)) << sink.bytes();
+    EXPECT_EQ(pixels_of(pic, 6, 0, 0, 63, 63), 0);
+    if (any_label) {
+      EXPECT_GE(share(pic, 4, label_box), 0.6);
+    } else {
+      EXPECT_EQ(pixels_of(pic, 4, 0, 0, 63, 63), 0);
+    }
+    EXPECT_GE(share(pic, 1, floor_box), 0.6);
+  }
+}
+
+TEST(SceneRender, CylindersAtTheSmallestRadiusRender) {
+  REQUIRE_RENDERER();
+  treeplot::StringSink sink;
+  treeplot::write_scene_header(sink, small_settings(6, 4, 1));
+  treeplot::ScenePlotSetup setup;
+  setup.tree_line_width = 0.0011;
+  setup.label_line_width = 2.5;
+  setup.vertical_margin = 5.12;
+  setup.paper_height = 64;
+  setup.tip_count = 3;
+  treeplot::ScenePlot plot(sink, setup);
+  plot.start();
+  plot.pen(PenAction::pen_up, 8, 8);
+  // Enough cylinders to reach the smallest radius, then the shortest ones
+  // the coordinate fields can hold, across and along the plane.
+  for (int i = 1; i <= 12000; ++i) plot.pen(PenAction::pen_down, i % 2 == 0 ? 8 : 40, 8 + i * 0.001);
+  ASSERT_EQ(plot.radius(), treeplot::ScenePlot::smallest_radius);
+  plot.pen(PenAction::pen_up, 20, 4);
+  plot.pen(PenAction::pen_down, 20.001, 4);
+  plot.pen(PenAction::pen_down, 20.001, 4.001);
+  plot.pen(PenAction::pen_down, 20.002, 4.002);
+  plot.pen_changed(PenChoice::label_pen);
+  plot.pen(PenAction::pen_up, 52, 20);
+  plot.pen(PenAction::pen_down, 52, 44);
+  plot.finish();
+  ASSERT_NE(sink.bytes().find("cylinder 0.0010000 20.000 0  4.000 20.001 0  4.000\n"),
+            std::string::npos);
+  Picture pic;
+  ASSERT_TRUE(render(sink.bytes(), pic));
+  EXPECT_GE(share(pic, 4, label_box), 0.6);
+}
+
+}  // namespace
