@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "preview/canvas_screen.h"
 
@@ -36,12 +37,15 @@ class PngScreen final : public CanvasScreen {
  public:
   PngScreen(std::string path, Console& console)
       : CanvasScreen(adapter_vga), path_(std::move(path)), console_(console) {}
+  // Writes the file, unless it already holds exactly this picture.
   void present() override;
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
   Console& console_;
+  bool written_ = false;
+  std::vector<uint8_t> written_dots_;
 };
 
 // Writes the canvas as an 8-bit grey PNG, drawn dots black. Returns false

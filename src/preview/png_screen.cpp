@@ -35,8 +35,11 @@ bool write_canvas_png(const Canvas& canvas, const std::string& path, std::string
 }
 
 void PngScreen::present() {
+  if (written_ && written_dots_ == canvas().dots()) return;
   std::string error;
   if (write_canvas_png(canvas(), path_, error)) {
+    written_ = true;
+    written_dots_ = canvas().dots();
     console_.print("The screen picture is in %s\n", path_.c_str());
   } else {
     console_.print("The screen picture could not be written to %s: %s\n", path_.c_str(),

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "preview/backends.h"
@@ -36,8 +38,24 @@ bool input_waiting(std::istream& in) {
 std::unique_ptr<WindowScreen> WindowScreen::open(std::string& why_not) {
   // Ctrl-C must still end the program the usual way.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Ask for the desktop that the environment names, so SDL does not try
+  // (and complain about) the others; a driver the user set is kept.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    const char* display = std::getenv("DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                display != nullptr && display[0] != '\0' ? "x11" : "wayland");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why_not = SDL_GetError();
+    return nullptr;
+  }
+  // SDL falls back to drivers without a desktop (the Linux console's
+  // framebuffer, off-screen surfaces); those are not a window to look at.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  if (name != "x11" && name != "wayland") {
+    why_not = "no desktop answers (" + (name.empty() ? std::string("no video driver") : name) + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_Window* window =
