@@ -148,3 +148,10 @@ void WindowScreen::leave_graphics() {
 }
 
 }  // namespace treeplot
+
+// The desktop libraries under SDL keep a few allocations for the life of
+// the process (D-Bus connection data, X11 locale tables); the leak checker
+// of a sanitizer build is told not to count them against us.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2-2.0.so\n";
+}

@@ -11,6 +11,13 @@
 #include "preview/screen.h"
 #include "preview/screen_choice.h"
 
+// Under the sanitizers: SDL loads and unloads the X11 libraries by itself,
+// and what they keep for the life of the process then shows up as leaks of
+// unknown modules that no suppression can name. This program only drives
+// the window for the tests, so its leak check is left out; the screen code
+// is leak-checked in the test program itself.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
   using namespace treeplot;
   Console console(std::cin, std::cout);
