@@ -1,14 +1,13 @@
-// The graphics-screen layer: the configuration of our one screen and the
-// adapter-to-mode table.
+// The adapter table and the pc_screen steps over any GraphicsScreen.
 #include "preview/screen.h"
 
-namespace treeplot {
+#include <cmath>
+#include <cstdlib>
 
-void query_video_config(VideoConfig& config) {
-  config.x_pixels = 640;
-  config.y_pixels = 480;
-  config.adapter = adapter_vga;
-}
+#include "base/console.h"
+#include "base/stop.h"
+
+namespace treeplot {
 
 std::optional<int16_t> video_mode_for_adapter(int16_t adapter) {
   switch (adapter) {
@@ -20,6 +19,87 @@ std::optional<int16_t> video_mode_for_adapter(int16_t adapter) {
     case adapter_super_vga: return int16_t{18};  // 640 x 480, 16 colours
     default: return std::nullopt;
   }
+}
+
+std::optional<ModeSize> mode_size(int16_t mode) {
+  switch (mode) {
+    case 4:
+    case 19: return ModeSize{320, 200};
+    case 11: return ModeSize{720, 350};
+    case 15: return ModeSize{640, 350};
+    case 18: return ModeSize{640, 480};
+    default: return std::nullopt;
+  }
+}
+
+void query_video_config(VideoConfig& config) {
+  config.x_pixels = 640;
+  config.y_pixels = 480;
+  config.adapter = adapter_vga;
+}
+
+ScreenUnits set_up_screen(GraphicsScreen& screen) {
+  VideoConfig config;
+  screen.query_video_config(config);
+  const std::optional<int16_t> mode = video_mode_for_adapter(config.adapter);
+  if (!mode || !screen.set_video_mode(*mode)) {
+    throw RunStop(unsupported_display_message, unsupported_display_status);
+  }
+  screen.query_video_config(config);
+  if (config.x_pixels <= 0 || config.y_pixels <= 0) {
+    // A mode without pixels would give a surface of zero units per cm,
+    // which no layout can use.
+    screen.set_video_mode(text_mode);
+    throw RunStop(unsupported_display_message, unsupported_display_status);
+  }
+  screen.set_line_style(0xFFFF);
+  ScreenUnits units;
+  units.x_units_per_cm = static_cast<double>(config.x_pixels / 25);
+  units.y_units_per_cm = config.y_pixels / 17.5;
+  units.paper_width = 25.0;
+  units.paper_height = 17.5;
+  units.config = config;
+  return units;
+}
+
+namespace {
+
+int16_t to_int16(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 32767.0) return 32767;
+  if (v <= -32768.0) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+}  // namespace
+
+ScreenPoint pc_screen_point(double x, double y, int16_t y_pixels) {
+  ScreenPoint p;
+  p.column = to_int16(std::floor(x + 0.5));
+  // Rows count downwards from the top: y is taken down to the whole number
+  // at or below it and turned upside down.
+  p.row = to_int16(std::fabs(std::floor(y) - static_cast<double>(y_pixels)));
+  return p;
+}
+
+ScreenPoint pc_screen_plot(GraphicsScreen& screen, PenAction action, double x, double y,
+                           int16_t y_pixels) {
+  const ScreenPoint p = pc_screen_point(x, y, y_pixels);
+  if (action == PenAction::pen_down) {
+    screen.line_to(p.column, p.row);
+  } else {
+    screen.move_to(p.column, p.row);
+  }
+  return p;
+}
+
+void pc_screen_finish(GraphicsScreen& screen, Console& console) {
+  screen.present();
+  console.flush();
+  screen.hold(console.in());
+  console.read_char("the key press that ends the screen picture");
+  screen.clear_screen(0);
+  screen.set_video_mode(text_mode);
 }
 
 }  // namespace treeplot

@@ -1,0 +1,113 @@
+// The screens a run can draw on: a desktop window, braille cells in the
+// terminal, an off-screen PNG picture, and no screen at all. Each puts back
+// what it changed (window closed, cursor shown, normal screen) in its
+// destructor, so a run that stops halfway leaves nothing behind.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "preview/canvas_screen.h"
+
+struct SDL_Window;
+
+namespace treeplot {
+
+class Console;
+
+// No screen: the adapter is "none", so the screen set-up stops the run
+// with the unsupported-display message.
+class NoScreen final : public GraphicsScreen {
+ public:
+  void query_video_config(VideoConfig& config) override { config = VideoConfig{}; }
+  bool set_video_mode(int16_t mode) override { return mode == text_mode; }
+  void set_line_style(uint16_t) override {}
+  void move_to(int16_t, int16_t) override {}
+  void line_to(int16_t, int16_t) override {}
+  void clear_screen(int) override {}
+  void present() override {}
+};
+
+// A 640 x 480 VGA screen drawn in memory; present() writes it as a PNG file
+// (black lines on white) and says on the console where it is, or why it
+// could not be written.
+class PngScreen final : public CanvasScreen {
+ public:
+  PngScreen(std::string path, Console& console)
+      : CanvasScreen(adapter_vga), path_(std::move(path)), console_(console) {}
+  // Writes the file, unless it already holds exactly this picture.
+  void present() override;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  Console& console_;
+  bool written_ = false;
+  std::vector<uint8_t> written_dots_;
+};
+
+// Writes the canvas as an 8-bit grey PNG, drawn dots black. Returns false
+// and sets `error` when the file cannot be written.
+bool write_canvas_png(const Canvas& canvas, const std::string& path, std::string& error);
+
+// A CGA screen (adapter 2, mode 4, 320 x 200) shown in the terminal as
+// Unicode braille cells, two dots across and four down per cell. The picture
+// keeps the 25 x 17.5 proportions of the surface and fills the terminal's
+// width or its height less one line (the line the cursor waits on). It is
+// painted on the terminal's alternate screen, so the dialogue comes back
+// untouched when the picture ends.
+class TerminalScreen final : public CanvasScreen {
+ public:
+  // `out` is the terminal; `columns` x `rows` its size in cells.
+  TerminalScreen(std::ostream& out, int columns, int rows);
+  ~TerminalScreen() override;
+  void present() override;
+
+  // The smallest terminal a picture is drawn on.
+  static constexpr int min_columns = 20;
+  static constexpr int min_rows = 8;
+
+ protected:
+  void size_canvas(Canvas& canvas, ModeSize size) override;
+  void leave_graphics() override;
+  void cleared() override;
+
+ private:
+  void restore();
+  std::ostream& out_;
+  int columns_;
+  int rows_;
+  bool shown_ = false;
+};
+
+// The braille cell (U+2800 block, UTF-8) for a 2 x 4 block of dots whose
+// top left dot is (x, y); a blank when none is drawn.
+std::string braille_cell(const Canvas& canvas, int x, int y);
+
+// A 640 x 480 VGA screen in a desktop window (SDL2). The window opens
+// hidden, appears when the picture is presented, repaints itself while the
+// program waits for the console, and is closed when the text screen comes
+// back or the object goes.
+class WindowScreen final : public CanvasScreen {
+ public:
+  // A window ready to show, or null with `why_not` set when there is no
+  // desktop to open it on.
+  static std::unique_ptr<WindowScreen> open(std::string& why_not);
+  ~WindowScreen() override;
+  void present() override;
+  void hold(std::istream& console_in) override;
+
+ protected:
+  void leave_graphics() override;
+
+ private:
+  explicit WindowScreen(SDL_Window* window) : CanvasScreen(adapter_vga), window_(window) {}
+  void paint();
+  void handle_events();
+  SDL_Window* window_;
+  bool shown_ = false;
+};
+
+}  // namespace treeplot

@@ -1,0 +1,114 @@
+// Picking the screen, with fallbacks: a run never fails for want of a
+// desktop or a terminal.
+#include "preview/screen_choice.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/console.h"
+#include "preview/backends.h"
+
+namespace treeplot {
+namespace {
+
+bool set_and_not_empty(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0';
+}
+
+}  // namespace
+
+ScreenEnvironment read_screen_environment() {
+  ScreenEnvironment env;
+  if (const char* choice = std::getenv("TREEPLOT_SCREEN")) env.choice = choice;
+  env.display = set_and_not_empty("DISPLAY") || set_and_not_empty("WAYLAND_DISPLAY");
+  env.terminal = isatty(STDOUT_FILENO) == 1;
+  if (env.terminal) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+      env.columns = size.ws_col;
+      env.rows = size.ws_row;
+    }
+  }
+  return env;
+}
+
+const char* backend_name(ScreenBackend backend) {
+  switch (backend) {
+    case ScreenBackend::window: return "window";
+    case ScreenBackend::terminal: return "terminal";
+    case ScreenBackend::png: return "png";
+    case ScreenBackend::none: return "none";
+  }
+  return "none";
+}
+
+std::vector<ScreenBackend> backend_order(const ScreenEnvironment& env) {
+  for (ScreenBackend b : {ScreenBackend::window, ScreenBackend::terminal, ScreenBackend::png,
+                          ScreenBackend::none}) {
+    if (env.choice != backend_name(b)) continue;
+    if (b == ScreenBackend::none) return {ScreenBackend::none};
+    if (b == ScreenBackend::png) return {ScreenBackend::png};
+    return {b, ScreenBackend::png};
+  }
+  std::vector<ScreenBackend> order;
+  if (env.display) order.push_back(ScreenBackend::window);
+  if (env.terminal) order.push_back(ScreenBackend::terminal);
+  order.push_back(ScreenBackend::png);
+  return order;
+}
+
+std::string ScreenProvider::next_picture_name() const {
+  if (pictures_ == 0) return plot_file_name_ + "-preview.png";
+  return plot_file_name_ + "-preview-" + std::to_string(pictures_ + 1) + ".png";
+}
+
+std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend,
+                                                         std::string& why_not) {
+  switch (backend) {
+    case ScreenBackend::window: {
+      if (!env_.display) {
+        why_not = "no desktop (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+      }
+      return WindowScreen::open(why_not);
+    }
+    case ScreenBackend::terminal:
+      if (!env_.terminal) {
+        why_not = "standard output is not a terminal";
+        return nullptr;
+      }
+      if (env_.columns < TerminalScreen::min_columns || env_.rows < TerminalScreen::min_rows) {
+        why_not = "the terminal is smaller than " + std::to_string(TerminalScreen::min_columns) +
+                  " x " + std::to_string(TerminalScreen::min_rows);
+        return nullptr;
+      }
+      return std::make_unique<TerminalScreen>(console_.out(), env_.columns, env_.rows);
+    case ScreenBackend::png: {
+      auto screen = std::make_unique<PngScreen>(next_picture_name(), console_);
+      ++pictures_;
+      return screen;
+    }
+    case ScreenBackend::none: return std::make_unique<NoScreen>();
+  }
+  return std::make_unique<NoScreen>();
+}
+
+std::unique_ptr<GraphicsScreen> ScreenProvider::open_screen() {
+  const std::vector<ScreenBackend> order = backend_order(env_);
+  const bool explicit_choice = env_.choice == backend_name(order.front());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    std::string why_not;
+    std::unique_ptr<GraphicsScreen> screen = try_open(order[i], why_not);
+    if (screen) return screen;
+    if (explicit_choice && i == 0 && i + 1 < order.size()) {
+      console_.print("The %s screen could not be opened (%s); the %s screen is used instead.\n",
+                     backend_name(order[i]), why_not.c_str(), backend_name(order[i + 1]));
+    }
+  }
+  return std::make_unique<NoScreen>();
+}
+
+}  // namespace treeplot
