@@ -75,12 +75,58 @@ int32_t whole_dot(double v) {
   return static_cast<int32_t>(w);
 }
 
+namespace {
+
+// Cuts a line to the box of columns and rows within `reach` of the strip, so
+// that a line with a far-away end (a stray coordinate) is not walked dot by
+// dot across millions of columns for every strip. The reach is wider than
+// any page, so a drawing on the page is never cut and keeps its exact dots.
+// Returns false when nothing of the line is inside the box.
+bool cut_to_reach(const RasterStrip& strip, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  constexpr double reach = 4194304.0;  // 2^22 dots
+  const double left = -reach, right = strip.raster_width + reach;
+  const double low = strip.bottom_row - reach, high = strip.top_row + reach;
+  const double ax = x1, ay = y1, dx = static_cast<double>(x2) - ax, dy = static_cast<double>(y2) - ay;
+  if (ax >= left && ax <= right && ay >= low && ay <= high && x2 >= left && x2 <= right && y2 >= low &&
+      y2 <= high) {
+    return true;
+  }
+  double t0 = 0.0, t1 = 1.0;
+  auto clip = [&t0, &t1](double p, double q) {  // keeps the part with p*t <= q
+    if (p == 0.0) return q >= 0.0;
+    const double t = q / p;
+    if (p < 0.0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t;
+    }
+    return true;
+  };
+  if (!clip(-dx, ax - left) || !clip(dx, right - ax) || !clip(-dy, ay - low) || !clip(dy, high - ay)) {
+    return false;
+  }
+  x2 = whole_dot(ax + t1 * dx);
+  y2 = whole_dot(ay + t1 * dy);
+  x1 = whole_dot(ax + t0 * dx);
+  y1 = whole_dot(ay + t0 * dy);
+  return true;
+}
+
+}  // namespace
+
 void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double line_width) {
   if (pen == PenAction::pen_down) {
     int32_t x2 = whole_dot(x);
     int32_t y2 = whole_dot(y);
     int32_t x1 = whole_dot(strip.pen_x);
     int32_t y1 = whole_dot(strip.pen_y);
+    if (!cut_to_reach(strip, x1, y1, x2, y2)) {
+      strip.pen_x = x;
+      strip.pen_y = y;
+      return;
+    }
     if (x1 > x2) {
       std::swap(x1, x2);
       std::swap(y1, y2);
