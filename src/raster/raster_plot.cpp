@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "base/stop.h"
@@ -65,7 +66,10 @@ RasterPlot::RasterPlot(const RasterPage& page, Sink& sink, Console& console, std
   strip_.raster_width = page.raster_width;
   const bool line = is_line_layout(strip_.placement);
 
-  if (!raster_rows_fit(page.raster_width, memory_budget)) {
+  // The width's own question refuses sizes whose rows exceed the budget; here
+  // only a width that is no width at all is refused, and rows that cannot be
+  // had are exhausted memory.
+  if (!raster_rows_fit(page.raster_width, std::numeric_limits<std::size_t>::max())) {
     refuse("a row of " + std::to_string(page.raster_width) + " dots");
   }
   const double total = page.y_units_per_cm * page.paper_height;
