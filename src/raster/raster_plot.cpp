@@ -79,16 +79,17 @@ RasterPlot::RasterPlot(const RasterPage& page, Sink& sink, Console& console, std
     refuse(text);
   }
   // A page image holds exactly the rows its header names: the PCX header
-  // rounds the height, the X bitmap header truncates it. The printers feed
-  // paper and have no such count.
+  // rounds the height, the X bitmap header truncates it. The printers and
+  // the LaserJet feed paper and have no such count: their page is the strips
+  // and the leftover band that the real height gives.
   switch (page.kind) {
     case RasterKind::pcx:
-    case RasterKind::laserjet:
       page_rows_ = std::floor(total + 0.5);
       break;
     case RasterKind::xbitmap:
       page_rows_ = std::trunc(total);
       break;
+    case RasterKind::laserjet:  // no row count in the file: the page as it falls
     case RasterKind::epson:
     case RasterKind::okidata:
     case RasterKind::prowriter:

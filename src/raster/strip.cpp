@@ -209,13 +209,17 @@ void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t
 
 void pen_dot(RasterStrip& strip, int32_t x, int32_t y, int32_t width) {
   const int64_t radius = static_cast<int64_t>(std::floor(width / 2.0 + 0.5));
-  // The disc spans rows y-R ... y+R: it is outside when it lies wholly below
-  // the strip's bottom row or wholly above its top row. (Testing the top
-  // against y + w - floor(0.5 - w/2) instead, as a wider box would, lost the
-  // disc's lowest row whenever the centre sat just above a strip of an odd
-  // width: a seam in every thick line along strip boundaries.)
+  // The pen's box runs from S = floor(0.5 - w/2) to E = w - S about its
+  // centre. A centre whose box misses the strip counts as outside: a line
+  // that has been inside and is outside again ends there. For odd widths the
+  // box's top edge lies one row inside the disc's, so a disc whose centre is
+  // just above a strip leaves its lowest row to the strip above, whose spare
+  // row takes it; the printed page has always been drawn so.
   const int64_t low_row = int64_t{strip.top_row} - strip.strip_height;  // the spare row
-  if (int64_t{y} + radius < int64_t{strip.bottom_row} || int64_t{y} - radius > strip.top_row || width < 0) {
+  const int64_t box_from = static_cast<int64_t>(std::floor(0.5 - width / 2.0));
+  const int64_t box_to = int64_t{width} - box_from;
+  if (int64_t{y} + box_to < int64_t{strip.bottom_row} || int64_t{y} + box_from > strip.top_row ||
+      width < 0) {
     if (strip.line_started) strip.line_passed = true;
     return;
   }

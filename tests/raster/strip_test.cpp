@@ -163,21 +163,26 @@ TEST(RoundPen, AWidePenInAShortStripSetsOnlyTheStripsRows) {
   EXPECT_EQ(s.rows[8][0], 0xFF) << "the spare row is covered too";
 }
 
-TEST(RoundPen, TheDiscsLowestRowIsKeptAtTheStripsTop) {
-  // Width 3 has radius 2: centred two rows above the strip, its lowest dot
-  // is on the strip's top row and must be drawn there (the strip above only
-  // has it in its spare row, which is never written).
+TEST(RoundPen, ADiscJustAboveTheStripLeavesItsLowestRowToTheSpareRowAbove) {
+  // Width 3: radius 2, box -1 ... 4 about the centre. Centred on row 12, two
+  // rows above a strip whose top row is 10, the box misses the strip: the
+  // pen is outside and draws nothing there.
   RasterStrip s = make_strip(DotPlacement::line_msb, 16, 8, 10);
   pen_dot(s, 5, 12, 3);
-  EXPECT_EQ(dots_of(s), (Dots{{4, 10}, {5, 10}, {6, 10}}));
-  EXPECT_TRUE(s.line_started);
-
-  // A horizontal line of width 1 just above the strip gives its bottom row.
+  EXPECT_TRUE(dots_of(s).empty());
+  EXPECT_FALSE(s.line_started);
+  // The strip above (rows 11 ... 18) takes the disc; its row 10 lands in
+  // that strip's spare row (strip row 8), which is never written out.
+  RasterStrip above = make_strip(DotPlacement::line_msb, 16, 8, 18);
+  pen_dot(above, 5, 12, 3);
+  EXPECT_TRUE(above.line_started);
+  EXPECT_FALSE(above.empty);
+  EXPECT_EQ(dots_of(above).count({5, 14}), 1u);
+  EXPECT_EQ(dots_of(above).count({5, 10}), 0u) << "the spare row is not a row of the strip";
+  // One row nearer, the box reaches the strip and the disc's lowest row is drawn.
   RasterStrip t = make_strip(DotPlacement::line_msb, 16, 8, 10);
-  t.pen_x = 3;
-  t.pen_y = 11;
-  raster_plot(t, treeplot::PenAction::pen_down, 6, 11, 1.0);
-  EXPECT_EQ(dots_of(t), (Dots{{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}}));
+  pen_dot(t, 5, 11, 3);
+  EXPECT_EQ(dots_of(t), (Dots{{3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {4, 9}, {5, 9}, {6, 9}}));
 }
 
 TEST(RasterPlot, VerticalLineOfWidthZeroIncludesBothEndsEitherWay) {

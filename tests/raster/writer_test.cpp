@@ -162,7 +162,8 @@ TEST(RasterPlotPage, LineLayoutsTakeTheWholePageAsOneStrip) {
   EXPECT_EQ(plot.strip().dump_rows, 350);
   EXPECT_EQ(plot.strip_count(), 1);
 
-  // The LaserJet's 3299.99999 rows at 300 dpi are the 3300 of the page.
+  // The LaserJet's 3299.99999 rows at 300 dpi: a strip of the 3299 whole
+  // rows, and no leftover band (the fraction is not a row).
   RasterPage jet;
   jet.kind = RasterKind::laserjet;
   jet.raster_width = 2550;
@@ -171,7 +172,7 @@ TEST(RasterPlotPage, LineLayoutsTakeTheWholePageAsOneStrip) {
   jet.paper_width = 21.59;
   jet.paper_height = 27.94;
   RasterPlot laser(jet, sink, screen.console);
-  EXPECT_EQ(laser.strip().strip_height, 3300);
+  EXPECT_EQ(laser.strip().strip_height, 3299);
   EXPECT_EQ(laser.strip_count(), 1);
 }
 
