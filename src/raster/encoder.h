@@ -1,0 +1,46 @@
+// What every raster device's encoder does: write its start sequence, turn the
+// first rows of the strip's table into the device's bytes each time a strip
+// (or a band of one) is finished, and write its end sequence. One encoder per
+// device, each in its own file; make_encoder is the one place that picks it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/sink.h"
+#include "raster/strip.h"
+
+namespace treeplot::raster {
+
+class RasterEncoder {
+ public:
+  virtual ~RasterEncoder() = default;
+  virtual void start() = 0;
+  // Writes buffers 0 ... rows_out-1 of the table; rows_span is the number of
+  // page rows the call stands for (only the LaserJet moves by it). Raises
+  // strip.bytes_written by the device's own count.
+  virtual void dump_strip(RasterStrip& strip, int32_t rows_out, int32_t rows_span) = 0;
+  virtual void finish() = 0;
+};
+
+// The dot-matrix printers, which print one pass of the head per strip.
+std::unique_ptr<RasterEncoder> make_epson_encoder(Sink& sink, int32_t raster_width);
+std::unique_ptr<RasterEncoder> make_okidata_encoder(Sink& sink, int32_t raster_width);
+std::unique_ptr<RasterEncoder> make_prowriter_encoder(Sink& sink, int32_t raster_width);
+std::unique_ptr<RasterEncoder> make_toshiba_encoder(Sink& sink, int32_t raster_width);
+
+// The page images, one row buffer per page row. page_rows is the image's
+// height in the PCX header.
+std::unique_ptr<RasterEncoder> make_pcx_encoder(Sink& sink, int32_t raster_width, int32_t page_rows);
+// laserjet_dpi is 75, 150 or 300; any other value writes no resolution.
+std::unique_ptr<RasterEncoder> make_laserjet_encoder(Sink& sink, int32_t raster_width, int32_t laserjet_dpi);
+// width and height are the header's "#define" values.
+std::unique_ptr<RasterEncoder> make_xbitmap_encoder(Sink& sink, int32_t raster_width, int64_t width,
+                                                    int64_t height);
+
+// Dot columns a printer pass must send: 1 + the last byte index below
+// raster_width that is non-zero in any of buffers 0 ... rows_out-1; 0 when all
+// are blank. Blank columns at the right end are not sent.
+int32_t trimmed_columns(const RasterStrip& strip, int32_t rows_out, int32_t raster_width);
+
+}  // namespace treeplot::raster
