@@ -3,7 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test sanitize clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build run test test-quick sanitize fuzz clean
 
 all: build
 
@@ -26,11 +28,19 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tests without those labelled "long" (inputs of more than 2^31 bytes).
+test-quick: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
 # The same tests under the address and undefined-behaviour sanitizers.
 sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREEPLOT_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
+fuzz:
+	fuzz/run_all.sh $(FUZZ_SECONDS) build-fuzz
+
 clean:
-	rm -rf $(BUILD) build-sanitize run
+	rm -rf $(BUILD) build-sanitize build-fuzz run

@@ -6,11 +6,42 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <limits>
+#include <new>
 #include <vector>
 
+#include "base/files.h"
 #include "base/stop.h"
 
 namespace treeplot {
+
+namespace {
+
+// While it lives, whatever the stream's buffer throws (a failing read,
+// exhausted memory) reaches us instead of being folded into badbit, which
+// would say no more than that something went wrong.
+class RethrowBufferFaults {
+ public:
+  explicit RethrowBufferFaults(std::istream& in) : in_(in), saved_(in.exceptions()) {
+    in_.exceptions(saved_ | std::ios_base::badbit);
+  }
+  RethrowBufferFaults(const RethrowBufferFaults&) = delete;
+  RethrowBufferFaults& operator=(const RethrowBufferFaults&) = delete;
+  ~RethrowBufferFaults() {
+    try {
+      in_.exceptions(saved_);
+    } catch (...) {
+      // The stream is bad already; the read that made it so is being reported.
+    }
+  }
+
+ private:
+  std::istream& in_;
+  std::ios_base::iostate saved_;
+};
+
+}  // namespace
 
 void Console::vprint(const char* format, va_list args) {
   char small[512];
@@ -46,16 +77,54 @@ void Console::put(char c) { out_.put(c); }
 
 void Console::flush() { out_.flush(); }
 
+void Console::input_ended(const char* what) const {
+  throw RunStop(std::string("\nEnd of console input: no answer was given for ") + what + ".\n",
+                bad_input_status);
+}
+
+void Console::input_failed(const char* what, int error_number) const {
+  throw RunStop("\nCannot read the console input: " +
+                    system_reason(error_number != 0 ? error_number : EIO) +
+                    "; no answer was given for " + what + ".\n",
+                bad_input_status);
+}
+
+// Standard input is read through stdio, whose failing read reaches the stream
+// as a plain end of input; only stdio's error flag tells the two apart.
+bool Console::standard_input_failed() const {
+  return in_.rdbuf() == std::cin.rdbuf() && std::ferror(stdin) != 0;
+}
+
 std::string Console::read_line(const char* what) {
   out_.flush();  // the question must be visible before we wait for it
-  std::string line;
-  if (!std::getline(in_, line)) {
-    throw RunStop(std::string("\nEnd of console input: no answer was given for ") + what +
-                      ".\n",
-                  bad_input_status);
+  if (in_.bad()) input_failed(what, 0);
+  char kept[kept_answer_bytes + 1];
+  std::size_t kept_count = 0;
+  bool line_read = false;  // any byte at all, the line end included
+  try {
+    RethrowBufferFaults faults(in_);
+    errno = 0;
+    in_.get(kept, sizeof kept, '\n');  // stops before the line end
+    kept_count = static_cast<std::size_t>(in_.gcount());
+    line_read = kept_count > 0;
+    if (!in_.eof()) {
+      // An empty line sets failbit; the line end, and whatever stands past
+      // the kept bytes, is read and dropped.
+      in_.clear(in_.rdstate() & ~std::ios_base::failbit);
+      in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      if (in_.gcount() > 0) line_read = true;
+    }
+    if (in_.eof() && standard_input_failed()) input_failed(what, errno);
+  } catch (const std::bad_alloc&) {
+    memory_error();
+  } catch (const RunStop&) {
+    throw;
+  } catch (...) {
+    input_failed(what, errno);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  if (!line_read) input_ended(what);
+  if (kept_count > 0 && kept[kept_count - 1] == '\r') --kept_count;
+  return std::string(kept, kept_count);
 }
 
 char Console::read_letter(const char* what) {
@@ -102,12 +171,21 @@ std::optional<long> Console::read_integer(const char* what) {
 
 int Console::read_char(const char* what) {
   out_.flush();
-  int c = in_.get();
-  if (c == std::char_traits<char>::eof()) {
-    throw RunStop(std::string("\nEnd of console input: no answer was given for ") + what +
-                      ".\n",
-                  bad_input_status);
+  if (in_.bad()) input_failed(what, 0);
+  int c = std::char_traits<char>::eof();
+  try {
+    RethrowBufferFaults faults(in_);
+    errno = 0;
+    c = in_.get();
+    if (in_.eof() && standard_input_failed()) input_failed(what, errno);
+  } catch (const std::bad_alloc&) {
+    memory_error();
+  } catch (const RunStop&) {
+    throw;
+  } catch (...) {
+    input_failed(what, errno);
   }
+  if (c == std::char_traits<char>::eof()) input_ended(what);
   return c;
 }
 

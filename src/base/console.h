@@ -24,8 +24,14 @@ class Console {
   std::ostream& out() { return out_; }
   std::istream& in() { return in_; }
 
-  // One whole answer line without its line end. End of input stops the run
-  // with a message naming `what` (the answer that was being waited for).
+  // No answer needs more than this many bytes of its line.
+  static constexpr std::size_t kept_answer_bytes = 4096;
+
+  // One answer line without its line end: its first kept_answer_bytes bytes;
+  // the rest of the line is read and dropped, so a line of any length costs
+  // no more memory than that. End of input stops the run with a message
+  // naming `what` (the answer that was being waited for); a failing read
+  // stops it with the system's reason, exhausted memory with the memory stop.
   std::string read_line(const char* what);
 
   // A single-letter answer: the first character of the line, upper-cased;
@@ -48,6 +54,9 @@ class Console {
 
  private:
   std::string read_nonblank_line(const char* what);
+  [[noreturn]] void input_ended(const char* what) const;
+  [[noreturn]] void input_failed(const char* what, int error_number) const;
+  bool standard_input_failed() const;
   std::istream& in_;
   std::ostream& out_;
 };

@@ -2,6 +2,7 @@
 #include "base/files.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/console.h"
 #include "base/stop.h"
@@ -19,6 +20,9 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
                                 const std::string& program_name, std::string* opened_name) {
   std::string name = default_name;
   for (;;) {
+    // Opening a FIFO waits for its other end: what has been printed so far
+    // (the banner, the question) must be on the screen while it waits.
+    console.flush();
     std::FILE* f = std::fopen(name.c_str(), mode);
     if (f != nullptr) {
       if (opened_name != nullptr) *opened_name = name;
@@ -46,6 +50,8 @@ void* must_alloc(std::size_t size) {
   if (p == nullptr) memory_error();
   return p;
 }
+
+std::string system_reason(int error_number) { return std::strerror(error_number); }
 
 bool at_end_of_file(std::FILE* stream) {
   // An end already met counts first, even on the console; otherwise the

@@ -24,8 +24,9 @@ struct RunFiles {
 
 // Opens `default_name` with `mode` ("r" or "w"); when that fails, says so and
 // asks for other names until one opens. Returns the open stream; when
-// `opened_name` is given it receives the name that worked. The name typed is
-// used whole, however long.
+// `opened_name` is given it receives the name that worked. A typed name is
+// the answer line's first Console::kept_answer_bytes bytes, which no usable
+// path exceeds. The console is flushed before every attempt.
 std::FILE* open_file_with_retry(Console& console, const char* default_name, const char* mode,
                                 const std::string& program_name,
                                 std::string* opened_name = nullptr);
@@ -34,7 +35,11 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
 void* must_alloc(std::size_t size);
 [[noreturn]] void memory_error();
 
-// True when the stream is at its end (looks one character ahead).
+// True when the stream is at its end (looks one character ahead). A failed
+// read also counts as the end here; the stream's error flag tells them apart.
 bool at_end_of_file(std::FILE* stream);
+
+// The system's words for an errno value ("Is a directory"), for messages.
+std::string system_reason(int error_number);
 
 }  // namespace treeplot

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/console.h"
@@ -28,13 +29,28 @@ class FontReader {
   int get() {
     int c = std::getc(stream_);
     if (c == '\n') ++line_;
+    if (c == EOF) check_read();
     return c;
   }
 
   int peek() {
     int c = std::getc(stream_);
-    if (c != EOF) std::ungetc(c, stream_);
+    if (c != EOF) {
+      std::ungetc(c, stream_);
+    } else {
+      check_read();
+    }
     return c;
+  }
+
+  // A failing read (a directory, a device error) gives EOF as the end does;
+  // it must not be taken for a file that ends early or holds no glyph.
+  void check_read() const {
+    if (!std::ferror(stream_)) return;
+    const int reason = errno != 0 ? errno : EIO;
+    throw RunStop("\nCannot read the font file " + file_name_ + ": " + system_reason(reason) +
+                      ".\n",
+                  bad_input_status);
   }
 
   // Passes over the rest of the current line and its line end; false when
@@ -76,9 +92,9 @@ class FontReader {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    char where[32];
-    std::snprintf(where, sizeof where, " (line %d)", line_);
-    throw RunStop("\nThe font file " + file_name_ + " " + what + where + ".\n", bad_input_status);
+    throw RunStop("\nThe font file " + file_name_ + " " + what + " (line " +
+                      std::to_string(line_) + ").\n",
+                  bad_input_status);
   }
 
   [[noreturn]] void too_large() const {
@@ -89,7 +105,8 @@ class FontReader {
  private:
   std::FILE* stream_;
   const std::string& file_name_;
-  int line_ = 1;
+  // 64 bits: a file of endless line ends (a FIFO, a device) cannot wrap it.
+  unsigned long long line_ = 1;
 };
 
 // Makes slot `index` exist, growing the store (zero-filled) as needed.
@@ -128,7 +145,12 @@ void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name
   int previous_code = 'A';
   std::size_t code_slot = 1;
   std::size_t last_code_slot = 0;  // 0 while no glyph has been read
-  while (!at_end_of_file(stream) && previous_code != ' ') {
+  font.glyph_slots.clear();
+  while (previous_code != ' ') {
+    if (at_end_of_file(stream)) {
+      reader.check_read();
+      break;
+    }
     const std::size_t g = code_slot;
 
     reader.get();  // the first character of a header means nothing
@@ -138,8 +160,9 @@ void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name
     long height = reader.number("a glyph header", INT16_MIN, INT16_MAX);
     long width = reader.number("a glyph header", INT16_MIN, INT16_MAX);
     // Every glyph is scaled by text height / its height, and the layout
-    // divides by the first glyph's: a height of 0 or less draws nothing sane.
-    if (height <= 0) reader.fail("gives a glyph a height of 0 or less");
+    // divides by the first glyph's: 0 would divide by zero. A negative
+    // height scales by a negative factor, which draws the glyph turned over.
+    if (height == 0) reader.fail("gives a glyph a height of 0");
     put(font, reader, g, code);
     put(font, reader, g + 1, height);
     put(font, reader, g + 2, width);
@@ -168,9 +191,38 @@ void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name
     throw RunStop("\nThe font file " + file_name + " holds no glyph.\n", bad_input_status);
   }
   font.store[last_code_slot - 1] = 0;
+  index_glyphs(font);
+}
+
+void index_glyphs(StrokeFont& font) {
+  const std::vector<int16_t>& store = font.store;
+  std::vector<int32_t> slots(256, 0);
+  std::vector<bool> seen(256, false);
+  std::size_t g = 1;
+  // A chain made by read_font only runs forwards; a link that points back
+  // or out of the store ends it here, so the walk always ends.
+  while (g < store.size()) {
+    const int code = store[g];
+    if (code >= 0 && code < 256 && !seen[static_cast<std::size_t>(code)]) {
+      seen[static_cast<std::size_t>(code)] = true;  // the first glyph of a code wins
+      slots[static_cast<std::size_t>(code)] = static_cast<int32_t>(g);
+    }
+    const int link = store[g - 1];
+    if (link <= 0 || static_cast<std::size_t>(link) <= g ||
+        static_cast<std::size_t>(link) >= store.size()) {
+      break;
+    }
+    g = static_cast<std::size_t>(link);
+  }
+  const int32_t last = static_cast<int32_t>(g < store.size() ? g : 1);
+  for (std::size_t code = 0; code < 256; ++code) {
+    if (!seen[code]) slots[code] = last;
+  }
+  font.glyph_slots = std::move(slots);
 }
 
 int find_glyph(const StrokeFont& font, unsigned char c) {
+  if (font.glyph_slots.size() == 256) return font.glyph_slots[c];
   int g = 1;
   while (font.store[g] != c) {
     int link = font.store[g - 1];

@@ -19,6 +19,12 @@ class Console;
 struct StrokeFont {
   static constexpr std::size_t initial_capacity = 3800;
   std::vector<int16_t> store = std::vector<int16_t>(initial_capacity, 0);
+  // Code slot of the glyph for each byte (the chain's first glyph of a code,
+  // or the chain's last glyph when no glyph has it), so that a lookup costs
+  // no walk. read_font fills it; while it is empty (a store filled by hand)
+  // find_glyph walks the chain. Whoever changes the store after reading
+  // calls index_glyphs again.
+  std::vector<int32_t> glyph_slots;
 };
 
 // Opens "fontfile" (with the retry dialogue), reads it, closes it.
@@ -27,9 +33,13 @@ void load_font(StrokeFont& font, Console& console, const std::string& program_na
 // Reads glyphs from an open stream into a fresh store; `file_name` names it
 // in messages. A file with no glyph, one that ends inside a glyph, one with
 // something other than a number (or a number out of 16-bit range) where a
-// number belongs, a glyph height of 0 or less, or more glyphs than the store
-// can link stops the run (RunStop, bad_input_status).
+// number belongs, a glyph height of 0, more glyphs than the store can link,
+// or a failing read stops the run (RunStop, bad_input_status). A negative
+// height is a glyph drawn turned over.
 void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name);
+
+// Rebuilds glyph_slots from the chain in the store.
+void index_glyphs(StrokeFont& font);
 
 // Code slot of the glyph for c, or of the chain's last glyph when none has it.
 int find_glyph(const StrokeFont& font, unsigned char c);

@@ -71,7 +71,10 @@ void ask_margin(RunContext& ctx, double& margin, double paper_side, const char* 
 // (/Name findfont). White space, control characters or a delimiter would end
 // it early and let the rest be read as PostScript commands.
 bool usable_font_name(const std::string& name) {
-  if (name.empty()) return false;
+  // PostScript limits a name to 127 characters; a longer one makes the
+  // interpreter refuse the whole plot (limitcheck).
+  constexpr std::size_t longest_postscript_name = 127;
+  if (name.empty() || name.size() > longest_postscript_name) return false;
   for (unsigned char c : name) {
     if (c <= ' ' || c == 0x7f) return false;
     if (std::strchr("()<>[]{}/%", c) != nullptr) return false;

@@ -6,9 +6,12 @@
 // Groups are read with an explicit stack, so a tree of any depth is safe.
 #include "tree/reader.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "base/files.h"
 #include "base/stop.h"
 #include "tree/tree.h"
 
@@ -58,7 +61,19 @@ class TreeReader {
 };
 
 int TreeReader::raw_char() {
-  if (pushed_back_.empty()) return std::getc(in_);
+  if (pushed_back_.empty()) {
+    errno = 0;
+    int c = std::getc(in_);
+    // A failing read (a directory, a device error) also gives EOF; taken as
+    // the end it would be reported as a truncated tree.
+    if (c == EOF && std::ferror(in_)) {
+      const int reason = errno != 0 ? errno : EIO;
+      throw RunStop("\nCannot read the tree file " + file_name_ + ": " + system_reason(reason) +
+                        "; nothing has been drawn.\n",
+                    bad_input_status);
+    }
+    return c;
+  }
   int c = pushed_back_.back();
   pushed_back_.pop_back();
   return c;
@@ -104,6 +119,12 @@ char map_name_char(int c) {
 }
 
 NodeRecord* TreeReader::begin_element(NodeRecord** slot) {
+  // The counts are 32-bit; a tree with more nodes is refused before one wraps.
+  if (tree_.node_count == INT32_MAX) {
+    throw RunStop("\nThe tree file " + file_name_ +
+                      " holds more nodes than can be counted; nothing has been drawn.\n",
+                  bad_input_status);
+  }
   NodeRecord* rec = tree_.pool.make();
   *slot = rec;
   tree_.node_count++;
@@ -115,20 +136,24 @@ void TreeReader::read_name(NodeRecord* tip) {
   tip->tip = true;
   tip->subtree_tips = 1;
   tree_.tip_count++;
-  int i = 1;
+  // Position of the current character in the name. It stops counting one
+  // past the stored length: a name may run on without end (a device, a FIFO
+  // fed for ever), and only the first max_name_length characters matter.
+  std::size_t i = 1;
+  constexpr std::size_t past_kept = static_cast<std::size_t>(max_name_length) + 1;
   for (;;) {
     char c = map_name_char(current_);
-    if (i <= max_name_length) tip->name[i - 1] = c;
+    if (i <= static_cast<std::size_t>(max_name_length)) tip->name[i - 1] = c;
     if (at_end_of_line()) {
       int skipped = next_char();  // a name may run on across a line end
       (void)skipped;
     }
     current_ = next_char();
     require_more();
-    ++i;
+    if (i < past_kept) ++i;
     if (current_ == ':' || current_ == ',' || current_ == ')') break;
   }
-  tip->name_length = i - 1 > max_name_length ? max_name_length : i - 1;
+  tip->name_length = static_cast<int32_t>(i - 1);
 }
 
 void TreeReader::read_length(NodeRecord* rec) {

@@ -173,7 +173,7 @@ TEST(FontLoad, MalformedFilesStopTheRun) {
       {"stroke out of 16-bit range", " A 501 21 18\n-1035 40000\n",
        "\nThe font file fontfile holds a number out of range (line 2).\n"},
       {"height zero", " A 501 0 18\n11035\n",
-       "\nThe font file fontfile gives a glyph a height of 0 or less (line 1).\n"},
+       "\nThe font file fontfile gives a glyph a height of 0 (line 1).\n"},
       {"more than 16-bit links can reach", " A 501 21 18\n" + strokes(33000),
        "\nThe font file fontfile holds more than the font store can hold.\n"},
   };

@@ -495,7 +495,14 @@ TEST(ChangeSetting, FontName) {
     const char* bad;  // refused answer, or nullptr
     const char* name;
   };
+  // PostScript names hold at most 127 characters.
+  const std::string longest(127, 'F');
+  const std::string one_too_long(128, 'F');
+  const std::string limitcheck(1024, 'F');
   const Case cases[] = {
+      {nullptr, longest.c_str()},
+      {one_too_long.c_str(), "Courier"},
+      {limitcheck.c_str(), "Courier"},
       {nullptr, "Times-Roman"},
       {nullptr, "Hershey"},
       {nullptr, "Helvetica-BoldOblique-With-A-Name-Longer-Than-Sixty-Three-Characters-Kept-Whole"},
