@@ -39,13 +39,7 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
   }
 }
 
-void memory_error() { throw RunStop("Error allocating memory\n", -1); }
-
-void* must_alloc(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) memory_error();
-  return p;
-}
+void memory_error() { throw RunStop("Error allocating memory\n", memory_status); }
 
 bool at_end_of_file(std::FILE* stream) {
   // An end already met counts first, even on the console; otherwise the

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "devices/catalogue.h"
 #include "run/context.h"
 
 namespace treeplot {
@@ -22,18 +23,18 @@ const char* const positioning_names[] = {"Weighted", "Intermediate", "Centered",
 
 // The font item exists only where the printer has fonts of its own.
 long item_count(const RunContext& ctx) {
-  return ctx.device.kind == PlotterKind::postscript ? 11 : 10;
+  return device_facts(ctx.device.kind).printer_fonts ? 11 : 10;
 }
 
 bool margins_in_pixels(const RunContext& ctx) {
-  return ctx.device.kind == PlotterKind::rayshade;
+  return device_facts(ctx.device.kind).margins_in_pixels;
 }
 
 // Line ends scroll the old text away; a Tektronix screen has its own erase.
 void clear_screen(RunContext& ctx) {
   Console& con = ctx.console;
   con.print("\n");
-  if (ctx.device.preview_kind == PlotterKind::tektronix) {
+  if (device_facts(ctx.device.preview_kind).clears_with_esc_ff) {
     con.print("%c\f", 27);  // ESC FF: erase the storage screen
   } else {
     for (int i = 0; i < 24; ++i) con.print("\n");
@@ -289,7 +290,7 @@ void change_setting(RunContext& ctx, int item) {
       choose_positioning(ctx);
       break;
     case 11:
-      // Offered only to PostScript printers; change_setting is not asked for
+      // Offered only to printers with fonts of their own; change_setting is not asked for
       // it otherwise, but a stray 11 must not reach another device's menu.
       if (count < 11) break;
       con.print("Enter font name or \"Hershey\" for the default font\n");

@@ -106,7 +106,6 @@ char map_name_char(int c) {
 NodeRecord* TreeReader::begin_element(NodeRecord** slot) {
   NodeRecord* rec = tree_.pool.make();
   *slot = rec;
-  tree_.node_count++;
   tree_.nodes.push_back(rec);
   return rec;
 }
@@ -164,7 +163,6 @@ void TreeReader::finish_element(NodeRecord* rec, NodeRecord* parent_ring) {
 void TreeReader::read() {
   tree_.lengths_present = true;
   tree_.tip_count = 0;
-  tree_.node_count = 0;
 
   std::vector<OpenGroup> open;
   read_nonblank();

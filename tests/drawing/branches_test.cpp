@@ -59,7 +59,7 @@ TEST(PlotTree, CladogramVisitsStemThenEachBranchBeforeItsSubtree) {
   b.link(root, {inner, c});
   b.link(inner, {a, bb});
 
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
 
   // Device point: ((x + 0.5) * 100, (y + 0.25) * 50).
   expect_path(run.trace().strokes, {{false, 250, 37.5},  {true, 250, 62.5},
@@ -81,7 +81,7 @@ TEST(PlotTree, HorizontalStemStartsAtStemBaseOnTheXAxis) {
   NodeRecord* c = b.tip(3.0, 1.0);
   b.link(root, {a, c});
 
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
 
   expect_path(run.trace().strokes, {{false, 75, 200},
                                     {true, 125, 200},
@@ -116,7 +116,7 @@ TEST(PlotTree, EveryStyleMovesToParentThenDrawsItsFixedNumberOfSegments) {
       NodeRecord* t1 = at(true, 1, 3);
       NodeRecord* t2 = at(true, 4, 5);
       b.link(root, {t1, t2});
-      treeplot::plot_tree(ctx, root, root);
+      run.tree(root, root);
 
       std::vector<Stroke> s = run.trace().strokes;
       ASSERT_EQ(s.size(), 2 + 2 * (1 + c.draws));
@@ -150,7 +150,7 @@ TEST(PlotTree, PhenogramCornerAndEurogramThirdPoint) {
     NodeRecord* root = c.horizontal ? b.interior(1, 2) : b.interior(2, 1);
     NodeRecord* tip = c.horizontal ? b.tip(4, 1) : b.tip(1, 4);
     b.link(root, {tip});
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 5u);
     expect_stroke(s[3], true, c.x, c.y, "middle point");
@@ -168,7 +168,7 @@ TEST(PlotTree, CurvogramIsAQuarterEllipseFromParentToChild) {
     NodeRecord* root = horizontal ? b.interior(1, 2) : b.interior(2, 1);
     NodeRecord* tip = horizontal ? b.tip(5, 1) : b.tip(1, 5);
     b.link(root, {tip});
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 43u);
     auto want = [&](double tip_axis, double depth) {
@@ -199,7 +199,7 @@ TEST(PlotTree, SwoopogramTurnsAtAThirdOfTheShallowestSibling) {
     NodeRecord* a = at(true, 1, 4);
     NodeRecord* bb = at(true, 5, 7);
     b.link(root, {a, bb});
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 2u + 41 + 41);
     auto check = [&](std::size_t index, double tip_axis, double depth, const char* what) {
@@ -231,7 +231,7 @@ TEST(PlotTree, BranchAtParentDepthRunsAlongTipAxisOrIsLeftOut) {
       NodeRecord* root = at(false, 2, 1);
       NodeRecord* flat = at(true, 1, 1);
       b.link(root, {flat});
-      treeplot::plot_tree(ctx, root, root);
+      run.tree(root, root);
       std::vector<Stroke> s = run.trace().strokes;
       if (style == TreeStyle::swoopogram) {
         ASSERT_EQ(s.size(), 3u);
@@ -255,7 +255,7 @@ TEST(PlotTree, ZeroStemStillMovesAndDraws) {
   TreeBuilder b(ctx.tree);
   NodeRecord* root = b.interior(2, 1);
   b.link(root, {b.tip(1, 3)});
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
   std::vector<Stroke> s = run.trace().strokes;
   ASSERT_EQ(s.size(), 4u);
   expect_stroke(s[0], false, 200, 100, "stem start");
@@ -271,7 +271,7 @@ TEST(PlotTree, OneTipTreeDrawsTheStemOnly) {
     ctx.geometry.stem_base = 0.5;
     TreeBuilder b(ctx.tree);
     NodeRecord* root = b.tip(2, 3);
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     expect_path(run.trace().strokes, {{false, 200, 50}, {true, 200, 300}});
   }
 }
@@ -300,11 +300,11 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
       NodeRecord* sibling = at(true, 1, c.sibling_depth);
       NodeRecord* child = at(true, 3.5, c.child_depth);
       b.link(root, {sibling, child});
-      treeplot::plot_tree(ctx, root, root);
-      std::string bytes = run.bytes();
-      EXPECT_EQ(bytes.find("nan"), std::string::npos);
-      EXPECT_EQ(bytes.find("inf"), std::string::npos);
-      std::vector<Stroke> s = pen_trace::parse(bytes).strokes;
+      run.tree(root, root);
+      std::vector<Stroke> s = run.trace().strokes;
+      for (const Stroke& each : s) {
+        ASSERT_TRUE(std::isfinite(each.x) && std::isfinite(each.y));
+      }
       ASSERT_EQ(s.size(), 2u + 41 + 41);
       double q = 300;
       double p = c.child_depth * 100;
@@ -323,13 +323,31 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
   }
 }
 
+// Counts what reaches the pen without keeping it: moves, lines, and the
+// point where each branch ended.
+struct CountingPen final : treeplot::Pen {
+  void plot(treeplot::PenAction action, double x, double y) override {
+    if (action == treeplot::PenAction::pen_up) {
+      if (lines > 0) ends.push_back({x_end, y_end});
+      ++moves;
+    } else {
+      ++lines;
+    }
+    x_end = x;
+    y_end = y;
+  }
+  void change_pen(treeplot::PenChoice) override {}
+  long moves = 0, lines = 0;
+  double x_end = 0, y_end = 0;
+  std::vector<std::pair<double, double>> ends;  // the last point before each move
+};
+
 // root - n1 - n2 - ... each interior node with a tip and the next interior
 // node: 100,000 levels.
 TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
   const int depth = 100000;
   PsRun run;
   auto& ctx = run.ctx;
-  // Half a unit per cm keeps every coordinate within PostScript's 8 columns.
   ctx.geometry.x_scale = 0.5;
   ctx.geometry.y_scale = 0.5;
   TreeBuilder b(ctx.tree);
@@ -342,7 +360,7 @@ TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
     head = next;
   }
   b.link(head, {b.tip(0, depth + 1)});
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
   std::vector<Stroke> s = run.trace().strokes;
   ASSERT_EQ(s.size(), 2u + 2u * (2 * depth + 1));
   // Each node's tip is drawn before the rung below it; the deepest tip last.
@@ -350,11 +368,15 @@ TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
   expect_stroke(s[3], true, 0.5, 0.5, "root's tip");
   expect_stroke(s[s.size() - 1], true, 0, (depth + 1) * 0.5, "deepest tip");
 
-  // The same tree in the 41-point styles, through a device that writes nothing.
-  ctx.device.kind = PlotterKind::user_device;
+  // The same tree in the 41-point styles: a stem, then per branch a move and
+  // 40 lines, ending at the child's tip-axis position.
   for (TreeStyle style : {TreeStyle::curvogram, TreeStyle::swoopogram}) {
     ctx.settings.style = style;
-    treeplot::plot_tree(ctx, root, root);
+    CountingPen pen;
+    treeplot::plot_tree(ctx.tree, ctx.settings, ctx.geometry, pen, root, root);
+    EXPECT_EQ(pen.moves, 1 + (2L * depth + 1));
+    EXPECT_EQ(pen.lines, 1 + 40L * (2 * depth + 1));
+    EXPECT_EQ(pen.x_end, 0.0) << "deepest tip";
   }
 }
 
@@ -363,15 +385,30 @@ TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
 TEST(PlotTree, SwoopogramWithHundredThousandSiblingsCompletes) {
   PsRun run;
   auto& ctx = run.ctx;
-  ctx.device.kind = PlotterKind::user_device;
   ctx.settings.style = TreeStyle::swoopogram;
+  ctx.geometry.x_scale = 1.0;
+  ctx.geometry.y_scale = 1.0;
   TreeBuilder b(ctx.tree);
   NodeRecord* root = b.interior(0, 0);
   std::vector<NodeRecord*> tips;
-  for (int i = 0; i < 100000; ++i) tips.push_back(b.tip(i, 1 + i % 7));
+  const int count = 100000;
+  for (int i = 0; i < count; ++i) tips.push_back(b.tip(i, 1 + i % 7));
   b.link(root, tips);
-  treeplot::plot_tree(ctx, root, root);
-  SUCCEED();
+  CountingPen pen;
+  treeplot::plot_tree(ctx.tree, ctx.settings, ctx.geometry, pen, root, root);
+  pen.ends.push_back({pen.x_end, pen.y_end});
+  // The stem (a move and a line of no length, as the stem base is at the
+  // root), then a move to the root and 40 lines for every child.
+  EXPECT_EQ(pen.moves, 1 + count);
+  EXPECT_EQ(pen.lines, 1 + 40L * count);
+  ASSERT_EQ(pen.ends.size(), static_cast<std::size_t>(count) + 1);
+  // Every swoop ends over its own tip, within 0.1% of the tip's depth (the
+  // curve stops at s = 0.999 of the span, not at 1).
+  for (int i = 0; i < count; ++i) {
+    const auto& end = pen.ends[static_cast<std::size_t>(i) + 1];
+    ASSERT_EQ(end.first, i) << i;
+    ASSERT_NEAR(end.second, 1 + i % 7, 0.001 * (1 + i % 7)) << i;
+  }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(ConsoleAnswers, SettingsMenuAnswerLine) {
   for (const Case& c : cases) {
     testkit::ScriptedRun run(c.answers);
     run.ctx.device.kind = PlotterKind::hp7470;
-    plotter_parameters(run.ctx);
+    plotter_parameters(run.ctx.console, run.ctx.device);
     set_startup_settings(run.ctx);
     EXPECT_EQ(show_settings(run.ctx), c.result) << c.answers;
     std::string text = run.text();

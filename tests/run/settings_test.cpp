@@ -22,7 +22,7 @@ using testkit::ScriptedRun;
 struct MenuRun : ScriptedRun {
   MenuRun(PlotterKind kind, bool lengths, const std::string& answers) : ScriptedRun(answers) {
     ctx.device.kind = kind;
-    plotter_parameters(ctx);
+    plotter_parameters(ctx.console, ctx.device);
     ctx.tree.lengths_present = lengths;
     set_startup_settings(ctx);
   }
@@ -89,7 +89,7 @@ TEST(StartupSettings, Values) {
 TEST(StartupSettings, ResetsEverythingButTheFontName) {
   ScriptedRun run;
   run.ctx.device.kind = K::rayshade;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   DrawingSettings& s = run.ctx.settings;
   s.grows_horizontally = true;
   s.style = TreeStyle::swoopogram;

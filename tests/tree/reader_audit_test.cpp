@@ -41,7 +41,7 @@ TEST(ReaderAudit, ShapesOfSmallTrees) {
     SCOPED_TRACE(c.text);
     Tree t;
     read_tree_text(t, c.text);
-    EXPECT_EQ(t.node_count, c.node_count);
+    EXPECT_EQ(static_cast<int>(t.nodes.size()), c.node_count);
     EXPECT_EQ(t.tip_count, c.tip_count);
     EXPECT_EQ(t.root->subtree_tips, c.tip_count);
     EXPECT_EQ(t.root->back, nullptr);
