@@ -36,8 +36,7 @@ class PenRecorder final : public treeplot::Pen, private treeplot::PrinterText {
     strokes.push_back({action == treeplot::PenAction::pen_down, x, y});
   }
   void change_pen(treeplot::PenChoice which) override {
-    calls.push_back(
-        {which == treeplot::PenChoice::tree_pen ? Kind::tree_pen : Kind::label_pen, 0});
+    calls.push_back({which == treeplot::PenChoice::tree_pen ? Kind::tree_pen : Kind::label_pen, 0});
   }
   bool single_pen() const override { return one_pen; }
   treeplot::PrinterText* printer_text() override { return fonts ? this : nullptr; }
@@ -72,8 +71,8 @@ class PenRecorder final : public treeplot::Pen, private treeplot::PrinterText {
   void show(const char* text, int count, double size, double x, double y, double angle,
             const std::string& font_name) override {
     calls.push_back({Kind::text, texts.size()});
-    texts.push_back({std::string(text, static_cast<std::size_t>(count)), size, x, y, angle,
-                     font_name});
+    texts.push_back(
+        {std::string(text, static_cast<std::size_t>(count)), size, x, y, angle, font_name});
   }
 };
 

@@ -42,6 +42,7 @@ namespace {
 using K = PlotterKind;
 
 // In the order of the device menu.
+// clang-format off
 constexpr DeviceFacts rows[] = {
     // kind, letter, menu line, preview letter, listed as preview,
     //   raster, binary, single_pen, printer fonts, margins in pixels,
@@ -110,6 +111,7 @@ constexpr DeviceFacts rows[] = {
      false, false, true, false, false, false, true,
      0.0, 0.0, 0.0, 0.0, 0, 0, 0, user_device_questions, make_user_device},
 };
+// clang-format on
 
 constexpr std::size_t row_count = sizeof rows / sizeof rows[0];
 
@@ -172,7 +174,8 @@ void choose_plotter(Console& con, DeviceSettings& d) {
     if (f.listed_as_preview) con.print("%s", f.menu_line);
     preview_letters += f.preview_letter;
   }
-  const char answer = con.read_choice(" Choose one: \n", preview_letters.c_str(), "the preview screen");
+  const char answer =
+      con.read_choice(" Choose one: \n", preview_letters.c_str(), "the preview screen");
   const DeviceFacts* screen = row_for_preview_letter(answer);
   d.preview = screen != nullptr;
   if (screen != nullptr) d.preview_kind = screen->kind;

@@ -25,17 +25,17 @@ using DeviceQuestions = void (*)(Console& console, DeviceSettings& settings);
 // fields of the chosen printer must survive).
 struct DeviceFacts {
   PlotterKind kind;
-  char letter;                   // its answer in the device menu
-  const char* menu_line;         // printed exactly as it stands
-  char preview_letter;           // its answer in the preview menu; '\0': none
-  bool listed_as_preview;        // the preview menu shows its menu line
+  char letter;             // its answer in the device menu
+  const char* menu_line;   // printed exactly as it stands
+  char preview_letter;     // its answer in the preview menu; '\0': none
+  bool listed_as_preview;  // the preview menu shows its menu line
   bool raster;
-  bool binary;                   // the plot file is reopened "wb" for it
-  bool single_pen;               // labels use the tree's pen
-  bool printer_fonts;            // labels may be set in the printer's own fonts
-  bool margins_in_pixels;        // the margins are asked and shown in pixels
-  bool clears_with_esc_ff;       // as a preview screen, ESC FF erases it
-  bool writes_plot_file;         // "Writing plot file ..." is said for it
+  bool binary;              // the plot file is reopened "wb" for it
+  bool single_pen;          // labels use the tree's pen
+  bool printer_fonts;       // labels may be set in the printer's own fonts
+  bool margins_in_pixels;   // the margins are asked and shown in pixels
+  bool clears_with_esc_ff;  // as a preview screen, ESC FF erases it
+  bool writes_plot_file;    // "Writing plot file ..." is said for it
   double x_units_per_cm;
   double y_units_per_cm;
   double paper_width;
@@ -43,7 +43,7 @@ struct DeviceFacts {
   int32_t raster_width;
   int32_t strip_height;
   int32_t dump_rows;
-  DeviceQuestions questions;     // null: nothing to ask
+  DeviceQuestions questions;  // null: nothing to ask
   DeviceMaker make;
 };
 

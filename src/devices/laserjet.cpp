@@ -25,9 +25,7 @@ void laserjet_questions(Console& con, DeviceSettings& d) {
       d.y_units_per_cm *= 0.5;
       d.laserjet_dpi = 150;
       break;
-    default:
-      d.laserjet_dpi = 300;
-      break;
+    default: d.laserjet_dpi = 300; break;
   }
 }
 

@@ -12,8 +12,7 @@ void pc_screen_questions(Console&, DeviceSettings& d) {
   VideoConfig config;
   query_video_config(config);
   if (!video_mode_for_adapter(config.adapter)) {
-    throw RunStop("Your display hardware is unsupported by this program.\n",
-                  device_failure_status);
+    throw RunStop("Your display hardware is unsupported by this program.\n", device_failure_status);
   }
   d.x_units_per_cm = config.x_pixels / 25;  // a whole number of pixels per cm
   d.y_units_per_cm = config.y_pixels / 17.5;

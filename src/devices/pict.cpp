@@ -168,7 +168,7 @@ class PictDevice final : public Device {
   int32_t pen_size_ = 0;      // 0 = not known, the next thick line sets it
   double last_user_x_ = 0.0;  // the previous point, as it was given
   double last_user_y_ = 0.0;
-  int32_t last_x_ = 0;        // the same, made whole, y from the top
+  int32_t last_x_ = 0;  // the same, made whole, y from the top
   int32_t last_y_ = 0;
 };
 

@@ -1,7 +1,6 @@
-// The Prowriter/Imagewriter dot-matrix printer. Its surface and raster sizes stand in its row of the
-// device table; printing it needs the strip raster, which this version does
-// not have yet (the run stops before plotting on a raster device), so the
-// device draws nothing.
+// The Prowriter/Imagewriter dot-matrix printer. Its surface and raster sizes stand in its row of
+// the device table; printing it needs the strip raster, which this version does not have yet (the
+// run stops before plotting on a raster device), so the device draws nothing.
 #include <memory>
 
 #include "devices/device.h"

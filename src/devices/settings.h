@@ -32,15 +32,15 @@ struct DeviceSettings {
   bool raster = false;
   bool preview = false;
   PlotterKind preview_kind = PlotterKind::postscript;
-  double paper_width = 0.0;   // cm, or pixels where the units per cm are 1
+  double paper_width = 0.0;  // cm, or pixels where the units per cm are 1
   double paper_height = 0.0;
   double x_units_per_cm = 0.0;
   double y_units_per_cm = 0.0;
   double origin_x = 0.0;
   double origin_y = 0.0;
   int32_t raster_width = 0;
-  int32_t strip_height = 0;   // rows per strip of a raster device
-  int32_t dump_rows = 0;      // rows per dump to the printer
+  int32_t strip_height = 0;  // rows per strip of a raster device
+  int32_t dump_rows = 0;     // rows per dump to the printer
   int32_t laserjet_dpi = 0;
 };
 

@@ -12,7 +12,7 @@
 namespace treeplot {
 namespace {
 
-constexpr int gs = 0x1D;   // next address is a dark move
+constexpr int gs = 0x1D;  // next address is a dark move
 constexpr int esc = 27;
 constexpr int32_t screen_max_x = 1023;  // 1024 x 781 addressable points
 constexpr int32_t screen_max_y = 780;

@@ -70,9 +70,9 @@ TEST(DeviceTable, TheMenuIsTheTable) {
     EXPECT_NE(run.text().find(listed), std::string::npos);
     // The preview menu lists only the rows marked so, after "N".
     if (row.listed_as_preview) {
-      EXPECT_NE(run.text().find(std::string("        N         will not be previewed\n") +
-                                row.menu_line),
-                std::string::npos);
+      EXPECT_NE(
+          run.text().find(std::string("        N         will not be previewed\n") + row.menu_line),
+          std::string::npos);
     }
   }
 }

@@ -26,9 +26,9 @@ using device_fixture::up;
 // Label characters 0.5 cm high at 1:1 on a PostScript-sized unit: the tree
 // line width comes out 0.18 * 0.5 * 28.346456693 = 2.551.
 struct FrameRun : device_fixture::DeviceRun {
-  explicit FrameRun(PlotterKind kind, const std::string& answers = "",
-                    treeplot::DeviceRole role = treeplot::DeviceRole::plot)
-      : DeviceRun(kind, answers, role) {
+  explicit FrameRun(PlotterKind device_kind, const std::string& answers = "",
+                    treeplot::DeviceRole device_role = treeplot::DeviceRole::plot)
+      : DeviceRun(device_kind, answers, device_role) {
     ctx.device.paper_height = 27.94;
     ctx.device.y_units_per_cm = 28.346456693;
     ctx.geometry.char_height = 0.5;
