@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/picture.h"
 #include "pen_trace.h"
 
 namespace {
@@ -409,6 +410,130 @@ TEST(PlotTree, SwoopogramWithHundredThousandSiblingsCompletes) {
     ASSERT_EQ(end.first, i) << i;
     ASSERT_NEAR(end.second, 1 + i % 7, 0.001 * (1 + i % 7)) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Expected {
+  bool down;
+  double x, y;
+};
+
+void expect_path(const std::vector<Stroke>& got, const std::vector<Expected>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    expect_stroke(got[i], want[i].down, want[i].x, want[i].y, "stroke " + std::to_string(i));
+  }
+}
+
+constexpr bool U = false;
+constexpr bool D = true;
+
+// (A,(B,C)) growing vertically, mapped by x' = (x + 0.5) * 2 and
+// y' = (y - 0.25) * 4: the root (3, 1) lands on (7, 3), A (1, 3) on (3, 11),
+// N (5, 2) on (11, 7), B (4, 4) on (9, 15), C (6, 3) on (13, 11); the stem
+// base 0.25 on y' = 0. Every point worked by hand.
+TEST(PlotTree, WholeTreeWorkedByHandGrowingVertically) {
+  struct Case {
+    TreeStyle style;
+    std::vector<Expected> path;
+  };
+  const Case cases[] = {
+      {TreeStyle::cladogram,
+       {{U, 7, 0}, {D, 7, 3}, {U, 7, 3}, {D, 3, 11}, {U, 7, 3}, {D, 11, 7},
+        {U, 11, 7}, {D, 9, 15}, {U, 11, 7}, {D, 13, 11}}},
+      // The corner stands at the child's tip-axis place, the parent's depth.
+      {TreeStyle::phenogram,
+       {{U, 7, 0}, {D, 7, 3}, {U, 7, 3}, {D, 3, 3}, {D, 3, 11}, {U, 7, 3}, {D, 11, 3},
+        {D, 11, 7}, {U, 11, 7}, {D, 9, 7}, {D, 9, 15}, {U, 11, 7}, {D, 13, 7}, {D, 13, 11}}},
+      // The bend a third of the way down: (2 * 3 + 11) / 3 = 17/3 and so on.
+      {TreeStyle::eurogram,
+       {{U, 7, 0}, {D, 7, 3}, {U, 7, 3}, {D, 3, 17.0 / 3}, {D, 3, 11}, {U, 7, 3},
+        {D, 11, 13.0 / 3}, {D, 11, 7}, {U, 11, 7}, {D, 9, 29.0 / 3}, {D, 9, 15}, {U, 11, 7},
+        {D, 13, 25.0 / 3}, {D, 13, 11}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    PsRun run(c.style, false);
+    auto& ctx = run.ctx;
+    ctx.geometry.x_scale = 2.0;
+    ctx.geometry.y_scale = 4.0;
+    ctx.geometry.x_offset = 0.5;
+    ctx.geometry.y_offset = -0.25;
+    ctx.geometry.stem_base = 0.25;
+    TreeBuilder b(ctx.tree);
+    NodeRecord* root = b.interior(3, 1);
+    NodeRecord* a = b.tip(1, 3);
+    NodeRecord* n = b.interior(5, 2);
+    NodeRecord* tip_b = b.tip(4, 4);
+    NodeRecord* tip_c = b.tip(6, 3);
+    b.link(root, {a, n});
+    b.link(n, {tip_b, tip_c});
+    run.tree(root, root);
+    expect_path(run.trace().strokes, c.path);
+  }
+}
+
+// The same shape growing horizontally, one device unit per cm: depth along
+// x. The root (1, 3), A (3, 1), N (2, 5), B (4, 4), C (3, 6); the stem runs
+// from the stem base x = 0.25.
+TEST(PlotTree, WholeTreeWorkedByHandGrowingHorizontally) {
+  struct Case {
+    TreeStyle style;
+    std::vector<Expected> path;
+  };
+  const Case cases[] = {
+      {TreeStyle::cladogram,
+       {{U, 0.25, 3}, {D, 1, 3}, {U, 1, 3}, {D, 3, 1}, {U, 1, 3}, {D, 2, 5},
+        {U, 2, 5}, {D, 4, 4}, {U, 2, 5}, {D, 3, 6}}},
+      // The corner at the parent's depth and the child's place on the tip axis.
+      {TreeStyle::phenogram,
+       {{U, 0.25, 3}, {D, 1, 3}, {U, 1, 3}, {D, 1, 1}, {D, 3, 1}, {U, 1, 3}, {D, 1, 5},
+        {D, 2, 5}, {U, 2, 5}, {D, 2, 4}, {D, 4, 4}, {U, 2, 5}, {D, 2, 6}, {D, 3, 6}}},
+      // The bend a third of the way along the depth: (2 * 1 + 3) / 3 = 5/3 ...
+      {TreeStyle::eurogram,
+       {{U, 0.25, 3}, {D, 1, 3}, {U, 1, 3}, {D, 5.0 / 3, 1}, {D, 3, 1}, {U, 1, 3},
+        {D, 4.0 / 3, 5}, {D, 2, 5}, {U, 2, 5}, {D, 8.0 / 3, 4}, {D, 4, 4}, {U, 2, 5},
+        {D, 7.0 / 3, 6}, {D, 3, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    PsRun run(c.style, true);
+    auto& ctx = run.ctx;
+    ctx.geometry.x_scale = 1.0;
+    ctx.geometry.y_scale = 1.0;
+    ctx.geometry.stem_base = 0.25;
+    TreeBuilder b(ctx.tree);
+    NodeRecord* root = b.interior(1, 3);
+    NodeRecord* a = b.tip(3, 1);
+    NodeRecord* n = b.interior(2, 5);
+    NodeRecord* tip_b = b.tip(4, 4);
+    NodeRecord* tip_c = b.tip(3, 6);
+    b.link(root, {a, n});
+    b.link(n, {tip_b, tip_c});
+    run.tree(root, root);
+    expect_path(run.trace().strokes, c.path);
+  }
+}
+
+// draw_picture: the branches, then the labels with the label pen around them.
+TEST(DrawPicture, BranchesThenLabels) {
+  PsRun run;
+  auto& ctx = run.ctx;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* root = b.interior(1, 1);
+  b.link(root, {b.tip(1, 2, "A")});
+  ctx.font = testkit::font_from_text(testkit::shipped_font());
+  ctx.geometry.char_height = 0.1;
+  ctx.geometry.scale = 1.0;
+  treeplot::draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, run.pen);
+  const std::string seq = run.pen.sequence();
+  // Stem and branch (two strokes each), the switch, A's strokes, the switch back.
+  ASSERT_EQ(seq.substr(0, 14), "S S S S label ");
+  EXPECT_EQ(seq.substr(seq.size() - 5), " tree");
+  EXPECT_GT(run.pen.strokes.size(), 4u);
 }
 
 }  // namespace

@@ -211,3 +211,31 @@ TEST(PlotLabels, OnlyTipsAreLabelled) {
 }
 
 }  // namespace
+
+namespace {
+
+// At 30 degrees, worked by hand: the start lies at dx = -0.7071 h cos 75 and
+// dy = (1 - 0.7071 sin 75) h from the tip (2, 3) cm, h = 0.5 cm:
+// cos 75 = 0.258819, sin 75 = 0.965926, so dx = -0.091506 and dy = 0.158497,
+// the start (190.8494, 315.8497) in device units. The text turns by -30:
+// A's (6, 10) point at grid unit 5 is (30, 50) from the start, turned to
+// (30 cos 30 - 50 sin 30, 30 sin 30 + 50 cos 30) = (0.98076, 58.30127).
+TEST(PlotLabels, ThirtyDegreesWorkedByHand) {
+  LabelRun run;
+  run.ctx.settings.label_angle = 30.0;
+  run.labels("Hershey");
+  const std::vector<Stroke> s = run.trace().strokes;
+  ASSERT_EQ(s.size(), 3u);
+  const double tolerance = 0.001;
+  EXPECT_FALSE(s[0].down);
+  EXPECT_NEAR(s[0].x, 190.8494, tolerance);
+  EXPECT_NEAR(s[0].y, 315.8497, tolerance);
+  EXPECT_TRUE(s[1].down);
+  EXPECT_NEAR(s[1].x, 190.8494 + 0.98076, tolerance);
+  EXPECT_NEAR(s[1].y, 315.8497 + 58.30127, tolerance);
+  // A's last point (8, 0): (40 cos 30, 40 sin 30) = (34.64102, 20).
+  EXPECT_NEAR(s[2].x, 190.8494 + 34.64102, tolerance);
+  EXPECT_NEAR(s[2].y, 315.8497 + 20.0, tolerance);
+}
+
+}  // namespace

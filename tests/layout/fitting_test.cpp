@@ -195,3 +195,42 @@ TEST(Fitting, DegenerateExtentsGiveFiniteScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// (A,B); at a label angle of 90 on a 20 x 30 cm sheet with 1 cm margins,
+// worked by hand. Names are half a character height wide, the character
+// height is 1/3 and the tips are one unit apart. After the normalisation:
+// A (0, 10/19), B (0.95, 10/19), the root (0.475, 0.05 * 10/19); overhangs
+// 1/6 each, label depth 1/3. The breadth is (1 + 1/6 + 1/6) * 0.95 = 1.26667,
+// the depth extent 10/19 + 1/3 = 49/57, so the scale is 18 / 1.26667 =
+// 14.210526 (28 / (49/57) = 32.6 is larger), the tip axis is filled (shift 0)
+// and the depth axis centred: (28 - 49/57 * 14.210526) / 2 = 7.891967.
+TEST(Fitting, TwoTipsWorkedByHand) {
+  LayoutRun run("(A,B);");
+  auto& ctx = run.ctx;
+  ctx.device.paper_width = 20.0;
+  ctx.device.paper_height = 30.0;
+  ctx.device.x_units_per_cm = 1.0;
+  ctx.device.y_units_per_cm = 1.0;
+  ctx.settings.horizontal_margin = 1.0;
+  ctx.settings.vertical_margin = 1.0;
+  ctx.settings.label_angle = 90.0;
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  const double tolerance = 1e-6;
+  EXPECT_NEAR(ctx.geometry.scale, 14.210526, tolerance);
+  // x: margin + (x + 0.95 / 6) * scale.
+  EXPECT_NEAR(run.tip("A").x, 3.25, tolerance);
+  EXPECT_NEAR(run.tip("B").x, 16.75, tolerance);
+  EXPECT_NEAR(run.node(0).x, 10.0, tolerance);
+  // y: margin + shift + y * scale.
+  EXPECT_NEAR(run.tip("A").y, 16.371191, tolerance);
+  EXPECT_NEAR(run.tip("B").y, 16.371191, tolerance);
+  EXPECT_NEAR(run.node(0).y, 9.265928, tolerance);
+  EXPECT_NEAR(ctx.geometry.stem_base, 8.891967, tolerance);
+  EXPECT_NEAR(ctx.geometry.first_tip_overhang, 0.95 / 6, tolerance);
+  EXPECT_NEAR(ctx.geometry.last_tip_overhang, 0.95 / 6, tolerance);
+}
+
+}  // namespace
