@@ -11,6 +11,7 @@
 #include "drawing/font.h"
 #include "layout/geometry.h"
 #include "layout/settings.h"
+#include "run/settings.h"
 #include "tree/tree.h"
 
 namespace treeplot {
@@ -28,5 +29,10 @@ struct RunContext {
   StrokeFont font;
   RunFiles files;
 };
+
+// The settings dialogue over the run's records.
+inline SettingsDialogue settings_dialogue(RunContext& ctx) {
+  return SettingsDialogue{ctx.console, ctx.settings, ctx.device, ctx.tree.lengths_present};
+}
 
 }  // namespace treeplot

@@ -71,7 +71,7 @@ void initial_parameters(RunContext& ctx) {
   plotter_parameters(ctx.console, ctx.device);
   ctx.geometry.x_scale = ctx.device.x_units_per_cm;
   ctx.geometry.y_scale = ctx.device.y_units_per_cm;
-  set_startup_settings(ctx);
+  set_startup_settings(ctx.settings, ctx.device, ctx.tree.lengths_present);
 }
 
 void run(RunContext& ctx) {
@@ -95,8 +95,9 @@ void run(RunContext& ctx) {
 
   initial_parameters(ctx);
 
-  for (int item = show_settings(ctx); item != -1; item = show_settings(ctx)) {
-    change_setting(ctx, item);
+  const SettingsDialogue dialogue = settings_dialogue(ctx);
+  for (int item = show_settings(dialogue); item != -1; item = show_settings(dialogue)) {
+    change_setting(dialogue, item);
   }
   compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
   rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/console.h"
 #include "devices/catalogue.h"
-#include "run/context.h"
 
 namespace treeplot {
 
@@ -22,16 +22,16 @@ const char* const positioning_names[] = {"Weighted", "Intermediate", "Centered",
                                          "So tree is V-shaped"};
 
 // The font item exists only where the printer has fonts of its own.
-long item_count(const RunContext& ctx) {
+long item_count(const SettingsDialogue& ctx) {
   return device_facts(ctx.device.kind).printer_fonts ? 11 : 10;
 }
 
-bool margins_in_pixels(const RunContext& ctx) {
+bool margins_in_pixels(const SettingsDialogue& ctx) {
   return device_facts(ctx.device.kind).margins_in_pixels;
 }
 
 // Line ends scroll the old text away; a Tektronix screen has its own erase.
-void clear_screen(RunContext& ctx) {
+void clear_screen(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   con.print("\n");
   if (device_facts(ctx.device.preview_kind).clears_with_esc_ff) {
@@ -57,7 +57,7 @@ bool margin_fits(double margin, double paper_side) {
   return whole_part(margin) >= 0.0 && margin < paper_side / 2.0;
 }
 
-void ask_margin(RunContext& ctx, double& margin, double paper_side, const char* prompt,
+void ask_margin(const SettingsDialogue& ctx, double& margin, double paper_side, const char* prompt,
                 const char* what) {
   Console& con = ctx.console;
   for (;;) {
@@ -80,7 +80,7 @@ bool usable_font_name(const std::string& name) {
   return true;
 }
 
-void choose_style(RunContext& ctx) {
+void choose_style(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   con.print("\nWhat style tree is this to be:\n");
@@ -96,7 +96,7 @@ void choose_style(RunContext& ctx) {
   }
 }
 
-void choose_positioning(RunContext& ctx) {
+void choose_positioning(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   con.print("Should interior node positions:\n");
@@ -116,7 +116,7 @@ void choose_positioning(RunContext& ctx) {
   }
 }
 
-void choose_margins(RunContext& ctx) {
+void choose_margins(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   const bool pixels = margins_in_pixels(ctx);
@@ -142,12 +142,10 @@ void choose_margins(RunContext& ctx) {
 
 }  // namespace
 
-void set_startup_settings(RunContext& ctx) {
-  DrawingSettings& s = ctx.settings;
-  const DeviceSettings& d = ctx.device;
+void set_startup_settings(DrawingSettings& s, const DeviceSettings& d, bool lengths_present) {
   s.grows_horizontally = false;
   s.style = TreeStyle::cladogram;
-  s.use_lengths = ctx.tree.lengths_present;
+  s.use_lengths = lengths_present;
   s.label_angle = 45.0;
   s.horizontal_margin = 0.08 * d.paper_width;
   s.vertical_margin = 0.08 * d.paper_height;
@@ -160,7 +158,7 @@ void set_startup_settings(RunContext& ctx) {
   s.node_positioning = s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
 }
 
-int show_settings(RunContext& ctx) {
+int show_settings(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   const DrawingSettings& s = ctx.settings;
   const long count = item_count(ctx);
@@ -171,7 +169,7 @@ int show_settings(RunContext& ctx) {
   con.print(s.grows_horizontally ? "Horizontally\n" : "Vertically\n");
   con.print(" (2)            Style of tree:  %s\n", style_names[static_cast<int>(s.style)]);
   con.print(" (3)       Use branch lengths:  ");
-  if (!ctx.tree.lengths_present) {
+  if (!ctx.lengths_present) {
     con.print("(no branch lengths available)\n");
   } else {
     con.print(s.use_lengths ? "Yes\n" : "No\n");
@@ -212,7 +210,7 @@ int show_settings(RunContext& ctx) {
   }
 }
 
-void change_setting(RunContext& ctx, int item) {
+void change_setting(const SettingsDialogue& ctx, int item) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   const long count = item_count(ctx);
@@ -234,7 +232,7 @@ void change_setting(RunContext& ctx, int item) {
       choose_style(ctx);
       break;
     case 3:
-      if (ctx.tree.lengths_present) {
+      if (ctx.lengths_present) {
         s.use_lengths = !s.use_lengths;
         s.node_positioning =
             s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;

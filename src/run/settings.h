@@ -2,21 +2,32 @@
 // which they are shown and changed.
 #pragma once
 
+#include "devices/settings.h"
 #include "layout/settings.h"
 
 namespace treeplot {
 
-struct RunContext;
+class Console;
+
+// What the settings dialogue works on: the console, the settings it
+// changes, and what it reads of the device and the tree.
+struct SettingsDialogue {
+  Console& console;
+  DrawingSettings& settings;
+  const DeviceSettings& device;
+  bool lengths_present;  // every branch of the tree has a length
+};
 
 // Start-up values; margins from the device's paper, use_lengths from the
 // tree, and node_positioning last since it follows use_lengths.
-void set_startup_settings(RunContext& ctx);
+void set_startup_settings(DrawingSettings& settings, const DeviceSettings& device,
+                          bool lengths_present);
 
 // Shows the menu and reads the answer: -1 to accept, otherwise the item to
 // change (0 when the user said no without naming one).
-int show_settings(RunContext& ctx);
+int show_settings(const SettingsDialogue& ctx);
 
 // Changes one setting through its own dialogue; item 0 first asks which.
-void change_setting(RunContext& ctx, int item);
+void change_setting(const SettingsDialogue& ctx, int item);
 
 }  // namespace treeplot
