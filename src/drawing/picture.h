@@ -1,5 +1,8 @@
 // The one drawing entry point: the branches, then the labels, through a
 // pen. The plot, each raster strip and the preview all draw through it.
+// Labels in a printer font (settings.font_name other than "Hershey") are
+// set by the pen's printer text; a preview shows them in the stroke font,
+// so its caller passes settings whose font_name is "Hershey".
 #pragma once
 
 namespace treeplot {
