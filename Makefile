@@ -2,6 +2,10 @@
 # draws the bundled example tree; `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# In CI every warning fails the build.
+ifdef CI
+CMAKE_FLAGS += -DTREEPLOT_WERROR=ON
+endif
 
 FUZZ_SECONDS ?= 60
 
@@ -10,7 +14,7 @@ FUZZ_SECONDS ?= 60
 all: build
 
 $(BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,7 +38,7 @@ test-quick: build
 
 # The same tests under the address and undefined-behaviour sanitizers.
 sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREEPLOT_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREEPLOT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 

@@ -69,7 +69,7 @@ void draw(benchmark::State& state, const char* answers) {
   }
   std::remove("plotfile");
   state.SetComplexityN(tips);
-  state.counters["plot_MB"] = bytes / 1e6;
+  state.counters["plot_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["tips_per_s"] =
       benchmark::Counter(static_cast<double>(tips), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -43,13 +43,7 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
   }
 }
 
-void memory_error() { throw RunStop("Error allocating memory\n", -1); }
-
-void* must_alloc(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) memory_error();
-  return p;
-}
+void memory_error() { throw RunStop("Error allocating memory\n", memory_status); }
 
 std::string system_reason(int error_number) { return std::strerror(error_number); }
 

@@ -31,8 +31,7 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
                                 const std::string& program_name,
                                 std::string* opened_name = nullptr);
 
-// Allocates or stops the run with "Error allocating memory\n", status -1.
-void* must_alloc(std::size_t size);
+// Stops the run with "Error allocating memory\n", status memory_status.
 [[noreturn]] void memory_error();
 
 // True when the stream is at its end (looks one character ahead). A failed

@@ -112,7 +112,7 @@ bool scaled_integer(std::uint64_t bits, int precision, std::uint64_t& result) {
     result = 0;
     return true;
   }
-  using u128 = unsigned __int128;
+  __extension__ using u128 = unsigned __int128;
   const u128 scaled = static_cast<u128>(m) * powers_of_ten[precision];
   u128 quotient = scaled >> k;
   const u128 remainder = scaled & ((static_cast<u128>(1) << k) - 1);

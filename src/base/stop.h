@@ -17,4 +17,11 @@ struct RunStop : std::runtime_error {
 // Status for input that cannot be used (console input ended, a truncated file).
 constexpr int bad_input_status = 1;
 
+// Status when memory ran out.
+constexpr int memory_status = -1;
+
+// Status when the output device cannot be used (no supported screen, a plot
+// file that does not open again for binary output).
+constexpr int device_failure_status = -1;
+
 }  // namespace treeplot

@@ -1,76 +1,131 @@
-// The device catalogue: one row of facts per output device, the device and
-// preview menus, and plotter_parameters, which copies a device's facts into
-// DeviceSettings and then lets the device ask its own questions.
+// The device table: one row of facts per output device, the device and
+// preview menus read from it, the dispatch from kind to device, and
+// plotter_parameters, which copies a row into DeviceSettings and then asks
+// the device's own questions.
 #include "devices/catalogue.h"
 
-#include <cstddef>
+#include <string>
 
+#include "base/console.h"
 #include "devices/device.h"
-#include "run/context.h"
 
 namespace treeplot {
+
+// Each device's file defines its maker, and its questions where it has any.
+std::unique_ptr<Device> make_postscript_device(const DeviceContext& context);
+std::unique_ptr<Device> make_pict_device(const DeviceContext& context);
+std::unique_ptr<Device> make_rayshade_device(const DeviceContext& context);
+std::unique_ptr<Device> make_laserjet_device(const DeviceContext& context);
+std::unique_ptr<Device> make_tektronix_device(const DeviceContext& context);
+std::unique_ptr<Device> make_hp7470_device(const DeviceContext& context);
+std::unique_ptr<Device> make_pc_screen_device(const DeviceContext& context);
+std::unique_ptr<Device> make_regis_device(const DeviceContext& context);
+std::unique_ptr<Device> make_houston_device(const DeviceContext& context);
+std::unique_ptr<Device> make_epson_device(const DeviceContext& context);
+std::unique_ptr<Device> make_prowriter_device(const DeviceContext& context);
+std::unique_ptr<Device> make_okidata_device(const DeviceContext& context);
+std::unique_ptr<Device> make_toshiba_device(const DeviceContext& context);
+std::unique_ptr<Device> make_pcx_device(const DeviceContext& context);
+std::unique_ptr<Device> make_xbitmap_device(const DeviceContext& context);
+std::unique_ptr<Device> make_fig_device(const DeviceContext& context);
+std::unique_ptr<Device> make_user_device(const DeviceContext& context);
+
+void rayshade_questions(Console& console, DeviceSettings& settings);
+void laserjet_questions(Console& console, DeviceSettings& settings);
+void pc_screen_questions(Console& console, DeviceSettings& settings);
+void pcx_questions(Console& console, DeviceSettings& settings);
+void xbitmap_questions(Console& console, DeviceSettings& settings);
+void user_device_questions(Console& console, DeviceSettings& settings);
 
 namespace {
 
 using K = PlotterKind;
 
-// In the order of the device menu. A zero stands for "not set by the table":
-// plotter_parameters then leaves that field as it is (which matters when a
-// preview calls it for the preview screen: the raster fields of the chosen
-// printer must survive).
-constexpr DeviceFacts device_table[] = {
-    // kind, letter, menu line,
-    //   raster, binary, single_pen, x units/cm, y units/cm, paper w, paper h,
-    //   raster_width, strip_height, dump_rows
-    {K::postscript, 'L', "        L         Apple Laserwriter (with Postscript)\n",
-     false, false, false, 28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0},
-    {K::pict, 'M', "        M         MacDraw PICT format\n",
-     false, true, false, 28.346456693, 28.346456693, 19.05, 25.4, 0, 0, 0},
+// In the order of the device menu.
+// clang-format off
+constexpr DeviceFacts rows[] = {
+    // kind, letter, menu line, preview letter, listed as preview,
+    //   raster, binary, single_pen, printer fonts, margins in pixels,
+    //   clears with ESC FF, writes plot file,
+    //   x units/cm, y units/cm, paper w, paper h, raster_width, strip_height, dump_rows,
+    //   questions, maker
+    {K::postscript, 'L', "        L         Apple Laserwriter (with Postscript)\n", '\0', false,
+     false, false, false, true, false, false, true,
+     28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0, nullptr, make_postscript_device},
+    {K::pict, 'M', "        M         MacDraw PICT format\n", '\0', false,
+     false, true, false, false, false, false, true,
+     28.346456693, 28.346456693, 19.05, 25.4, 0, 0, 0, nullptr, make_pict_device},
     // The surface is the scene's resolution, settled by the device itself.
-    {K::rayshade, 'R', "        R         Rayshade 3D rendering program file\n",
-     false, false, false, 1.0, 1.0, 0.0, 0.0, 0, 0, 0},
+    {K::rayshade, 'R', "        R         Rayshade 3D rendering program file\n", '\0', false,
+     false, false, false, false, true, false, true,
+     1.0, 1.0, 0.0, 0.0, 0, 0, 0, rayshade_questions, make_rayshade_device},
     // 300 dpi; the resolution question scales units and width down.
-    {K::laserjet, 'J', "        J         Hewlett-Packard Laserjet\n",
-     true, true, false, 118.11023622, 118.11023622, 21.59, 27.94, 2550, 20, 20},
-    {K::tektronix, 'K', "        K         TeKtronix 4010 graphics terminal\n",
-     false, false, true, 50.0, 50.0, 20.46, 15.6, 0, 0, 0},
-    {K::hp7470, 'H', "        H         Hewlett-Packard 7470 plotter\n",
-     false, false, false, 400.0, 400.0, 24.0, 18.0, 0, 0, 0},
-    // Units come from the screen's pixel size, asked by the device.
-    {K::pc_screen, 'I', "        I         IBM PC graphics screens\n",
-     false, false, true, 0.0, 0.0, 25.0, 17.5, 0, 0, 0},
-    {K::regis, 'D', "        D         DEC ReGIS graphics (VT240 terminal)\n",
-     false, false, true, 30.0, 30.0, 25.0, 15.0, 0, 0, 0},
-    {K::houston, 'B', "        B         Houston Instruments plotter\n",
-     false, false, false, 100.0, 100.0, 24.5, 17.5, 0, 0, 0},
-    {K::epson, 'E', "        E         Epson MX-80 dot-matrix printer\n",
-     true, true, false, 47.244, 28.346, 18.7, 22.0, 960, 8, 1},
-    {K::prowriter, 'C', "        C         Prowriter/Imagewriter dot-matrix printer\n",
-     true, true, false, 28.346, 28.346, 22.3, 26.0, 640, 8, 1},
-    {K::okidata, 'O', "        O         Okidata dot-matrix printer\n",
-     true, true, false, 56.692, 28.346, 19.0, 22.0, 1100, 8, 1},
-    {K::toshiba, 'T', "        T         Toshiba 24-pin dot-matrix printer\n",
-     true, true, false, 70.866, 70.866, 19.0, 25.0, 1350, 24, 4},
+    {K::laserjet, 'J', "        J         Hewlett-Packard Laserjet\n", '\0', false,
+     true, true, false, false, false, false, true,
+     118.11023622, 118.11023622, 21.59, 27.94, 2550, 20, 20, laserjet_questions,
+     make_laserjet_device},
+    // A terminal: taken as a preview screen, though the preview menu does not list it.
+    {K::tektronix, 'K', "        K         TeKtronix 4010 graphics terminal\n", 'K', false,
+     false, false, true, false, false, true, true,
+     50.0, 50.0, 20.46, 15.6, 0, 0, 0, nullptr, make_tektronix_device},
+    {K::hp7470, 'H', "        H         Hewlett-Packard 7470 plotter\n", '\0', false,
+     false, false, false, false, false, false, true,
+     400.0, 400.0, 24.0, 18.0, 0, 0, 0, nullptr, make_hp7470_device},
+    // Units come from the screen's pixel size, asked by the device. It draws
+    // on the screen, not into the plot file.
+    {K::pc_screen, 'I', "        I         IBM PC graphics screens\n", 'I', true,
+     false, false, true, false, false, false, false,
+     0.0, 0.0, 25.0, 17.5, 0, 0, 0, pc_screen_questions, make_pc_screen_device},
+    {K::regis, 'D', "        D         DEC ReGIS graphics (VT240 terminal)\n", 'D', false,
+     false, false, true, false, false, false, true,
+     30.0, 30.0, 25.0, 15.0, 0, 0, 0, nullptr, make_regis_device},
+    {K::houston, 'B', "        B         Houston Instruments plotter\n", '\0', false,
+     false, false, false, false, false, false, true,
+     100.0, 100.0, 24.5, 17.5, 0, 0, 0, nullptr, make_houston_device},
+    {K::epson, 'E', "        E         Epson MX-80 dot-matrix printer\n", '\0', false,
+     true, true, false, false, false, false, true,
+     47.244, 28.346, 18.7, 22.0, 960, 8, 1, nullptr, make_epson_device},
+    {K::prowriter, 'C', "        C         Prowriter/Imagewriter dot-matrix printer\n", '\0', false,
+     true, true, false, false, false, false, true,
+     28.346, 28.346, 22.3, 26.0, 640, 8, 1, nullptr, make_prowriter_device},
+    {K::okidata, 'O', "        O         Okidata dot-matrix printer\n", '\0', false,
+     true, true, false, false, false, false, true,
+     56.692, 28.346, 19.0, 22.0, 1100, 8, 1, nullptr, make_okidata_device},
+    {K::toshiba, 'T', "        T         Toshiba 24-pin dot-matrix printer\n", '\0', false,
+     true, true, false, false, false, false, true,
+     70.866, 70.866, 19.0, 25.0, 1350, 24, 4, nullptr, make_toshiba_device},
     // Units and width follow the resolution question.
-    {K::pcx, 'P', "        P         PC Paintbrush monochrome PCX file format\n",
-     true, true, false, 0.0, 0.0, 21.16, 15.88, 0, 10, 10},
+    {K::pcx, 'P', "        P         PC Paintbrush monochrome PCX file format\n", '\0', false,
+     true, true, false, false, false, false, true,
+     0.0, 0.0, 21.16, 15.88, 0, 10, 10, pcx_questions, make_pcx_device},
     // One unit per pixel; the surface is the typed resolution. A text file.
-    {K::xbitmap, 'X', "        X         X Bitmap format                         \n",
-     true, false, false, 1.0, 1.0, 0.0, 0.0, 0, 10, 10},
-    {K::fig, 'F', "        F         FIG 2.0 format                          \n",
-     false, false, false, 31.011, 29.78, 25.4, 20.32, 0, 0, 0},
-    // The slot for an added device: nothing set, one pen.
-    {K::user_device, 'U', "        U         other: one you have inserted code for\n",
-     false, false, true, 0.0, 0.0, 0.0, 0.0, 0, 0, 0},
+    {K::xbitmap, 'X', "        X         X Bitmap format                         \n", '\0', false,
+     true, false, false, false, false, false, true,
+     1.0, 1.0, 0.0, 0.0, 0, 10, 10, xbitmap_questions, make_xbitmap_device},
+    {K::fig, 'F', "        F         FIG 2.0 format                          \n", '\0', false,
+     false, false, false, false, false, false, true,
+     31.011, 29.78, 25.4, 20.32, 0, 0, 0, nullptr, make_fig_device},
+    // The slot for an added device: nothing set, one pen; the preview menu
+    // takes it without listing it.
+    {K::user_device, 'U', "        U         other: one you have inserted code for\n", 'U', false,
+     false, false, true, false, false, false, true,
+     0.0, 0.0, 0.0, 0.0, 0, 0, 0, user_device_questions, make_user_device},
 };
+// clang-format on
 
-constexpr std::size_t device_count = sizeof device_table / sizeof device_table[0];
-static_assert(device_count == 17, "one row per device");
+constexpr std::size_t row_count = sizeof rows / sizeof rows[0];
 
-// The row whose letter is `letter`, or none.
-const DeviceFacts* facts_for_letter(char letter) {
-  for (const DeviceFacts& f : device_table) {
+// The row whose device-menu letter is `letter`, or none.
+const DeviceFacts* row_for_letter(char letter) {
+  for (const DeviceFacts& f : rows) {
     if (f.letter == letter) return &f;
+  }
+  return nullptr;
+}
+
+const DeviceFacts* row_for_preview_letter(char letter) {
+  for (const DeviceFacts& f : rows) {
+    if (f.preview_letter != '\0' && f.preview_letter == letter) return &f;
   }
   return nullptr;
 }
@@ -83,58 +138,62 @@ void set_if_given(T& field, T value) {
 
 }  // namespace
 
+DeviceTable device_table() { return DeviceTable{rows, row_count}; }
+
 const DeviceFacts& device_facts(PlotterKind kind) {
-  for (const DeviceFacts& f : device_table) {
+  for (const DeviceFacts& f : rows) {
     if (f.kind == kind) return f;
   }
-  return device_table[device_count - 1];  // not reached: every kind has a row
+  return rows[row_count - 1];  // not reached: every kind has a row
 }
 
-void choose_plotter(RunContext& ctx) {
-  Console& con = ctx.console;
-  DeviceSettings& d = ctx.device;
+std::unique_ptr<Device> make_device(PlotterKind kind, const DeviceContext& context) {
+  return device_facts(kind).make(context);
+}
 
+void choose_plotter(Console& con, DeviceSettings& d) {
   con.print("\nWhich plotter or printer will the tree be drawn on?\n");
   con.print("(many other brands or models are compatible with these)\n\n");
   con.print("   type:       to choose one compatible with:\n\n");
-  for (const DeviceFacts& f : device_table) con.print("%s", f.menu_line);
-
-  const DeviceFacts* chosen = facts_for_letter(
-      con.read_choice(" Choose one: \n", "LJKHIDBECOTUPXRMF", "the output device"));
+  std::string letters;
+  for (const DeviceFacts& f : rows) {
+    con.print("%s", f.menu_line);
+    letters += f.letter;
+  }
+  const DeviceFacts* chosen =
+      row_for_letter(con.read_choice(" Choose one: \n", letters.c_str(), "the output device"));
   d.kind = chosen->kind;
   d.raster = chosen->raster;
 
   con.print("\nWhich type of screen will it be previewed on?\n\n");
   con.print("   type:       to choose one compatible with:\n\n");
   con.print("        N         will not be previewed\n");
-  con.print("        I         IBM PC graphics screens\n");
-  // K, D and U are not listed but are taken: terminals and the added slot.
-  switch (con.read_choice(" Choose one: \n", "NIKDU", "the preview screen")) {
-    case 'N': d.preview = false; break;
-    case 'I': d.preview = true; d.preview_kind = K::pc_screen; break;
-    case 'K': d.preview = true; d.preview_kind = K::tektronix; break;
-    case 'D': d.preview = true; d.preview_kind = K::regis; break;
-    default: d.preview = true; d.preview_kind = K::user_device; break;
+  std::string preview_letters = "N";
+  for (const DeviceFacts& f : rows) {
+    if (f.preview_letter == '\0') continue;
+    if (f.listed_as_preview) con.print("%s", f.menu_line);
+    preview_letters += f.preview_letter;
   }
+  const char answer =
+      con.read_choice(" Choose one: \n", preview_letters.c_str(), "the preview screen");
+  const DeviceFacts* screen = row_for_preview_letter(answer);
+  d.preview = screen != nullptr;
+  if (screen != nullptr) d.preview_kind = screen->kind;
   con.print("\n\n\n");
 }
 
-void plotter_parameters(RunContext& ctx) {
-  DeviceSettings& d = ctx.device;
+void plotter_parameters(Console& console, DeviceSettings& d) {
   const DeviceFacts& f = device_facts(d.kind);
-
   d.origin_x = 0.0;
   d.origin_y = 0.0;
-  d.single_pen = f.single_pen;
   set_if_given(d.x_units_per_cm, f.x_units_per_cm);
   set_if_given(d.y_units_per_cm, f.y_units_per_cm);
   set_if_given(d.paper_width, f.paper_width);
   set_if_given(d.paper_height, f.paper_height);
   set_if_given(d.raster_width, f.raster_width);
-  set_if_given(ctx.strip.strip_height, f.strip_height);
-  set_if_given(ctx.strip.dump_rows, f.dump_rows);
-
-  device_for(d.kind).parameters(ctx);
+  set_if_given(d.strip_height, f.strip_height);
+  set_if_given(d.dump_rows, f.dump_rows);
+  if (f.questions != nullptr) f.questions(console, d);
 }
 
 }  // namespace treeplot

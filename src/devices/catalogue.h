@@ -1,60 +1,41 @@
-// The catalogue of output devices, the record describing the chosen one, and
-// the dialogue that picks the device and the preview screen.
+// The device table: one row per output device holding its facts, its menu
+// letters and lines, its questions and its maker. The device and preview
+// menus, the letters they accept and the dispatch from kind to device are
+// all read from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "devices/settings.h"
 
 namespace treeplot {
 
-struct RunContext;
+class Console;
+class Device;
+struct DeviceContext;
 
-// Value 4 is not assigned to any device.
-enum class PlotterKind : uint8_t {
-  postscript = 0,
-  hp7470 = 1,
-  tektronix = 2,
-  pc_screen = 3,
-  houston = 5,
-  regis = 6,
-  epson = 7,
-  okidata = 8,
-  fig = 9,
-  prowriter = 10,
-  toshiba = 11,
-  pcx = 12,
-  laserjet = 13,
-  pict = 14,
-  rayshade = 15,
-  xbitmap = 16,
-  user_device = 17,
-};
+using DeviceMaker = std::unique_ptr<Device> (*)(const DeviceContext& context);
+// plotter_parameters' device part: resolution questions, screen queries.
+using DeviceQuestions = void (*)(Console& console, DeviceSettings& settings);
 
-struct DeviceSettings {
-  PlotterKind kind = PlotterKind::postscript;
-  bool raster = false;
-  bool preview = false;
-  PlotterKind preview_kind = PlotterKind::postscript;
-  bool previewing = false;
-  bool single_pen = false;
-  double paper_width = 0.0;   // cm, or pixels where the units per cm are 1
-  double paper_height = 0.0;
-  double x_units_per_cm = 0.0;
-  double y_units_per_cm = 0.0;
-  double origin_x = 0.0;
-  double origin_y = 0.0;
-  int32_t raster_width = 0;
-  int32_t laserjet_dpi = 0;
-};
-
-// Facts about each device that are not behaviour. A zero number is an empty
-// cell: plotter_parameters leaves that field as it was.
+// A zero number is an empty cell: plotter_parameters leaves that field as it
+// was (which matters when a preview asks for the preview screen: the raster
+// fields of the chosen printer must survive).
 struct DeviceFacts {
   PlotterKind kind;
-  char letter;               // its answer in the device menu
-  const char* menu_line;     // printed exactly as it stands
+  char letter;             // its answer in the device menu
+  const char* menu_line;   // printed exactly as it stands
+  char preview_letter;     // its answer in the preview menu; '\0': none
+  bool listed_as_preview;  // the preview menu shows its menu line
   bool raster;
-  bool binary;               // the plot file is reopened "wb" for it
-  bool single_pen;           // labels use the tree's pen
+  bool binary;              // the plot file is reopened "wb" for it
+  bool single_pen;          // labels use the tree's pen
+  bool printer_fonts;       // labels may be set in the printer's own fonts
+  bool margins_in_pixels;   // the margins are asked and shown in pixels
+  bool clears_with_esc_ff;  // as a preview screen, ESC FF erases it
+  bool writes_plot_file;    // "Writing plot file ..." is said for it
   double x_units_per_cm;
   double y_units_per_cm;
   double paper_width;
@@ -62,16 +43,30 @@ struct DeviceFacts {
   int32_t raster_width;
   int32_t strip_height;
   int32_t dump_rows;
+  DeviceQuestions questions;  // null: nothing to ask
+  DeviceMaker make;
 };
+
+// Every row, in the order of the device menu.
+struct DeviceTable {
+  const DeviceFacts* first;
+  std::size_t count;
+  const DeviceFacts* begin() const { return first; }
+  const DeviceFacts* end() const { return first + count; }
+};
+DeviceTable device_table();
 
 // The table row of a device.
 const DeviceFacts& device_facts(PlotterKind kind);
 
-// Device menu, then preview menu. Sets kind, raster, preview, preview_kind.
-void choose_plotter(RunContext& ctx);
+// A fresh device of `kind` over `context`.
+std::unique_ptr<Device> make_device(PlotterKind kind, const DeviceContext& context);
 
-// Fills in the current kind's surface, units and raster sizes, asking the
-// resolution questions where a device has several.
-void plotter_parameters(RunContext& ctx);
+// Device menu, then preview menu. Sets kind, raster, preview, preview_kind.
+void choose_plotter(Console& console, DeviceSettings& settings);
+
+// Fills in the current kind's surface, units and raster sizes from its row,
+// then asks the device's questions.
+void plotter_parameters(Console& console, DeviceSettings& settings);
 
 }  // namespace treeplot

@@ -1,63 +1,87 @@
-// One small interface that every output device implements, and the one
-// place (device_for) that maps a PlotterKind to its device.
-//
-// A device keeps no state of its own: what it must remember between calls
-// lives in the run context (PenState), so every plot starts from a known
-// state and a test can inspect it.
+// One small interface that every output device implements. A device object
+// is made fresh for each plot (and each preview) by its row's maker in the
+// device table, and keeps what it remembers between calls as its own
+// members: every plot starts from a known state by construction.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "devices/catalogue.h"
-#include "devices/pen.h"
+#include "devices/settings.h"
+#include "drawing/pen.h"
 
 namespace treeplot {
 
-struct RunContext;
+class Console;
+class Sink;
+struct PlotGeometry;
+
+// The shared pen record: the line widths a plot starts with and the one in
+// force, in device units.
+struct PenWidths {
+  double tree_line_width = 0.0;
+  double label_line_width = 0.0;
+  double line_width = 0.0;
+};
+
+// Whether the device draws the plot itself or a preview of it: a terminal
+// preview waits for the user and clears the screen at its end.
+enum class DeviceRole { plot, preview };
+
+// What a device is made with. Its bytes go to `sink` and nowhere else.
+struct DeviceContext {
+  Sink& sink;
+  Console& console;
+  const DeviceSettings& settings;
+  const PlotGeometry& geometry;
+  const PenWidths& widths;
+  DeviceRole role = DeviceRole::plot;
+};
 
 class Device {
  public:
+  explicit Device(const DeviceContext& context) : context_(context) {}
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
   virtual ~Device() = default;
-  // plotter_parameters, after the table's facts are set: resolution
-  // questions, screen queries, scene dialogues.
-  virtual void parameters(RunContext& ctx) = 0;
-  // init_plotter's device part, after the line widths are set.
-  virtual void start_plot(RunContext& ctx, int32_t tip_count) = 0;
-  // plot's device part.
-  virtual void pen(RunContext& ctx, PenAction action, double x, double y) = 0;
-  // change_pen's device part, after line_width has been switched.
-  virtual void pen_changed(RunContext& ctx, PenChoice which) = 0;
-  // finish_plotter's device part.
-  virtual void end_plot(RunContext& ctx) = 0;
+
+  // The start of the plot, after the line widths are set.
+  virtual void start(int32_t tip_count) { (void)tip_count; }
+  // One move (pen_up) or line (pen_down) to a finite point in device units.
+  virtual void pen(PenAction action, double x, double y) {
+    (void)action;
+    (void)x;
+    (void)y;
+  }
+  // After line_width has been switched to `which`.
+  virtual void pen_changed(PenChoice which) { (void)which; }
+  // Issues the drawing: once here; a raster device draws it once per strip.
+  virtual void render(const std::function<void()>& draw) { draw(); }
+  // Trailer, pen park, page eject.
+  virtual void finish() {}
+  // Text in the device's own fonts, where its row says printer_fonts.
+  virtual PrinterText* printer_text() { return nullptr; }
+
+ protected:
+  Sink& sink() const { return context_.sink; }
+  Console& console() const { return context_.console; }
+  const DeviceSettings& settings() const { return context_.settings; }
+  const PlotGeometry& geometry() const { return context_.geometry; }
+  const PenWidths& widths() const { return context_.widths; }
+  bool previewing() const { return context_.role == DeviceRole::preview; }
+
+ private:
+  DeviceContext context_;
 };
 
-Device& device_for(PlotterKind kind);
+// floor(v + 0.5): how a coordinate or width becomes a whole device number.
+// Values beyond the int32 range are held at its ends; NaN gives 0.
+int32_t device_round(double v);
 
-// One accessor per device, each defined in that device's own file.
-Device& postscript_device();
-Device& hp7470_device();
-Device& tektronix_device();
-Device& pc_screen_device();
-Device& houston_device();
-Device& regis_device();
-Device& epson_device();
-Device& okidata_device();
-Device& fig_device();
-Device& prowriter_device();
-Device& toshiba_device();
-Device& pcx_device();
-Device& laserjet_device();
-Device& pict_device();
-Device& rayshade_device();
-Device& xbitmap_device();
-Device& user_device_device();
+int high_byte(int32_t v);  // bits 8-15
+int low_byte(int32_t v);   // bits 0-7
 
-// Terminal devices (Tektronix, ReGIS) draw on the console while a preview
-// is drawing and into the plot file otherwise.
-void terminal_print(RunContext& ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void terminal_put(RunContext& ctx, int byte);
-
-// Formatted text into the plot file.
-void plot_print(RunContext& ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The decimal digits of v ("%ld"), the way every plotter writes a number.
+void write_number(Sink& sink, int32_t v);
 
 }  // namespace treeplot

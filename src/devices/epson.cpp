@@ -1,25 +1,15 @@
-// The Epson MX-80 dot-matrix printer. Its surface and raster sizes stand in the
-// catalogue's table; printing it needs the strip raster, which this version
-// does not have yet (the run stops before plotting on a raster device).
+// The Epson MX-80 dot-matrix printer. Its surface and raster sizes stand in its row of the
+// device table; printing it needs the strip raster, which this version does
+// not have yet (the run stops before plotting on a raster device), so the
+// device draws nothing.
+#include <memory>
+
 #include "devices/device.h"
 
 namespace treeplot {
-namespace {
 
-class EpsonDevice final : public Device {
- public:
-  void parameters(RunContext&) override {}  // one resolution: the catalogue holds it all
-  void start_plot(RunContext&, int32_t) override {}
-  void pen(RunContext&, PenAction, double, double) override {}
-  void pen_changed(RunContext&, PenChoice) override {}
-  void end_plot(RunContext&) override {}
-};
-
-}  // namespace
-
-Device& epson_device() {
-  static EpsonDevice device;
-  return device;
+std::unique_ptr<Device> make_epson_device(const DeviceContext& context) {
+  return std::make_unique<Device>(context);
 }
 
 }  // namespace treeplot

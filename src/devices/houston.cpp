@@ -1,36 +1,34 @@
 // Houston Instruments plotter: one "U x,y" (move) or "D x,y" (draw) line per
 // point in plotter units; no start or end sequence.
+#include <memory>
+
+#include "base/sink.h"
 #include "devices/device.h"
-#include "run/context.h"
 
 namespace treeplot {
 namespace {
 
 class HoustonDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}  // one fixed surface, nothing to ask
-  void start_plot(RunContext&, int32_t) override {}
+  using Device::Device;
 
-  void pen(RunContext& ctx, PenAction action, double x, double y) override {
+  void pen(PenAction action, double x, double y) override {
+    Sink& out = sink();
     switch (action) {
-      case PenAction::pen_down: plot_print(ctx, "D "); break;
-      case PenAction::pen_up: plot_print(ctx, "U "); break;
+      case PenAction::pen_down: out.write("D "); break;
+      case PenAction::pen_up: out.write("U "); break;
     }
-    write_coordinate(ctx, device_round(x));
-    plot_print(ctx, ",");
-    write_coordinate(ctx, device_round(y));
-    plot_print(ctx, "\n");
+    write_number(out, device_round(x));
+    out.put(',');
+    write_number(out, device_round(y));
+    out.put('\n');
   }
-
-  void pen_changed(RunContext&, PenChoice) override {}  // one pen only
-  void end_plot(RunContext&) override {}
 };
 
 }  // namespace
 
-Device& houston_device() {
-  static HoustonDevice device;
-  return device;
+std::unique_ptr<Device> make_houston_device(const DeviceContext& context) {
+  return std::make_unique<HoustonDevice>(context);
 }
 
 }  // namespace treeplot

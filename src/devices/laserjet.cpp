@@ -1,50 +1,36 @@
 // The HP LaserJet: PCL raster output. Its parameters: the resolution
-// question, which scales the 300-dpi facts of the catalogue down.
+// question, which scales the 300-dpi facts of its table row down.
+#include <memory>
+
+#include "base/console.h"
 #include "devices/device.h"
 
-#include "run/context.h"
-
 namespace treeplot {
-namespace {
 
-class LaserjetDevice final : public Device {
- public:
-  void parameters(RunContext& ctx) override {
-    Console& con = ctx.console;
-    DeviceSettings& d = ctx.device;
-    con.print("Please select Laserjet resolution\n\n");
-    con.print("1:  75 DPI\n2:  150 DPI\n3:  300 DPI\n\n");
-    // A menu answer: the first character of the line is the digit.
-    const char answer = con.read_choice(nullptr, "123", "the LaserJet resolution");
-    switch (answer) {
-      case '1':
-        d.raster_width /= 4;  // 2550 dots across become 637
-        d.x_units_per_cm *= 0.25;
-        d.y_units_per_cm *= 0.25;
-        d.laserjet_dpi = 75;
-        break;
-      case '2':
-        d.raster_width /= 2;
-        d.x_units_per_cm *= 0.5;
-        d.y_units_per_cm *= 0.5;
-        d.laserjet_dpi = 150;
-        break;
-      default:
-        d.laserjet_dpi = 300;
-        break;
-    }
+void laserjet_questions(Console& con, DeviceSettings& d) {
+  con.print("Please select Laserjet resolution\n\n");
+  con.print("1:  75 DPI\n2:  150 DPI\n3:  300 DPI\n\n");
+  // A menu answer: the first character of the line is the digit.
+  const char answer = con.read_choice(nullptr, "123", "the LaserJet resolution");
+  switch (answer) {
+    case '1':
+      d.raster_width /= 4;  // 2550 dots across become 637
+      d.x_units_per_cm *= 0.25;
+      d.y_units_per_cm *= 0.25;
+      d.laserjet_dpi = 75;
+      break;
+    case '2':
+      d.raster_width /= 2;
+      d.x_units_per_cm *= 0.5;
+      d.y_units_per_cm *= 0.5;
+      d.laserjet_dpi = 150;
+      break;
+    default: d.laserjet_dpi = 300; break;
   }
-  void start_plot(RunContext&, int32_t) override {}
-  void pen(RunContext&, PenAction, double, double) override {}
-  void pen_changed(RunContext&, PenChoice) override {}
-  void end_plot(RunContext&) override {}
-};
+}
 
-}  // namespace
-
-Device& laserjet_device() {
-  static LaserjetDevice device;
-  return device;
+std::unique_ptr<Device> make_laserjet_device(const DeviceContext& context) {
+  return std::make_unique<Device>(context);  // draws nothing until the strip raster comes
 }
 
 }  // namespace treeplot

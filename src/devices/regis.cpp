@@ -1,11 +1,14 @@
 // DEC ReGIS on a VT240 screen of 800 x 480 points, y counted down from the
 // top. Every line is sent as a position to its start and a vector to its
-// end, three to a text line. To the console while a preview is drawing.
+// end, three to a text line. The sink is the plot file, or the console while
+// a preview is drawing on the terminal.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
+#include "base/console.h"
+#include "base/sink.h"
 #include "devices/device.h"
-#include "run/context.h"
 
 namespace treeplot {
 namespace {
@@ -15,51 +18,46 @@ constexpr int32_t bottom_row = 479;
 
 class RegisDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}  // one fixed screen, nothing to ask
+  using Device::Device;
 
-  void start_plot(RunContext& ctx, int32_t) override {
-    ctx.pen.last_x = 300;
-    ctx.pen.last_y = 1;
-    ctx.pen.regis_segments = 0;
+  void start(int32_t) override {
     // ESC [2J clears the screen; ESC Pp enters ReGIS; S(A[0,0][799,479])
     // addresses the screen; S(I(W))S(E) erases it; S(C0) hides the cursor;
     // W(I(D)) sets the writing options.
-    terminal_print(ctx, "%c[2J%cPpW(I3);S(A[0,0][799,479]);S(I(W))S(E);S(C0);W(I(D))\n", esc,
-                   esc);
+    sink().print("%c[2J%cPpW(I3);S(A[0,0][799,479]);S(I(W))S(E);S(C0);W(I(D))\n", esc, esc);
   }
 
-  void pen(RunContext& ctx, PenAction action, double x, double y) override {
+  void pen(PenAction action, double x, double y) override {
     const int32_t xi = device_round(x);
     const int32_t yr = flip(device_round(y));
-    PenState& p = ctx.pen;
     if (action == PenAction::pen_down) {
-      terminal_print(ctx, "P[");
-      write_coordinate(ctx, p.last_x);
-      terminal_print(ctx, ",");
-      write_coordinate(ctx, p.last_y);
-      terminal_print(ctx, "]V[");
-      write_coordinate(ctx, xi);
-      terminal_print(ctx, ",");
-      write_coordinate(ctx, yr);
-      terminal_print(ctx, "]");
-      p.regis_segments += 1;
-      if (p.regis_segments >= 3) {
-        p.regis_segments = 0;
-        terminal_print(ctx, "\n");
+      Sink& out = sink();
+      out.write("P[");
+      write_number(out, last_x_);
+      out.put(',');
+      write_number(out, last_y_);
+      out.write("]V[");
+      write_number(out, xi);
+      out.put(',');
+      write_number(out, yr);
+      out.put(']');
+      segments_ += 1;
+      if (segments_ >= 3) {
+        segments_ = 0;
+        out.put('\n');
       }
     }
-    p.last_x = xi;
-    p.last_y = yr;
+    last_x_ = xi;
+    last_y_ = yr;
   }
 
-  void pen_changed(RunContext&, PenChoice) override {}  // one line width only
-
-  void end_plot(RunContext& ctx) override {
-    plot(ctx, PenAction::pen_up, 1.0, 1.0);
-    terminal_print(ctx, "%c\\", esc);  // ESC \ leaves ReGIS
-    if (ctx.device.previewing) {
-      ctx.console.read_char("the key that ends the ReGIS preview");
-      ctx.console.print("%c[2J", esc);
+  void finish() override {
+    pen(PenAction::pen_up, 1.0, 1.0);
+    sink().print("%c\\", esc);  // ESC \ leaves ReGIS
+    if (previewing()) {
+      sink().flush();
+      console().read_char("the key that ends the ReGIS preview");
+      sink().print("%c[2J", esc);
     }
   }
 
@@ -69,13 +67,16 @@ class RegisDevice final : public Device {
     const int64_t r = std::llabs(static_cast<int64_t>(y) - bottom_row);
     return r > INT32_MAX ? INT32_MAX : static_cast<int32_t>(r);
   }
+
+  int32_t last_x_ = 300;  // where the terminal's cursor stands after the start
+  int32_t last_y_ = 1;
+  int32_t segments_ = 0;  // lines since the last line end, 0..2
 };
 
 }  // namespace
 
-Device& regis_device() {
-  static RegisDevice device;
-  return device;
+std::unique_ptr<Device> make_regis_device(const DeviceContext& context) {
+  return std::make_unique<RegisDevice>(context);
 }
 
 }  // namespace treeplot

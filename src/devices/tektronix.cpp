@@ -1,76 +1,78 @@
 // Tektronix 4010 terminal in graph mode: each point is up to four address
 // bytes (high y, low y, high x, low x), and the terminal keeps the ones it
-// was last sent, so only the changed ones go out. To the console while a
-// preview is drawing on the terminal.
+// was last sent, so only the changed ones go out. The sink is the plot file,
+// or the console while a preview is drawing on the terminal.
 #include <algorithm>
+#include <memory>
 
+#include "base/console.h"
+#include "base/sink.h"
 #include "devices/device.h"
-#include "run/context.h"
 
 namespace treeplot {
 namespace {
 
-constexpr int gs = 0x1D;   // next address is a dark move
+constexpr int gs = 0x1D;  // next address is a dark move
 constexpr int esc = 27;
 constexpr int32_t screen_max_x = 1023;  // 1024 x 781 addressable points
 constexpr int32_t screen_max_y = 780;
+// After a clear the terminal's address is unknown: no part matches this.
+constexpr int32_t unknown = -1;
 
 class TektronixDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}  // one fixed screen, nothing to ask
+  using Device::Device;
 
-  void start_plot(RunContext& ctx, int32_t) override {
-    forget_address(ctx);
-    terminal_print(ctx, "%c\f", esc);  // ESC FF clears the screen
+  void start(int32_t) override {
+    high_y_ = low_y_ = high_x_ = unknown;  // send all four bytes first
+    sink().put_byte(esc);                  // ESC FF clears the screen
+    sink().put('\f');
   }
 
-  void pen(RunContext& ctx, PenAction action, double x, double y) override {
-    if (action == PenAction::pen_up) terminal_put(ctx, gs);
+  void pen(PenAction action, double x, double y) override {
+    Sink& out = sink();
+    if (action == PenAction::pen_up) out.put_byte(gs);
     // A point off the screen is brought to its edge: beyond it the high and
     // low parts would leave their 32-value ranges and the bytes would turn
     // into control or text characters.
     const int32_t xi = std::clamp(device_round(x), int32_t{0}, screen_max_x);
     const int32_t yi = std::clamp(device_round(y), int32_t{0}, screen_max_y);
-    const double hy = yi / 32, hx = xi / 32;
-    const double ly = yi % 32, lx = xi % 32;
-    PenState& p = ctx.pen;
-    if (hy != p.tek_high_y) terminal_put(ctx, 32 + static_cast<int>(hy));
+    const int32_t hy = yi / 32, hx = xi / 32;
+    const int32_t ly = yi % 32, lx = xi % 32;
+    if (hy != high_y_) out.put_byte(32 + hy);
     // The terminal needs low y again whenever high x follows.
-    if (ly != p.tek_low_y || hx != p.tek_high_x) terminal_put(ctx, 96 + static_cast<int>(ly));
-    if (hx != p.tek_high_x) terminal_put(ctx, 32 + static_cast<int>(hx));
-    terminal_put(ctx, 64 + static_cast<int>(lx));  // low x ends the address
-    p.tek_high_y = hy;
-    p.tek_low_y = ly;
-    p.tek_high_x = hx;
+    if (ly != low_y_ || hx != high_x_) out.put_byte(96 + ly);
+    if (hx != high_x_) out.put_byte(32 + hx);
+    out.put_byte(64 + lx);  // low x ends the address
+    high_y_ = hy;
+    low_y_ = ly;
+    high_x_ = hx;
   }
 
-  void pen_changed(RunContext&, PenChoice) override {}  // one line width only
-
-  void end_plot(RunContext& ctx) override {
-    if (ctx.device.previewing) {
+  void finish() override {
+    if (previewing()) {
       // The user looks at the drawing and presses Enter; then clear it.
-      ctx.console.read_line("the key that ends the Tektronix preview");
-      ctx.console.print("%c\f", esc);
+      sink().flush();
+      console().read_line("the key that ends the Tektronix preview");
+      sink().put_byte(esc);
+      sink().put('\f');
     } else {
-      plot_print(ctx, "\n");
-      plot(ctx, PenAction::pen_up, 1.0, 1.0);
+      sink().put('\n');
+      pen(PenAction::pen_up, 1.0, 1.0);
     }
   }
 
  private:
-  // After a clear the terminal's address is unknown: send all four bytes.
-  static void forget_address(RunContext& ctx) {
-    ctx.pen.tek_high_x = -1;
-    ctx.pen.tek_high_y = -1;
-    ctx.pen.tek_low_y = -1;
-  }
+  // The address bytes last sent, each as its 5-bit part.
+  int32_t high_y_ = unknown;
+  int32_t low_y_ = unknown;
+  int32_t high_x_ = unknown;
 };
 
 }  // namespace
 
-Device& tektronix_device() {
-  static TektronixDevice device;
-  return device;
+std::unique_ptr<Device> make_tektronix_device(const DeviceContext& context) {
+  return std::make_unique<TektronixDevice>(context);
 }
 
 }  // namespace treeplot

@@ -1,26 +1,32 @@
-// The empty slot for a device that a builder adds. Its parameters (surface,
-// units, questions), its pen commands and its start and end of plot go into
-// the methods below; see README.md in this folder. Until then every method
-// does nothing and the plot file stays empty.
+// The empty slot for a device that a builder adds; see README.md in this
+// folder. Its questions (surface, units, resolution) go into
+// user_device_questions, its start, pen commands, pen switch and end of plot
+// into the methods of UserDevice, its facts into its row of the device
+// table. Until then it asks nothing, draws nothing and the plot file stays
+// empty.
+#include <memory>
+
+#include "base/sink.h"
 #include "devices/device.h"
 
 namespace treeplot {
 namespace {
 
-class UserDeviceDevice final : public Device {
+class UserDevice final : public Device {
  public:
-  void parameters(RunContext&) override {}                   // sizes and units of the new device
-  void start_plot(RunContext&, int32_t) override {}          // its header or reset
-  void pen(RunContext&, PenAction, double, double) override {}  // its move and draw commands
-  void pen_changed(RunContext&, PenChoice) override {}       // its pen or width switch
-  void end_plot(RunContext&) override {}                     // its trailer
+  using Device::Device;
+  void start(int32_t) override {}                  // its header or reset
+  void pen(PenAction, double, double) override {}  // its move and draw commands
+  void pen_changed(PenChoice) override {}          // its pen or width switch
+  void finish() override {}                        // its trailer
 };
 
 }  // namespace
 
-Device& user_device_device() {
-  static UserDeviceDevice device;
-  return device;
+void user_device_questions(Console&, DeviceSettings&) {}  // sizes and units of the new device
+
+std::unique_ptr<Device> make_user_device(const DeviceContext& context) {
+  return std::make_unique<UserDevice>(context);
 }
 
 }  // namespace treeplot

@@ -1,10 +1,10 @@
 // X Bitmap image (a C source text). Its parameters: the resolution in
 // pixels, typed by the user; with one unit per cm the surface is in pixels.
-#include "devices/device.h"
-
+#include <memory>
 #include <optional>
 
-#include "run/context.h"
+#include "base/console.h"
+#include "devices/device.h"
 
 namespace treeplot {
 namespace {
@@ -20,30 +20,20 @@ double read_resolution(Console& con, const char* prompt, const char* what) {
   }
 }
 
-class XbitmapDevice final : public Device {
- public:
-  void parameters(RunContext& ctx) override {
-    Console& con = ctx.console;
-    DeviceSettings& d = ctx.device;
-    con.print("Please select the X-bitmap file resolution\n");
-    d.paper_width = read_resolution(con, "X resolution?\n", "the X resolution");
-    d.paper_height = read_resolution(con, "Y resolution?\n", "the Y resolution");
-    d.raster_width = static_cast<int32_t>(d.paper_width);  // fraction dropped
-    // One unit per cm: the typed values stay as they are.
-    d.paper_width /= d.x_units_per_cm;
-    d.paper_height /= d.y_units_per_cm;
-  }
-  void start_plot(RunContext&, int32_t) override {}
-  void pen(RunContext&, PenAction, double, double) override {}
-  void pen_changed(RunContext&, PenChoice) override {}
-  void end_plot(RunContext&) override {}
-};
-
 }  // namespace
 
-Device& xbitmap_device() {
-  static XbitmapDevice device;
-  return device;
+void xbitmap_questions(Console& con, DeviceSettings& d) {
+  con.print("Please select the X-bitmap file resolution\n");
+  d.paper_width = read_resolution(con, "X resolution?\n", "the X resolution");
+  d.paper_height = read_resolution(con, "Y resolution?\n", "the Y resolution");
+  d.raster_width = static_cast<int32_t>(d.paper_width);  // fraction dropped
+  // One unit per cm: the typed values stay as they are.
+  d.paper_width /= d.x_units_per_cm;
+  d.paper_height /= d.y_units_per_cm;
+}
+
+std::unique_ptr<Device> make_xbitmap_device(const DeviceContext& context) {
+  return std::make_unique<Device>(context);  // draws nothing until the strip raster comes
 }
 
 }  // namespace treeplot

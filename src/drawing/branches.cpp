@@ -6,13 +6,18 @@
 #include <cmath>
 #include <vector>
 
-#include "devices/pen.h"
-#include "run/context.h"
+#include "drawing/pen.h"
+#include "layout/geometry.h"
+#include "layout/settings.h"
+#include "tree/tree.h"
 
 namespace treeplot {
 namespace {
 
+// Lines per curved branch, and the same count as the real the curve
+// parameter t = i / segments is divided by.
 constexpr int curve_segments = 40;
+constexpr double segments = curve_segments;
 
 struct Point {
   double x;
@@ -21,17 +26,18 @@ struct Point {
 
 // Everything a branch needs that does not change during the walk.
 struct BranchFrame {
-  RunContext& ctx;
+  const PlotGeometry& geometry;
+  Pen& pen;
   TreeStyle style;
   bool horizontal;
 
   Point device_point(const NodeRecord* p) const {
-    const PlotGeometry& g = ctx.geometry;
+    const PlotGeometry& g = geometry;
     return {(p->x + g.x_offset) * g.x_scale, (p->y + g.y_offset) * g.y_scale};
   }
 
-  void move_to(Point p) const { plot(ctx, PenAction::pen_up, p.x, p.y); }
-  void draw_to(Point p) const { plot(ctx, PenAction::pen_down, p.x, p.y); }
+  void move_to(Point p) const { pen.plot(PenAction::pen_up, p.x, p.y); }
+  void draw_to(Point p) const { pen.plot(PenAction::pen_down, p.x, p.y); }
 
   // Depth-axis coordinate of a device point.
   double depth(Point p) const { return horizontal ? p.x : p.y; }
@@ -47,7 +53,7 @@ struct Pending {
 // The shallowest child's depth, mapped to the device. Computed once per
 // parent, so a node with many children stays linear.
 double shallowest_child_depth(const BranchFrame& f, const NodeRecord* parent) {
-  const PlotGeometry& g = f.ctx.geometry;
+  const PlotGeometry& g = f.geometry;
   bool first = true;
   double m = 0.0;
   for_each_child(parent, [&](const NodeRecord* child) {
@@ -77,7 +83,7 @@ void draw_swoop(const BranchFrame& f, Point q, Point p, double turn_depth) {
   if (!(r >= 0.0)) r = 0.0;
   if (r > 0.9999) r = 0.9999;
   for (int i = 1; i <= curve_segments; ++i) {
-    double t = i / 40.0;
+    double t = i / segments;
     double s;
     if (t < r) {
       double u = t / r;
@@ -107,7 +113,7 @@ void draw_branch(const BranchFrame& f, const NodeRecord* p, const NodeRecord* q,
       break;
     case TreeStyle::curvogram:
       for (int i = 1; i <= curve_segments; ++i) {
-        double t = i / 40.0;
+        double t = i / segments;
         double s = 1.0 - std::sqrt(1.0 - t * t);
         f.draw_to(curve_point(f, qq, pp, t, s));
       }
@@ -124,7 +130,7 @@ void draw_branch(const BranchFrame& f, const NodeRecord* p, const NodeRecord* q,
 }
 
 void draw_stem(const BranchFrame& f, const NodeRecord* root) {
-  const PlotGeometry& g = f.ctx.geometry;
+  const PlotGeometry& g = f.geometry;
   Point p = f.device_point(root);
   Point s = f.horizontal ? Point{(g.stem_base + g.x_offset) * g.x_scale, p.y}
                          : Point{p.x, (g.stem_base + g.y_offset) * g.y_scale};
@@ -134,11 +140,12 @@ void draw_stem(const BranchFrame& f, const NodeRecord* root) {
 
 }  // namespace
 
-void plot_tree(RunContext& ctx, const NodeRecord* node, const NodeRecord* parent) {
-  BranchFrame f{ctx, ctx.settings.style, ctx.settings.grows_horizontally};
+void plot_tree(const Tree& tree, const DrawingSettings& settings, const PlotGeometry& geometry,
+               Pen& pen, const NodeRecord* node, const NodeRecord* parent) {
+  BranchFrame f{geometry, pen, settings.style, settings.grows_horizontally};
   bool swoop = f.style == TreeStyle::swoopogram;
 
-  if (node == ctx.tree.root || node == parent) {
+  if (node == tree.root || node == parent) {
     draw_stem(f, node);
   } else {
     // A subtree below a given parent: its own branch first.

@@ -3,11 +3,16 @@
 
 namespace treeplot {
 
+class Pen;
+struct DrawingSettings;
 struct NodeRecord;
-struct RunContext;
+struct PlotGeometry;
+struct Tree;
 
-// Draws the branch to `node` and the whole subtree below it; `parent` is the
-// node's parent head record (callers pass the root for both).
-void plot_tree(RunContext& ctx, const NodeRecord* node, const NodeRecord* parent);
+// Draws the branch to `node` and the whole subtree below it through `pen`;
+// `parent` is the node's parent head record (callers pass the root for both,
+// which draws the root's stem first).
+void plot_tree(const Tree& tree, const DrawingSettings& settings, const PlotGeometry& geometry,
+               Pen& pen, const NodeRecord* node, const NodeRecord* parent);
 
 }  // namespace treeplot

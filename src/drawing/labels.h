@@ -1,21 +1,29 @@
-// Tip names: stroke-font text through the pen, or PostScript printer-font
-// text written directly.
+// Tip names: stroke-font text through the pen, or text in the device's own
+// fonts through the pen's printer-text operation.
 #pragma once
 
 #include <string>
 
 namespace treeplot {
 
-struct RunContext;
+class Pen;
+struct DrawingSettings;
+struct PlotGeometry;
+struct StrokeFont;
+struct Tree;
 
-// Draws every tip's name next to its tip at the label angle, with the label
-// pen (the tree pen is back in force afterwards).
-void plot_labels(RunContext& ctx, const std::string& font_name);
+// Draws every tip's name next to its tip at the label angle, in the font
+// settings.font_name names, with the label pen (the tree pen is back in
+// force afterwards; a single-pen device keeps its one pen).
+void plot_labels(const Tree& tree, const DrawingSettings& settings, const PlotGeometry& geometry,
+                 const StrokeFont& font, Pen& pen);
 
 // Draws `count` characters of `text` starting at device point (x, y), turned
-// by `angle` degrees (positive turns clockwise).
-void plot_text(RunContext& ctx, const char* text, int count, double text_height, double x_factor,
-               double x, double y, double angle, const std::string& font_name);
+// by `angle` degrees (positive turns clockwise). A font name other than
+// "Hershey" is the device's own font: set by the pen's printer text, or not
+// drawn where the pen has none.
+void plot_text(const StrokeFont& font, Pen& pen, const char* text, int count, double text_height,
+               double x_factor, double x, double y, double angle, const std::string& font_name);
 
 // How plot_text places glyphs: size and angle for one text, and where the
 // next glyph starts.
@@ -30,6 +38,6 @@ struct TextTransform {
 
 // Draws the glyph at code slot `glyph` of the font store and moves the
 // origin to the glyph's last point.
-void draw_glyph(RunContext& ctx, int glyph, TextTransform& transform);
+void draw_glyph(const StrokeFont& font, Pen& pen, int glyph, TextTransform& transform);
 
 }  // namespace treeplot

@@ -4,9 +4,34 @@
 // recorder are all pens.
 #pragma once
 
+#include <string>
+
 namespace treeplot {
 
 enum class PenAction { pen_up = 0, pen_down = 1 };
 enum class PenChoice { tree_pen = 0, label_pen = 1 };
+
+// Text set by the device in a font of its own (a PostScript printer's).
+class PrinterText {
+ public:
+  virtual ~PrinterText() = default;
+  // `count` characters of `text` in `font_name` at `size` points, starting
+  // at device point (x, y), turned by `angle` degrees (positive turns
+  // clockwise).
+  virtual void show(const char* text, int count, double size, double x, double y, double angle,
+                    const std::string& font_name) = 0;
+};
+
+class Pen {
+ public:
+  virtual ~Pen() = default;
+  virtual void plot(PenAction action, double x, double y) = 0;
+  virtual void change_pen(PenChoice which) = 0;
+  // A pen with one line width only: the labels are drawn with the tree's.
+  virtual bool single_pen() const { return false; }
+  // The printer-font text operation, where the device has fonts; else null,
+  // and labels asked for in a printer font are not drawn.
+  virtual PrinterText* printer_text() { return nullptr; }
+};
 
 }  // namespace treeplot

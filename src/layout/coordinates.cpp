@@ -9,7 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "run/context.h"
+#include "base/angles.h"
+#include "drawing/font.h"
+#include "layout/geometry.h"
+#include "layout/settings.h"
+#include "tree/tree.h"
 
 namespace treeplot {
 
@@ -28,11 +32,9 @@ struct PlaceFrame {
 
 class Placer {
  public:
-  Placer(RunContext& ctx, double& tip_position)
-      : settings_(ctx.settings),
-        geometry_(ctx.geometry),
-        root_(ctx.tree.root),
-        tip_position_(tip_position) {}
+  Placer(const DrawingSettings& settings, PlotGeometry& geometry, const NodeRecord* root,
+         double& tip_position)
+      : settings_(settings), geometry_(geometry), root_(root), tip_position_(tip_position) {}
 
   void place_subtree(NodeRecord* node, double parent_depth);
 
@@ -44,7 +46,7 @@ class Placer {
 
   const DrawingSettings& settings_;
   PlotGeometry& geometry_;
-  NodeRecord* root_;
+  const NodeRecord* root_;
   double& tip_position_;  // x of the next tip
   std::vector<PlaceFrame> stack_;
 };
@@ -164,41 +166,38 @@ void Placer::finish(const PlaceFrame& frame) {
 
 }  // namespace
 
-void place_node(RunContext& ctx, NodeRecord* node, double parent_depth, double& tip_position) {
-  Placer placer(ctx, tip_position);
+void place_node(const DrawingSettings& settings, PlotGeometry& geometry, const NodeRecord* root,
+                NodeRecord* node, double parent_depth, double& tip_position) {
+  Placer placer(settings, geometry, root, tip_position);
   placer.place_subtree(node, parent_depth);
 }
 
-void compute_coordinates(RunContext& ctx) {
-  Tree& tree = ctx.tree;
-  const DrawingSettings& s = ctx.settings;
-  PlotGeometry& geo = ctx.geometry;
-  const int n = tree.node_count;
-  if (n == 0 || tree.root == nullptr) return;  // nothing has been read
+void compute_coordinates(Tree& tree, const DrawingSettings& s, const StrokeFont& font,
+                         PlotGeometry& geo) {
+  if (tree.nodes.empty() || tree.root == nullptr) return;  // nothing has been read
 
-  for (int j = 0; j < n; ++j) tree.nodes[j]->x = 0.0;
-  for (int j = 0; j < n; ++j) tree.nodes[j]->y = 0.0;
+  for (NodeRecord* p : tree.nodes) p->x = 0.0;
+  for (NodeRecord* p : tree.nodes) p->y = 0.0;
   geo.max_depth = 0.0;
 
   // Label measures, in font units first.
   double first_width = 0.0;
   const NodeRecord* first = tree.nodes[0];
-  if (first->name_length > 0) first_width = text_width(ctx.font, first->name, 1);
+  if (first->name_length > 0) first_width = text_width(font, first->name, 1);
   double max_width = 0.0;
   double last_width = 0.0;
-  for (int j = 0; j < n; ++j) {
-    const NodeRecord* p = tree.nodes[j];
+  for (const NodeRecord* p : tree.nodes) {
     if (!p->tip) continue;
-    const double w = text_width(ctx.font, p->name, p->name_length);
+    const double w = text_width(font, p->name, p->name_length);
     if (w > max_width) max_width = w;
     last_width = w;
   }
 
   // Widths become character heights. A font whose first glyph has no height
   // gives no such unit; its widths are then taken as they stand.
-  double a0 = static_cast<double>(nominal_height(ctx.font));
+  double a0 = static_cast<double>(nominal_height(font));
   if (a0 == 0.0) a0 = 1.0;
-  const double a = s.label_angle * 3.141592653 / 180.0;
+  const double a = radians(s.label_angle);
   max_width /= a0;
   last_width /= a0;
   first_width /= a0;
@@ -220,15 +219,14 @@ void compute_coordinates(RunContext& ctx) {
   geo.first_tip_overhang = (0.5 * first_width * std::cos(a) + 0.5 * std::sin(a)) * geo.char_height;
 
   double tip_position = 0.0;
-  place_node(ctx, tree.root, 0.0, tip_position);
+  place_node(s, geo, tree.root, tree.root, 0.0, tip_position);
 
   const double r = tree.root->y;
   const double span = usable_depth_span(geo.max_depth - r);
   if (s.auto_scale) {
     // The root comes to stem_fraction of the depth, the deepest node to the
     // full depth_to_breadth; the room below the root is the stem.
-    for (int j = 0; j < n; ++j) {
-      NodeRecord* p = tree.nodes[j];
+    for (NodeRecord* p : tree.nodes) {
       p->x = (1.0 - s.stem_fraction) * p->x;
       p->y = (p->y - r) * ((1.0 - s.stem_fraction) * s.depth_to_breadth) / span +
              s.stem_fraction * s.depth_to_breadth;
@@ -237,8 +235,7 @@ void compute_coordinates(RunContext& ctx) {
     // Depths stay in branch-length units; the tip axis is stretched instead.
     const double ratio = usable_depth_to_breadth(s.depth_to_breadth);
     const double stem = (s.stem_fraction / (1.0 - s.stem_fraction)) * span;
-    for (int j = 0; j < n; ++j) {
-      NodeRecord* p = tree.nodes[j];
+    for (NodeRecord* p : tree.nodes) {
       p->x = span * p->x / ratio;
       p->y = p->y + stem;
     }

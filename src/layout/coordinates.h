@@ -4,18 +4,23 @@
 
 namespace treeplot {
 
-struct RunContext;
+struct DrawingSettings;
 struct NodeRecord;
+struct PlotGeometry;
+struct StrokeFont;
+struct Tree;
 
-// Recomputes every node's x and y and the label measures of PlotGeometry.
-void compute_coordinates(RunContext& ctx);
+// Recomputes every node's x and y and the label measures of `geometry`.
+void compute_coordinates(Tree& tree, const DrawingSettings& settings, const StrokeFont& font,
+                         PlotGeometry& geometry);
 
 // Places the subtree of `node` (a tip or head record) before normalisation:
 // tips at `tip_position` onwards, one tip_spacing apart, interior nodes by
 // the positioning rule. Raises geometry.max_depth as nodes are entered. The
-// root is recognised as ctx.tree.root and gets depth 0. Walks the subtree
-// with an explicit stack, so any depth of nesting is safe.
-void place_node(RunContext& ctx, NodeRecord* node, double parent_depth, double& tip_position);
+// root is recognised as `root` and gets depth 0. Walks the subtree with an
+// explicit stack, so any depth of nesting is safe.
+void place_node(const DrawingSettings& settings, PlotGeometry& geometry, const NodeRecord* root,
+                NodeRecord* node, double parent_depth, double& tip_position);
 
 // The depth span (deepest node less the root's depth) that the normalisation
 // and the fixed-scale label rescale work with. A span of zero (all branch

@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "layout/coordinates.h"
-#include "run/context.h"
+#include "devices/settings.h"
+#include "layout/geometry.h"
+#include "layout/settings.h"
+#include "tree/tree.h"
 
 namespace treeplot {
 
@@ -29,15 +32,11 @@ double automatic_scale(double room_along_tips, double breadth, double room_along
 
 }  // namespace
 
-void rescale_tree(RunContext& ctx) {
-  Tree& tree = ctx.tree;
-  const DrawingSettings& s = ctx.settings;
-  PlotGeometry& geo = ctx.geometry;
-  const int n = tree.node_count;
-
+void rescale_tree(Tree& tree, const DrawingSettings& s, const DeviceSettings& device,
+                  PlotGeometry& geo) {
   double max_y = 0.0;
-  for (int j = 0; j < n; ++j) {
-    if (tree.nodes[j]->y > max_y) max_y = tree.nodes[j]->y;
+  for (const NodeRecord* p : tree.nodes) {
+    if (p->y > max_y) max_y = p->y;
   }
   double breadth = (tree.tip_count - 1) * geo.tip_spacing + geo.last_tip_overhang +
                    geo.first_tip_overhang;
@@ -62,8 +61,8 @@ void rescale_tree(RunContext& ctx) {
   }
 
   const double depth_extent = max_y + geo.label_depth_extent;
-  const double w = ctx.device.paper_width - 2.0 * s.horizontal_margin;
-  const double h = ctx.device.paper_height - 2.0 * s.vertical_margin;
+  const double w = device.paper_width - 2.0 * s.horizontal_margin;
+  const double h = device.paper_height - 2.0 * s.vertical_margin;
 
   double x_shift = 0.0;
   double y_shift = 0.0;
@@ -77,8 +76,7 @@ void rescale_tree(RunContext& ctx) {
     y_shift = (h - breadth * geo.scale) * 0.5;
   }
 
-  for (int j = 0; j < n; ++j) {
-    NodeRecord* p = tree.nodes[j];
+  for (NodeRecord* p : tree.nodes) {
     double x = (p->x + geo.first_tip_overhang) * geo.scale;
     double y = p->y * geo.scale;
     if (s.grows_horizontally) {

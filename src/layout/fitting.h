@@ -4,8 +4,14 @@
 
 namespace treeplot {
 
-struct RunContext;
+struct DeviceSettings;
+struct DrawingSettings;
+struct PlotGeometry;
+struct Tree;
 
-void rescale_tree(RunContext& ctx);
+// Writes every node's x and y in cm on the surface, and the scale, the
+// stem base and the fitted label measures into `geometry`.
+void rescale_tree(Tree& tree, const DrawingSettings& settings, const DeviceSettings& device,
+                  PlotGeometry& geometry);
 
 }  // namespace treeplot

@@ -1,27 +1,20 @@
-// The run context: every program-wide record of one run, owned by the run
-// driver and passed by reference to whatever reads or writes them.
+// The run driver's aggregate: every record of one run, owned by the driver.
+// The driver hands each stage only the records it reads and writes; this
+// aggregate itself goes no further than the driver and its menus.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "devices/catalogue.h"
-#include "devices/pen.h"
-#include "drawing/font.h"
-#include "layout/geometry.h"
 #include "base/console.h"
 #include "base/files.h"
+#include "devices/settings.h"
+#include "drawing/font.h"
+#include "layout/geometry.h"
+#include "layout/settings.h"
 #include "run/settings.h"
 #include "tree/tree.h"
 
 namespace treeplot {
-
-// Rows per strip and rows per dump of a raster device; the raster stages
-// own the rest of the strip.
-struct RasterStrip {
-  int32_t strip_height = 0;
-  int32_t dump_rows = 0;
-};
 
 struct RunContext {
   explicit RunContext(Console& c, std::string name = "treeplot")
@@ -33,11 +26,13 @@ struct RunContext {
   DrawingSettings settings;
   DeviceSettings device;
   PlotGeometry geometry;
-  PenState pen;
   StrokeFont font;
-  RasterStrip strip;
   RunFiles files;
-  int32_t strip_count = 1;
 };
+
+// The settings dialogue over the run's records.
+inline SettingsDialogue settings_dialogue(RunContext& ctx) {
+  return SettingsDialogue{ctx.console, ctx.settings, ctx.device, ctx.tree.lengths_present};
+}
 
 }  // namespace treeplot

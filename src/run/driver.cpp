@@ -6,14 +6,16 @@
 #include <cmath>
 #include <new>
 
+#include "base/plot_file.h"
+#include "base/sink.h"
+#include "base/stop.h"
 #include "devices/catalogue.h"
-#include "devices/framing.h"
-#include "drawing/branches.h"
-#include "drawing/labels.h"
+#include "devices/plotter.h"
+#include "drawing/picture.h"
 #include "layout/coordinates.h"
 #include "layout/fitting.h"
 #include "run/context.h"
-#include "base/stop.h"
+#include "run/settings.h"
 #include "tree/reader.h"
 
 namespace treeplot {
@@ -45,8 +47,7 @@ bool drawing_fits_plot_file(const RunContext& ctx) {
     if (!std::isfinite(device_value)) finite = false;
     reach = std::max(reach, std::fabs(device_value));
   };
-  for (int j = 0; j < ctx.tree.node_count; ++j) {
-    const NodeRecord* p = ctx.tree.nodes[static_cast<std::size_t>(j)];
+  for (const NodeRecord* p : ctx.tree.nodes) {
     take(p->x * g.x_scale);
     take(p->y * g.y_scale);
   }
@@ -66,11 +67,11 @@ bool drawing_fits_plot_file(const RunContext& ctx) {
 }  // namespace
 
 void initial_parameters(RunContext& ctx) {
-  choose_plotter(ctx);
-  plotter_parameters(ctx);
+  choose_plotter(ctx.console, ctx.device);
+  plotter_parameters(ctx.console, ctx.device);
   ctx.geometry.x_scale = ctx.device.x_units_per_cm;
   ctx.geometry.y_scale = ctx.device.y_units_per_cm;
-  set_startup_settings(ctx);
+  set_startup_settings(ctx.settings, ctx.device, ctx.tree.lengths_present);
 }
 
 void run(RunContext& ctx) {
@@ -92,14 +93,14 @@ void run(RunContext& ctx) {
   load_font(ctx.font, con, ctx.program_name);
   con.print("Font loaded.\n");
 
-  ctx.device.previewing = false;
   initial_parameters(ctx);
 
-  for (int item = show_settings(ctx); item != -1; item = show_settings(ctx)) {
-    change_setting(ctx, item);
+  const SettingsDialogue dialogue = settings_dialogue(ctx);
+  for (int item = show_settings(dialogue); item != -1; item = show_settings(dialogue)) {
+    change_setting(dialogue, item);
   }
-  compute_coordinates(ctx);
-  rescale_tree(ctx);
+  compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
   if (!drawing_fits_plot_file(ctx)) {
     throw RunStop(
         "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
@@ -117,16 +118,22 @@ void run(RunContext& ctx) {
         bad_input_status);
   }
 
-  ctx.device.previewing = false;
-  init_plotter(ctx, ctx.tree.tip_count);
-  ctx.strip_count = 1;
-  if (ctx.device.kind != PlotterKind::pc_screen) con.print("Writing plot file ...\n");
+  // Printer streams and image files must pass every byte unchanged: the
+  // table row says which, so no device has to reopen the file itself.
+  const DeviceFacts& facts = device_facts(ctx.device.kind);
+  if (facts.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
+  FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
+  Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry);
+  plotter.start(ctx.tree.tip_count);
+  if (facts.writes_plot_file) con.print("Writing plot file ...\n");
 
   ctx.geometry.x_offset = 0.0;
   ctx.geometry.y_offset = 0.0;
-  plot_tree(ctx, ctx.tree.root, ctx.tree.root);
-  plot_labels(ctx, ctx.settings.font_name);
-  finish_plotter(ctx);
+  plotter.draw([&](Pen& pen) {
+    draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+  });
+  plotter.finish();
+  sink.flush();
 
   ctx.files.close_all();
   con.print("Finished.\nEnd of run.\n");
@@ -143,7 +150,7 @@ int run_program(Console& console, const std::string& program_name) {
   } catch (const std::bad_alloc&) {
     console.print("Error allocating memory\n");
     console.flush();
-    return -1;
+    return memory_status;
   }
   console.flush();
   return 0;

@@ -9,8 +9,8 @@ namespace treeplot {
 class Console;
 struct RunContext;
 
-// The whole run. Returns the process status: 0 at the normal end, -1 when
-// memory ran out, non-zero for any other stop (whose message is printed).
+// The whole run. Returns the process status: 0 at the normal end, memory_status
+// (-1) when memory ran out, non-zero for any other stop (whose message is printed).
 int run_program(Console& console, const std::string& program_name);
 
 // The run inside an existing context; throws RunStop on an early end.

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "run/context.h"
+#include "base/console.h"
+#include "devices/catalogue.h"
 
 namespace treeplot {
 
@@ -21,19 +22,19 @@ const char* const positioning_names[] = {"Weighted", "Intermediate", "Centered",
                                          "So tree is V-shaped"};
 
 // The font item exists only where the printer has fonts of its own.
-long item_count(const RunContext& ctx) {
-  return ctx.device.kind == PlotterKind::postscript ? 11 : 10;
+long item_count(const SettingsDialogue& ctx) {
+  return device_facts(ctx.device.kind).printer_fonts ? 11 : 10;
 }
 
-bool margins_in_pixels(const RunContext& ctx) {
-  return ctx.device.kind == PlotterKind::rayshade;
+bool margins_in_pixels(const SettingsDialogue& ctx) {
+  return device_facts(ctx.device.kind).margins_in_pixels;
 }
 
 // Line ends scroll the old text away; a Tektronix screen has its own erase.
-void clear_screen(RunContext& ctx) {
+void clear_screen(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   con.print("\n");
-  if (ctx.device.preview_kind == PlotterKind::tektronix) {
+  if (device_facts(ctx.device.preview_kind).clears_with_esc_ff) {
     con.print("%c\f", 27);  // ESC FF: erase the storage screen
   } else {
     for (int i = 0; i < 24; ++i) con.print("\n");
@@ -56,7 +57,7 @@ bool margin_fits(double margin, double paper_side) {
   return whole_part(margin) >= 0.0 && margin < paper_side / 2.0;
 }
 
-void ask_margin(RunContext& ctx, double& margin, double paper_side, const char* prompt,
+void ask_margin(const SettingsDialogue& ctx, double& margin, double paper_side, const char* prompt,
                 const char* what) {
   Console& con = ctx.console;
   for (;;) {
@@ -82,7 +83,7 @@ bool usable_font_name(const std::string& name) {
   return true;
 }
 
-void choose_style(RunContext& ctx) {
+void choose_style(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   con.print("\nWhat style tree is this to be:\n");
@@ -98,7 +99,7 @@ void choose_style(RunContext& ctx) {
   }
 }
 
-void choose_positioning(RunContext& ctx) {
+void choose_positioning(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   con.print("Should interior node positions:\n");
@@ -118,7 +119,7 @@ void choose_positioning(RunContext& ctx) {
   }
 }
 
-void choose_margins(RunContext& ctx) {
+void choose_margins(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   const bool pixels = margins_in_pixels(ctx);
@@ -144,12 +145,10 @@ void choose_margins(RunContext& ctx) {
 
 }  // namespace
 
-void set_startup_settings(RunContext& ctx) {
-  DrawingSettings& s = ctx.settings;
-  const DeviceSettings& d = ctx.device;
+void set_startup_settings(DrawingSettings& s, const DeviceSettings& d, bool lengths_present) {
   s.grows_horizontally = false;
   s.style = TreeStyle::cladogram;
-  s.use_lengths = ctx.tree.lengths_present;
+  s.use_lengths = lengths_present;
   s.label_angle = 45.0;
   s.horizontal_margin = 0.08 * d.paper_width;
   s.vertical_margin = 0.08 * d.paper_height;
@@ -162,7 +161,7 @@ void set_startup_settings(RunContext& ctx) {
   s.node_positioning = s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
 }
 
-int show_settings(RunContext& ctx) {
+int show_settings(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   const DrawingSettings& s = ctx.settings;
   const long count = item_count(ctx);
@@ -173,7 +172,7 @@ int show_settings(RunContext& ctx) {
   con.print(s.grows_horizontally ? "Horizontally\n" : "Vertically\n");
   con.print(" (2)            Style of tree:  %s\n", style_names[static_cast<int>(s.style)]);
   con.print(" (3)       Use branch lengths:  ");
-  if (!ctx.tree.lengths_present) {
+  if (!ctx.lengths_present) {
     con.print("(no branch lengths available)\n");
   } else {
     con.print(s.use_lengths ? "Yes\n" : "No\n");
@@ -214,7 +213,7 @@ int show_settings(RunContext& ctx) {
   }
 }
 
-void change_setting(RunContext& ctx, int item) {
+void change_setting(const SettingsDialogue& ctx, int item) {
   Console& con = ctx.console;
   DrawingSettings& s = ctx.settings;
   const long count = item_count(ctx);
@@ -236,7 +235,7 @@ void change_setting(RunContext& ctx, int item) {
       choose_style(ctx);
       break;
     case 3:
-      if (ctx.tree.lengths_present) {
+      if (ctx.lengths_present) {
         s.use_lengths = !s.use_lengths;
         s.node_positioning =
             s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
@@ -292,7 +291,7 @@ void change_setting(RunContext& ctx, int item) {
       choose_positioning(ctx);
       break;
     case 11:
-      // Offered only to PostScript printers; change_setting is not asked for
+      // Offered only to printers with fonts of their own; change_setting is not asked for
       // it otherwise, but a stray 11 must not reach another device's menu.
       if (count < 11) break;
       con.print("Enter font name or \"Hershey\" for the default font\n");

@@ -1,42 +1,33 @@
-// The user's drawing settings, their start-up values, and the numbered menu
-// through which they are shown and changed.
+// The start-up values of the drawing settings and the numbered menu through
+// which they are shown and changed.
 #pragma once
 
-#include <string>
+#include "devices/settings.h"
+#include "layout/settings.h"
 
 namespace treeplot {
 
-struct RunContext;
+class Console;
 
-enum class TreeStyle { cladogram = 0, phenogram = 1, curvogram = 2, eurogram = 3, swoopogram = 4 };
-
-enum class NodePositioning { weighted = 0, intermediate = 1, centered = 2, inner = 3, v_shaped = 4 };
-
-struct DrawingSettings {
-  bool grows_horizontally = false;
-  TreeStyle style = TreeStyle::cladogram;
-  bool use_lengths = false;
-  double label_angle = 45.0;        // degrees
-  double horizontal_margin = 0.0;   // cm (pixels for the ray tracer)
-  double vertical_margin = 0.0;
-  bool auto_scale = true;
-  double cm_per_unit_length = 1.0;
-  double depth_to_breadth = 10.0 / 19.0;
-  double stem_fraction = 0.05;
-  double tip_space_over_char_height = 3.0;  // the menu shows its reciprocal
-  NodePositioning node_positioning = NodePositioning::v_shaped;
-  std::string font_name = "Hershey";
+// What the settings dialogue works on: the console, the settings it
+// changes, and what it reads of the device and the tree.
+struct SettingsDialogue {
+  Console& console;
+  DrawingSettings& settings;
+  const DeviceSettings& device;
+  bool lengths_present;  // every branch of the tree has a length
 };
 
 // Start-up values; margins from the device's paper, use_lengths from the
 // tree, and node_positioning last since it follows use_lengths.
-void set_startup_settings(RunContext& ctx);
+void set_startup_settings(DrawingSettings& settings, const DeviceSettings& device,
+                          bool lengths_present);
 
 // Shows the menu and reads the answer: -1 to accept, otherwise the item to
 // change (0 when the user said no without naming one).
-int show_settings(RunContext& ctx);
+int show_settings(const SettingsDialogue& ctx);
 
 // Changes one setting through its own dialogue; item 0 first asks which.
-void change_setting(RunContext& ctx, int item);
+void change_setting(const SettingsDialogue& ctx, int item);
 
 }  // namespace treeplot

@@ -251,7 +251,6 @@ void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
                              const Translation& table) {
   tree.lengths_present = true;
   tree.tip_count = 0;
-  tree.node_count = 0;
 
   std::vector<OpenGroup> open;
   NodeRecord** slot = &tree.root;
@@ -265,11 +264,10 @@ void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
     // Begin an element in `slot`.
     skip_blanks_and_comments();
     const std::size_t start = pos_;
-    if (tree.node_count == std::numeric_limits<int32_t>::max())
+    if (tree.nodes.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
       fail(start, "the tree has too many nodes");
     NodeRecord* rec = tree.pool.make();
     *slot = rec;
-    tree.node_count++;
     tree.nodes.push_back(rec);
     labels.emplace_back();
     if (!at_end() && current() == '(') {

@@ -120,14 +120,13 @@ char map_name_char(int c) {
 
 NodeRecord* TreeReader::begin_element(NodeRecord** slot) {
   // The counts are 32-bit; a tree with more nodes is refused before one wraps.
-  if (tree_.node_count == INT32_MAX) {
+  if (tree_.nodes.size() >= static_cast<std::size_t>(INT32_MAX)) {
     throw RunStop("\nThe tree file " + file_name_ +
                       " holds more nodes than can be counted; nothing has been drawn.\n",
                   bad_input_status);
   }
   NodeRecord* rec = tree_.pool.make();
   *slot = rec;
-  tree_.node_count++;
   tree_.nodes.push_back(rec);
   return rec;
 }
@@ -189,7 +188,6 @@ void TreeReader::finish_element(NodeRecord* rec, NodeRecord* parent_ring) {
 void TreeReader::read() {
   tree_.lengths_present = true;
   tree_.tip_count = 0;
-  tree_.node_count = 0;
 
   std::vector<OpenGroup> open;
   read_nonblank();

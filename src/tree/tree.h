@@ -40,7 +40,6 @@ class NodePool {
 struct Tree {
   NodeRecord* root = nullptr;
   std::vector<NodeRecord*> nodes;  // tips and heads, preorder, root first
-  int32_t node_count = 0;
   int32_t tip_count = 0;
   bool lengths_present = false;
   NodePool pool;

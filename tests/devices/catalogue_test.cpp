@@ -31,7 +31,7 @@ std::string repeat(const std::string& s, int n) {
 
 TEST(ChoosePlotter, WholeDialogueText) {
   ScriptedRun run("L\nN\n");
-  choose_plotter(run.ctx);
+  choose_plotter(run.ctx.console, run.ctx.device);
   EXPECT_EQ(run.text(), device_menu + choose + preview_menu + choose + "\n\n\n");
   EXPECT_EQ(run.ctx.device.kind, K::postscript);
   EXPECT_FALSE(run.ctx.device.raster);
@@ -56,7 +56,7 @@ TEST(ChoosePlotter, EveryLetterSelectsItsDevice) {
   };
   for (const Case& c : cases) {
     ScriptedRun run(std::string(c.answer) + "\nN\n");
-    choose_plotter(run.ctx);
+    choose_plotter(run.ctx.console, run.ctx.device);
     EXPECT_EQ(run.ctx.device.kind, c.kind) << c.answer;
     EXPECT_EQ(run.ctx.device.raster, c.raster) << c.answer;
     EXPECT_EQ(run.ctx.device.raster, device_facts(c.kind).raster) << c.answer;
@@ -67,7 +67,7 @@ TEST(ChoosePlotter, WrongAnswersOnlyRepeatThePrompt) {
   // An empty line, an unknown letter, a digit, a blank and N (a preview
   // answer, not a device) are all passed over with the prompt alone.
   ScriptedRun run("\nZ\n7\n \nN\nh\nN\n");
-  choose_plotter(run.ctx);
+  choose_plotter(run.ctx.console, run.ctx.device);
   EXPECT_EQ(run.ctx.device.kind, K::hp7470);
   EXPECT_EQ(run.text(), device_menu + repeat(choose, 6) + preview_menu + choose + "\n\n\n");
 }
@@ -89,7 +89,7 @@ TEST(ChoosePlotter, PreviewScreens) {
   };
   for (const Case& c : cases) {
     ScriptedRun run(std::string("E\n") + c.answers);
-    choose_plotter(run.ctx);
+    choose_plotter(run.ctx.console, run.ctx.device);
     EXPECT_EQ(run.ctx.device.preview, c.preview) << c.answers;
     EXPECT_EQ(run.ctx.device.preview_kind, c.screen) << c.answers;
     EXPECT_EQ(run.ctx.device.kind, K::epson) << c.answers;
@@ -102,7 +102,7 @@ TEST(ChoosePlotter, PreviewScreens) {
 TEST(ChoosePlotter, EndOfInputStopsTheRun) {
   for (const char* answers : {"", "Q\n", "L\n", "L\nM\n"}) {
     ScriptedRun run(answers);
-    EXPECT_THROW(choose_plotter(run.ctx), RunStop) << answers;
+    EXPECT_THROW(choose_plotter(run.ctx.console, run.ctx.device), RunStop) << answers;
   }
 }
 
@@ -141,16 +141,16 @@ TEST(PlotterParameters, EveryDeviceTable) {
     d.kind = c.kind;
     d.origin_x = 3.0;  // left over from an earlier preview
     d.origin_y = 4.0;
-    plotter_parameters(run.ctx);
+    plotter_parameters(run.ctx.console, run.ctx.device);
     const std::string name = device_facts(c.kind).menu_line;
-    EXPECT_EQ(d.single_pen, c.single_pen) << name;
+    EXPECT_EQ(device_facts(c.kind).single_pen, c.single_pen) << name;
     EXPECT_DOUBLE_EQ(d.x_units_per_cm, c.x_units) << name;
     EXPECT_DOUBLE_EQ(d.y_units_per_cm, c.y_units) << name;
     EXPECT_DOUBLE_EQ(d.paper_width, c.width) << name;
     EXPECT_DOUBLE_EQ(d.paper_height, c.height) << name;
     EXPECT_EQ(d.raster_width, c.raster_width) << name;
-    EXPECT_EQ(run.ctx.strip.strip_height, c.strip_height) << name;
-    EXPECT_EQ(run.ctx.strip.dump_rows, c.dump_rows) << name;
+    EXPECT_EQ(run.ctx.device.strip_height, c.strip_height) << name;
+    EXPECT_EQ(run.ctx.device.dump_rows, c.dump_rows) << name;
     EXPECT_EQ(d.origin_x, 0.0) << name;
     EXPECT_EQ(d.origin_y, 0.0) << name;
     EXPECT_EQ(device_facts(c.kind).kind, c.kind) << name;
@@ -168,7 +168,7 @@ TEST(PlotterParameters, SurfacesInDeviceUnits) {
   for (const Case& c : cases) {
     ScriptedRun run;
     run.ctx.device.kind = c.kind;
-    plotter_parameters(run.ctx);
+    plotter_parameters(run.ctx.console, run.ctx.device);
     const DeviceSettings& d = run.ctx.device;
     EXPECT_NEAR(d.paper_width * d.x_units_per_cm, c.x, 1e-6) << device_facts(c.kind).letter;
     EXPECT_NEAR(d.paper_height * d.y_units_per_cm, c.y, 1e-6) << device_facts(c.kind).letter;
@@ -191,34 +191,31 @@ TEST(PlotterParameters, BinaryStreamsAndSinglePenFlags) {
 
 // The preview runs plotter_parameters for its screen and restores only the
 // surface and units afterwards: the chosen printer's raster fields must not
-// be wiped by a screen that has none, and single_pen must follow the screen.
+// be wiped by a screen that has none.
 TEST(PlotterParameters, AScreenLeavesTheRasterFieldsAlone) {
   ScriptedRun run;
   DeviceSettings& d = run.ctx.device;
   d.kind = K::toshiba;
-  plotter_parameters(run.ctx);
-  EXPECT_FALSE(d.single_pen);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   d.kind = K::tektronix;
-  plotter_parameters(run.ctx);
-  EXPECT_TRUE(d.single_pen);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   EXPECT_DOUBLE_EQ(d.paper_width, 20.46);
   EXPECT_EQ(d.raster_width, 1350);
-  EXPECT_EQ(run.ctx.strip.strip_height, 24);
-  EXPECT_EQ(run.ctx.strip.dump_rows, 4);
+  EXPECT_EQ(run.ctx.device.strip_height, 24);
+  EXPECT_EQ(run.ctx.device.dump_rows, 4);
   d.kind = K::user_device;  // a preview on the empty slot sets nothing
-  plotter_parameters(run.ctx);
-  EXPECT_TRUE(d.single_pen);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   EXPECT_DOUBLE_EQ(d.paper_width, 20.46);
   EXPECT_DOUBLE_EQ(d.x_units_per_cm, 50.0);
 }
 
 TEST(PlotterParameters, UserDeviceFromTheMenuLeavesEverythingZero) {
   ScriptedRun run("U\nN\n");
-  choose_plotter(run.ctx);
-  plotter_parameters(run.ctx);
+  choose_plotter(run.ctx.console, run.ctx.device);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   const DeviceSettings& d = run.ctx.device;
   EXPECT_EQ(d.kind, K::user_device);
-  EXPECT_TRUE(d.single_pen);
+  EXPECT_TRUE(device_facts(d.kind).single_pen);
   EXPECT_EQ(d.paper_width, 0.0);
   EXPECT_EQ(d.paper_height, 0.0);
   EXPECT_EQ(d.x_units_per_cm, 0.0);
@@ -247,7 +244,7 @@ TEST(LaserjetQuestion, Resolutions) {
   for (const Case& c : cases) {
     ScriptedRun run(c.answers);
     run.ctx.device.kind = K::laserjet;
-    plotter_parameters(run.ctx);
+    plotter_parameters(run.ctx.console, run.ctx.device);
     const DeviceSettings& d = run.ctx.device;
     EXPECT_EQ(run.text(), laserjet_question) << c.answers;
     EXPECT_EQ(d.raster_width, c.width) << c.answers;
@@ -261,7 +258,7 @@ TEST(LaserjetQuestion, Resolutions) {
 TEST(LaserjetQuestion, EndOfInputStops) {
   ScriptedRun run("5\n");
   run.ctx.device.kind = K::laserjet;
-  EXPECT_THROW(plotter_parameters(run.ctx), RunStop);
+  EXPECT_THROW(plotter_parameters(run.ctx.console, run.ctx.device), RunStop);
 }
 
 TEST(PcxQuestion, Resolutions) {
@@ -280,7 +277,7 @@ TEST(PcxQuestion, Resolutions) {
   for (const Case& c : cases) {
     ScriptedRun run(c.answers);
     run.ctx.device.kind = K::pcx;
-    plotter_parameters(run.ctx);
+    plotter_parameters(run.ctx.console, run.ctx.device);
     const DeviceSettings& d = run.ctx.device;
     EXPECT_EQ(run.text(), question) << c.answers;
     EXPECT_EQ(d.raster_width, c.width) << c.answers;
@@ -294,7 +291,7 @@ TEST(PcxQuestion, Resolutions) {
 TEST(XbitmapQuestion, ResolutionsAsTyped) {
   ScriptedRun run("100.7\n50\n");
   run.ctx.device.kind = K::xbitmap;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   const DeviceSettings& d = run.ctx.device;
   EXPECT_EQ(run.text(), "Please select the X-bitmap file resolution\nX resolution?\nY resolution?\n");
   EXPECT_EQ(d.raster_width, 100);
@@ -310,7 +307,7 @@ TEST(XbitmapQuestion, ResolutionsAsTyped) {
 TEST(XbitmapQuestion, UnusableResolutionsAreAskedAgain) {
   ScriptedRun run("0\n-5\n\nwide\n0.5\n3e9\n64\n0\n-1\n\n48.9\n");
   run.ctx.device.kind = K::xbitmap;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   const DeviceSettings& d = run.ctx.device;
   EXPECT_EQ(run.text(), "Please select the X-bitmap file resolution\n" + repeat("X resolution?\n", 6) +
                             repeat("Y resolution?\n", 3));
@@ -322,7 +319,7 @@ TEST(XbitmapQuestion, UnusableResolutionsAreAskedAgain) {
 TEST(XbitmapQuestion, EndOfInputStops) {
   ScriptedRun run("0\n");
   run.ctx.device.kind = K::xbitmap;
-  EXPECT_THROW(plotter_parameters(run.ctx), RunStop);
+  EXPECT_THROW(plotter_parameters(run.ctx.console, run.ctx.device), RunStop);
 }
 
 TEST(PcScreen, VgaGeometry) {
@@ -334,7 +331,7 @@ TEST(PcScreen, VgaGeometry) {
 
   ScriptedRun run;
   run.ctx.device.kind = K::pc_screen;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   const DeviceSettings& d = run.ctx.device;
   EXPECT_EQ(d.x_units_per_cm, 25.0);  // 640 div 25, a whole number
   EXPECT_DOUBLE_EQ(d.y_units_per_cm, 480 / 17.5);
@@ -357,9 +354,8 @@ TEST(PcScreen, ModeForEachAdapter) {
 TEST(Rayshade, DefaultSceneSurfaceWritesNothing) {
   ScriptedRun run;
   run.ctx.device.kind = K::rayshade;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   EXPECT_EQ(run.text(), "");
-  EXPECT_FALSE(run.ctx.device.single_pen);
   EXPECT_EQ(run.ctx.device.paper_width, 512.0);
   EXPECT_EQ(run.ctx.device.paper_height, 512.0);
 }

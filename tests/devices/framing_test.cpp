@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "device_fixture.h"
-#include "devices/framing.h"
-#include "devices/pen.h"
+#include "base/plot_file.h"
+#include "base/sink.h"
 #include "base/stop.h"
+#include "device_fixture.h"
+#include "devices/plotter.h"
 #include "testkit.h"
 
 using treeplot::PenAction;
@@ -25,27 +26,54 @@ using device_fixture::up;
 // Label characters 0.5 cm high at 1:1 on a PostScript-sized unit: the tree
 // line width comes out 0.18 * 0.5 * 28.346456693 = 2.551.
 struct FrameRun : device_fixture::DeviceRun {
-  explicit FrameRun(PlotterKind kind, const std::string& answers = "") : DeviceRun(kind, answers) {
+  explicit FrameRun(PlotterKind device_kind, const std::string& answers = "",
+                    treeplot::DeviceRole device_role = treeplot::DeviceRole::plot)
+      : DeviceRun(device_kind, answers, device_role) {
     ctx.device.paper_height = 27.94;
     ctx.device.y_units_per_cm = 28.346456693;
     ctx.geometry.char_height = 0.5;
     ctx.geometry.scale = 1.0;
     ctx.geometry.y_scale = 28.346456693;
   }
-  void init() { treeplot::init_plotter(ctx, 3); }
-  void finish() { treeplot::finish_plotter(ctx); }
+  // The widths a plot starts with, then the device's start.
+  void init() {
+    widths.tree_line_width = treeplot::tree_line_width_for(ctx.geometry);
+    widths.label_line_width = treeplot::label_line_width_for(ctx.geometry);
+    widths.line_width = widths.tree_line_width;
+    start(3);
+  }
 };
 
 const std::string regis_start =
     "\x1b[2J\x1bPpW(I3);S(A[0,0][799,479]);S(I(W))S(E);S(C0);W(I(D))\n";
 
-TEST(InitPlotter, LineWidthsFromTheLabelHeight) {
+TEST(Plotter, LineWidthsFromTheLabelHeight) {
   FrameRun run(PlotterKind::houston);
-  run.ctx.pen.line_width = 99.0;  // a label pen left over from a preview
-  run.init();
-  EXPECT_DOUBLE_EQ(run.ctx.pen.tree_line_width, 0.18 * 0.5 * 28.346456693);
-  EXPECT_DOUBLE_EQ(run.ctx.pen.label_line_width, 0.06 * 0.5 * 28.346456693);
-  EXPECT_EQ(run.ctx.pen.line_width, run.ctx.pen.tree_line_width);
+  treeplot::StringSink sink;
+  treeplot::Plotter plotter(PlotterKind::houston, sink, run.console, run.ctx.device,
+                            run.ctx.geometry);
+  // 0.18 and 0.06 of 0.5 cm at 28.35 units per cm: 2.551 and 0.850.
+  EXPECT_NEAR(plotter.widths().tree_line_width, 2.5512, 0.0001);
+  EXPECT_NEAR(plotter.widths().label_line_width, 0.8504, 0.0001);
+  EXPECT_EQ(plotter.widths().line_width, plotter.widths().tree_line_width);
+}
+
+// Each plot gets a fresh device: what one plot leaves in its device (the
+// terminal's address bytes, the label pen) does not reach the next.
+TEST(Plotter, EveryPlotStartsFromAFreshDevice) {
+  FrameRun run(PlotterKind::tektronix);
+  for (int plot = 0; plot < 2; ++plot) {
+    treeplot::StringSink sink;
+    treeplot::Plotter plotter(PlotterKind::tektronix, sink, run.console, run.ctx.device,
+                              run.ctx.geometry);
+    plotter.start(3);
+    plotter.draw([](treeplot::Pen& pen) {
+      pen.plot(PenAction::pen_up, 100, 200);
+      pen.change_pen(PenChoice::label_pen);
+    });
+    // ESC FF, then all four address bytes of (100, 200) every time.
+    EXPECT_EQ(sink.bytes(), bytes({0x1B, '\f', 0x1D, '&', 'h', '#', 'D'})) << plot;
+  }
 }
 
 TEST(Postscript, EpsfHeaderAndLastLine) {
@@ -99,11 +127,7 @@ TEST(PlainFiles, FigHeaderOnlyHoustonAndUserDeviceNothing) {
 
 TEST(Tektronix, ClearsTheScreenForgetsTheAddressAndEndsAtTheCorner) {
   FrameRun run(PlotterKind::tektronix);
-  run.ctx.pen.tek_high_x = run.ctx.pen.tek_high_y = run.ctx.pen.tek_low_y = 0;
   run.init();
-  EXPECT_EQ(run.ctx.pen.tek_high_x, -1);
-  EXPECT_EQ(run.ctx.pen.tek_high_y, -1);
-  EXPECT_EQ(run.ctx.pen.tek_low_y, -1);
   run.finish();
   // ESC FF, then a line end, GS and all four address bytes of (1, 1).
   EXPECT_EQ(run.file(), bytes({0x1B, '\f', '\n', 0x1D, ' ', 'a', ' ', 'A'}));
@@ -111,8 +135,7 @@ TEST(Tektronix, ClearsTheScreenForgetsTheAddressAndEndsAtTheCorner) {
 }
 
 TEST(Tektronix, PreviewWaitsForEnterThenClears) {
-  FrameRun run(PlotterKind::tektronix, "\n");
-  run.ctx.device.previewing = true;
+  FrameRun run(PlotterKind::tektronix, "\n", treeplot::DeviceRole::preview);
   run.init();
   run.plot(up, 100, 200);
   EXPECT_EQ(run.ctx.console.in().peek(), '\n');  // not read before the end
@@ -123,20 +146,15 @@ TEST(Tektronix, PreviewWaitsForEnterThenClears) {
 
 TEST(Regis, FileHoldsTheStartTextTheLinesAndTheExit) {
   FrameRun run(PlotterKind::regis);
-  run.ctx.pen.regis_segments = 2;
   run.init();
-  EXPECT_EQ(run.ctx.pen.regis_segments, 0);
   run.plot(down, 10, 10);
   run.finish();
   EXPECT_EQ(run.file(), regis_start + "P[300,1]V[10,469]\x1b\\");
-  EXPECT_EQ(run.ctx.pen.last_x, 1);
-  EXPECT_EQ(run.ctx.pen.last_y, 478);
   EXPECT_EQ(run.text(), "");
 }
 
 TEST(Regis, PreviewDrawsOnTheConsoleWaitsForAKeyThenClears) {
-  FrameRun run(PlotterKind::regis, "x");
-  run.ctx.device.previewing = true;
+  FrameRun run(PlotterKind::regis, "x", treeplot::DeviceRole::preview);
   run.init();
   run.plot(down, 10, 10);
   run.finish();
@@ -145,17 +163,22 @@ TEST(Regis, PreviewDrawsOnTheConsoleWaitsForAKeyThenClears) {
   EXPECT_EQ(run.file(), "");
 }
 
-// A PICT plot into a named file in a scratch folder (the reopening needs a
-// name), started as a text file the way the run driver opens it.
+// A PICT plot into a named file in a scratch folder, started as a text file
+// the way the run driver opens it, reopened "wb" as the driver does for a
+// binary kind, with the file's sink made after the reopening.
 struct PictRun : FrameRun {
   PictRun() : FrameRun(PlotterKind::pict) {
-    std::fclose(ctx.files.plot_file);
     ctx.files.plot_file_name = dir.file("plotfile");
     ctx.files.plot_file = std::fopen(ctx.files.plot_file_name.c_str(), "w");
     std::fputs("text written before the reopening\n", ctx.files.plot_file);
   }
+  void init() {
+    treeplot::reopen_plot_file_binary(ctx.files, ctx.program_name);
+    sink = std::make_unique<treeplot::FileSink>(ctx.files.plot_file, ctx.files.plot_file_name);
+    FrameRun::init();
+  }
   std::string file() {
-    std::fflush(ctx.files.plot_file);
+    sink->flush();
     return testkit::read_file(ctx.files.plot_file_name);
   }
   testkit::ScratchDir dir;
@@ -172,15 +195,13 @@ const std::string pict_header =
 
 TEST(Pict, HeaderReplacesTheTextFileAndIs543Bytes) {
   PictRun run;
-  run.ctx.pen.pict_pen_size = 7;
   run.init();
   const std::string got = run.file();
   ASSERT_EQ(got.size(), 543u);
   EXPECT_EQ(got, pict_header);
   EXPECT_EQ(got.substr(512, 10),
             bytes({0x03, 0xE8, 0x00, 0x01, 0x00, 0x01, 0x03, 0x18, 0x02, 0x64}));
-  EXPECT_EQ(run.ctx.pen.pict_byte_count, 543);
-  EXPECT_EQ(run.ctx.pen.pict_pen_size, 0);
+  EXPECT_EQ(run.sink->offset(), 543u);
 }
 
 TEST(Pict, TrailerAndTheRealPictureSize) {
@@ -188,11 +209,10 @@ TEST(Pict, TrailerAndTheRealPictureSize) {
   run.init();
   run.plot(up, 100, 100);
   run.plot(down, 200, 100);                            // Line: 9 bytes
-  treeplot::change_pen(run.ctx, PenChoice::label_pen);  // PnSize: 5 bytes
+  run.change_pen(PenChoice::label_pen);                // PnSize: 5 bytes
   run.finish();
   const std::string got = run.file();
   ASSERT_EQ(got.size(), 543u + 9 + 5 + 5);
-  EXPECT_EQ(run.ctx.pen.pict_byte_count, static_cast<int32_t>(got.size()));
   // Everything after the 512-byte file header: 50 bytes.
   EXPECT_EQ(got.substr(512, 2), bytes({0x00, 0x32}));
   EXPECT_EQ(got.substr(514, 543 - 514), pict_header.substr(514));
@@ -202,17 +222,17 @@ TEST(Pict, TrailerAndTheRealPictureSize) {
 TEST(Pict, PictureSizeKeepsItsLow16Bits) {
   PictRun run;
   run.init();
-  run.ctx.pen.pict_byte_count = 512 + 70000;  // as if 70000 bytes were written
+  run.sink->write(std::string(70000, 'x'));  // 70000 bytes of picture
   run.finish();
   const std::string got = run.file();
-  EXPECT_EQ(got.substr(512, 2), bytes({0x11, 0x75}));  // 70005 mod 65536 = 4469
-  EXPECT_EQ(got.size(), 548u);                          // the size word was overwritten
+  // 543 + 70000 + 5 bytes, less the 512 of the file header: 70036, and
+  // 70036 - 65536 = 4500 = 0x1194.
+  EXPECT_EQ(got.substr(512, 2), bytes({0x11, 0x94}));
+  EXPECT_EQ(got.size(), 70548u);
 }
 
 TEST(Pict, AFileThatDoesNotReopenStopsTheRunNamingIt) {
   PictRun run;
-  std::fclose(run.ctx.files.plot_file);
-  run.ctx.files.plot_file = std::tmpfile();
   run.ctx.files.plot_file_name = run.dir.file("no/such/folder/plotfile");
   try {
     run.init();
@@ -225,11 +245,10 @@ TEST(Pict, AFileThatDoesNotReopenStopsTheRunNamingIt) {
 }
 
 TEST(BinaryKinds, APrinterStreamStartsFromAFreshBinaryFile) {
-  // Whatever the printer start writes, the text the run driver's stream
-  // held before is gone: init_plotter reopened the file.
+  // The printer streams are binary kinds, and the reopening leaves nothing
+  // of what the run driver's text stream held before.
+  EXPECT_TRUE(treeplot::device_facts(PlotterKind::epson).binary);
   PictRun run;
-  run.ctx.device.kind = PlotterKind::epson;
-  run.ctx.device.raster = true;
   run.init();
   EXPECT_EQ(run.file().find("text written"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-// The pen primitive: the number writers, the dispatch, and each vector
+// The pen over a device: the number writers, the dispatch, and each vector
 // device's encoding of moves, draws and pen switches, byte for byte.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "devices/pen.h"
+#include "devices/plotter.h"
 #include "testkit.h"
 
 using treeplot::PenAction;
@@ -47,40 +47,53 @@ TEST(DeviceRound, HalvesGoUpAndTheInt32EndsHold) {
 }
 
 TEST(WordWriters, BigEndianTwosComplementLow16Bits) {
-  std::FILE* f = std::tmpfile();
-  treeplot::write_word(f, 1000);
-  treeplot::write_word(f, -1);
-  treeplot::write_word(f, -2);
-  treeplot::write_word(f, 0x12345);  // only the low 16 bits fit a word
-  EXPECT_EQ(testkit::stream_bytes(f), bytes({0x03, 0xE8, 0xFF, 0xFF, 0xFF, 0xFE, 0x23, 0x45}));
-  std::fclose(f);
+  treeplot::StringSink sink;
+  sink.put_word(1000);
+  sink.put_word(-1);
+  sink.put_word(-2);
+  sink.put_word(0x12345);  // only the low 16 bits fit a word
+  EXPECT_EQ(sink.bytes(), bytes({0x03, 0xE8, 0xFF, 0xFF, 0xFF, 0xFE, 0x23, 0x45}));
   EXPECT_EQ(treeplot::high_byte(637), 0x02);
   EXPECT_EQ(treeplot::low_byte(637), 0x7D);
   EXPECT_EQ(treeplot::high_byte(65535), 0xFF);
   EXPECT_EQ(treeplot::low_byte(65535), 0xFF);
 }
 
-TEST(WriteCoordinate, GoesToTheConsoleWhilePreviewing) {
-  PenRun run(PlotterKind::regis);
-  treeplot::write_coordinate(run.ctx, -42);
-  EXPECT_EQ(run.file(), "-42");
-  run.ctx.device.previewing = true;
-  treeplot::write_coordinate(run.ctx, 1023);
-  EXPECT_EQ(run.text(), "1023");
-  EXPECT_EQ(run.file(), "-42");
+TEST(WriteNumber, PlainDecimalsIntoTheSink) {
+  treeplot::StringSink sink;
+  treeplot::write_number(sink, -42);
+  treeplot::write_number(sink, 1023);
+  treeplot::write_number(sink, INT32_MIN);
+  EXPECT_EQ(sink.bytes(), "-421023-2147483648");
 }
 
-TEST(PlotDispatch, RasterKindsBypassTheDeviceUnlessPreviewing) {
-  // raster is what routes, whatever kind says.
-  // A raster plotter previewing on a ReGIS terminal.
-  PenRun run(PlotterKind::regis);
-  run.ctx.device.raster = true;
-  run.plot(down, 5, 6);
-  EXPECT_EQ(run.file(), "");
-  EXPECT_EQ(run.text(), "");
-  run.ctx.device.previewing = true;
-  run.plot(down, 5, 6);
-  EXPECT_EQ(run.text(), "P[0,0]V[5,473]");
+// A terminal preview's bytes go to the console and nowhere else; the same
+// device drawing the plot writes them into the plot file's sink.
+TEST(PlotDispatch, ThePreviewSinkIsTheConsole) {
+  PenRun preview(PlotterKind::regis, "", treeplot::DeviceRole::preview);
+  preview.plot(down, 5, 6);
+  EXPECT_EQ(preview.text(), "P[300,1]V[5,473]");
+  EXPECT_EQ(preview.file(), "");
+  PenRun plot(PlotterKind::regis);
+  plot.plot(down, 5, 6);
+  EXPECT_EQ(plot.file(), "P[300,1]V[5,473]");
+  EXPECT_EQ(plot.text(), "");
+}
+
+// The raster devices draw nothing through the pen until the strip raster
+// comes; no byte reaches their sink.
+TEST(PlotDispatch, RasterDevicesWriteNothingThroughThePen) {
+  for (const treeplot::DeviceFacts& row : treeplot::device_table()) {
+    if (!row.raster) continue;
+    PenRun run(row.kind);
+    run.widths.line_width = 3.0;
+    run.start(2);
+    run.plot(up, 5, 6);
+    run.plot(down, 50, 60);
+    run.change_pen(PenChoice::label_pen);
+    run.finish();
+    EXPECT_EQ(run.file(), "") << row.letter;
+  }
 }
 
 TEST(PlotDispatch, NonFinitePointsNeverReachTheFileAndBreakTheLine) {
@@ -101,7 +114,7 @@ TEST(PlotDispatch, NonFinitePointWritesNothingOnAnyVectorDevice) {
                            PlotterKind::houston, PlotterKind::regis, PlotterKind::fig,
                            PlotterKind::pict, PlotterKind::user_device}) {
     PenRun run(kind);
-    run.ctx.pen.line_width = 8.0;
+    run.widths.line_width = 8.0;
     run.plot(down, nan, 1.0);
     run.plot(up, 1.0, std::numeric_limits<double>::infinity());
     EXPECT_EQ(run.file(), "") << static_cast<int>(kind);
@@ -161,22 +174,16 @@ TEST(ChangePen, SwitchesTheWidthAndWritesEachDevicesText) {
   };
   for (const Case& c : cases) {
     PenRun run(c.kind);
-    run.ctx.pen.tree_line_width = 1.5;
-    run.ctx.pen.label_line_width = 0.4;
-    treeplot::change_pen(run.ctx, c.which);
+    run.widths.tree_line_width = 1.5;
+    run.widths.label_line_width = 0.4;
+    run.change_pen(c.which);
     EXPECT_EQ(run.file(), c.want) << static_cast<int>(c.kind);
-    EXPECT_EQ(run.ctx.pen.line_width, c.which == PenChoice::tree_pen ? 1.5 : 0.4);
+    EXPECT_EQ(run.widths.line_width, c.which == PenChoice::tree_pen ? 1.5 : 0.4);
   }
-}
-
-// The terminal memory after init_plotter: nothing sent yet.
-void forget_tek(PenRun& run) {
-  run.ctx.pen.tek_high_x = run.ctx.pen.tek_high_y = run.ctx.pen.tek_low_y = -1;
 }
 
 TEST(TektronixPen, SendsOnlyTheAddressBytesThatChanged) {
   PenRun run(PlotterKind::tektronix);
-  forget_tek(run);
   run.plot(up, 100, 200);
   EXPECT_EQ(run.file(), bytes({0x1D, '&', 'h', '#', 'D'}));
   run.plot(down, 101, 200);
@@ -197,8 +204,7 @@ TEST(TektronixPen, PointsOffTheScreenAreBroughtToItsEdge) {
   };
   for (const Case& c : cases) {
     PenRun run(PlotterKind::tektronix);
-    forget_tek(run);
-    run.plot(down, c.x, c.y);
+      run.plot(down, c.x, c.y);
     const std::string got = run.file();
     EXPECT_EQ(got, c.want) << c.x << "," << c.y;
     for (char b : got) {
@@ -209,9 +215,7 @@ TEST(TektronixPen, PointsOffTheScreenAreBroughtToItsEdge) {
 }
 
 TEST(TektronixPen, DrawsOnTheConsoleWhilePreviewing) {
-  PenRun run(PlotterKind::tektronix);
-  run.ctx.device.previewing = true;
-  forget_tek(run);
+  PenRun run(PlotterKind::tektronix, "", treeplot::DeviceRole::preview);
   run.plot(up, 100, 200);
   EXPECT_EQ(run.text(), bytes({0x1D, '&', 'h', '#', 'D'}));
   EXPECT_EQ(run.file(), "");
@@ -219,9 +223,7 @@ TEST(TektronixPen, DrawsOnTheConsoleWhilePreviewing) {
 
 TEST(RegisPen, PositionThenVectorThreeToALine) {
   PenRun run(PlotterKind::regis);
-  run.ctx.pen.last_x = 300;  // as init_plotter leaves them
-  run.ctx.pen.last_y = 1;
-  run.plot(down, 10, 10);
+  run.plot(down, 10, 10);  // from where the terminal's cursor stands after the start
   EXPECT_EQ(run.file(), "P[300,1]V[10,469]");
   run.plot(up, 20, 479);  // a move writes nothing
   run.plot(down, 30, 480);
@@ -230,14 +232,17 @@ TEST(RegisPen, PositionThenVectorThreeToALine) {
   EXPECT_EQ(run.file(),
             "P[300,1]V[10,469]P[20,0]V[30,1]P[30,1]V[40,480]\n"
             "P[40,480]V[50,479]");
-  EXPECT_EQ(run.ctx.pen.regis_segments, 1);
-  EXPECT_EQ(run.ctx.pen.last_x, 50);
-  EXPECT_EQ(run.ctx.pen.last_y, 479);
+  // One line on this text line so far: two more end it.
+  run.plot(down, 60, 10);
+  run.plot(down, 70, 10);
+  EXPECT_EQ(run.file(),
+            "P[300,1]V[10,469]P[20,0]V[30,1]P[30,1]V[40,480]\n"
+            "P[40,480]V[50,479]P[50,479]V[60,469]P[60,469]V[70,469]\n");
 }
 
 TEST(FigPen, PolylineAndTwoRoundEnds) {
   PenRun run(PlotterKind::fig);
-  run.ctx.pen.line_width = 2.6;
+  run.widths.line_width = 2.6;
   run.plot(up, 100, 200);
   EXPECT_EQ(run.file(), "");
   run.plot(down, 150, 250);
@@ -246,8 +251,9 @@ TEST(FigPen, PolylineAndTwoRoundEnds) {
             "  100  406  150  356 9999 9999\n"
             "1 3 0  1 0 0 0 21 0.00 1 0.0   100  406    1     1   100  406  406 349\n"
             "1 3 0  1 0 0 0 21 0.00 1 0.0   150  356    1     1   150  356  356 349\n");
-  EXPECT_EQ(run.ctx.pen.last_x, 150);
-  EXPECT_EQ(run.ctx.pen.last_y, 250);  // kept unflipped
+  // The next line starts where this one ended.
+  run.plot(down, 160, 260);
+  EXPECT_NE(run.file().find("\n  150  356  160  346 9999 9999\n"), std::string::npos);
 }
 
 // A PICT run on a 792-unit-high page, so y flips to 792 - y.
@@ -255,7 +261,7 @@ struct PictRun : PenRun {
   explicit PictRun(double width) : PenRun(PlotterKind::pict) {
     ctx.device.paper_height = 792.0;
     ctx.device.y_units_per_cm = 1.0;
-    ctx.pen.line_width = width;
+    widths.line_width = width;
   }
 };
 
@@ -278,7 +284,7 @@ TEST(PictPen, ThickPenIsNarrowedForSlantingLines) {
                            line(782, 50, 752, 80) + pen_size(8) + line(752, 80, 692, 80) +
                            line(692, 80, 672, 80);
   EXPECT_EQ(run.file(), want);
-  EXPECT_EQ(run.ctx.pen.pict_byte_count, static_cast<int32_t>(want.size()));
+  EXPECT_EQ(run.sink->offset(), want.size());
 }
 
 TEST(PictPen, ThinPenWritesNoPenSize) {
@@ -290,11 +296,12 @@ TEST(PictPen, ThinPenWritesNoPenSize) {
 
 TEST(PictPen, LineOfNoLengthKeepsThePenSize) {
   PictRun run(8.0);
-  run.ctx.pen.pict_pen_size = 6;
   run.plot(up, 10, 10);
-  run.plot(down, 10, 10);
-  EXPECT_EQ(run.file(), line(782, 10, 782, 10));
-  EXPECT_EQ(run.ctx.pen.pict_pen_size, 6);
+  run.plot(down, 40, 40);  // 45 degrees: size 6
+  run.plot(down, 40, 40);  // no length, no slant: no PnSize
+  run.plot(down, 70, 70);  // 45 degrees again: size 6 is still in effect
+  EXPECT_EQ(run.file(), pen_size(6) + line(782, 10, 752, 40) + line(752, 40, 752, 40) +
+                            line(752, 40, 722, 70));
 }
 
 TEST(PictPen, NegativeCoordinatesAreTwosComplementWords) {
@@ -308,12 +315,12 @@ TEST(PictPen, AfterAPenSwitchTheNextThickLineSetsItsSizeAgain) {
   // change_pen puts its own size in effect; a line whose size matches the
   // one chosen before the switch must still write it.
   PictRun run(8.0);
-  run.ctx.pen.tree_line_width = 8.0;
-  run.ctx.pen.label_line_width = 2.0;
+  run.widths.tree_line_width = 8.0;
+  run.widths.label_line_width = 2.0;
   run.plot(up, 10, 10);
   run.plot(down, 50, 10);
-  treeplot::change_pen(run.ctx, PenChoice::label_pen);
-  treeplot::change_pen(run.ctx, PenChoice::tree_pen);
+  run.change_pen(PenChoice::label_pen);
+  run.change_pen(PenChoice::tree_pen);
   run.plot(down, 90, 10);
   EXPECT_EQ(run.file(), pen_size(8) + line(782, 10, 782, 50) + pen_size(2) + pen_size(8) +
                             pen_size(8) + line(782, 50, 782, 90));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/picture.h"
 #include "pen_trace.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(PlotTree, CladogramVisitsStemThenEachBranchBeforeItsSubtree) {
   b.link(root, {inner, c});
   b.link(inner, {a, bb});
 
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
 
   // Device point: ((x + 0.5) * 100, (y + 0.25) * 50).
   expect_path(run.trace().strokes, {{false, 250, 37.5},  {true, 250, 62.5},
@@ -81,7 +82,7 @@ TEST(PlotTree, HorizontalStemStartsAtStemBaseOnTheXAxis) {
   NodeRecord* c = b.tip(3.0, 1.0);
   b.link(root, {a, c});
 
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
 
   expect_path(run.trace().strokes, {{false, 75, 200},
                                     {true, 125, 200},
@@ -116,7 +117,7 @@ TEST(PlotTree, EveryStyleMovesToParentThenDrawsItsFixedNumberOfSegments) {
       NodeRecord* t1 = at(true, 1, 3);
       NodeRecord* t2 = at(true, 4, 5);
       b.link(root, {t1, t2});
-      treeplot::plot_tree(ctx, root, root);
+      run.tree(root, root);
 
       std::vector<Stroke> s = run.trace().strokes;
       ASSERT_EQ(s.size(), 2 + 2 * (1 + c.draws));
@@ -150,7 +151,7 @@ TEST(PlotTree, PhenogramCornerAndEurogramThirdPoint) {
     NodeRecord* root = c.horizontal ? b.interior(1, 2) : b.interior(2, 1);
     NodeRecord* tip = c.horizontal ? b.tip(4, 1) : b.tip(1, 4);
     b.link(root, {tip});
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 5u);
     expect_stroke(s[3], true, c.x, c.y, "middle point");
@@ -168,7 +169,7 @@ TEST(PlotTree, CurvogramIsAQuarterEllipseFromParentToChild) {
     NodeRecord* root = horizontal ? b.interior(1, 2) : b.interior(2, 1);
     NodeRecord* tip = horizontal ? b.tip(5, 1) : b.tip(1, 5);
     b.link(root, {tip});
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 43u);
     auto want = [&](double tip_axis, double depth) {
@@ -199,7 +200,7 @@ TEST(PlotTree, SwoopogramTurnsAtAThirdOfTheShallowestSibling) {
     NodeRecord* a = at(true, 1, 4);
     NodeRecord* bb = at(true, 5, 7);
     b.link(root, {a, bb});
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 2u + 41 + 41);
     auto check = [&](std::size_t index, double tip_axis, double depth, const char* what) {
@@ -231,7 +232,7 @@ TEST(PlotTree, BranchAtParentDepthRunsAlongTipAxisOrIsLeftOut) {
       NodeRecord* root = at(false, 2, 1);
       NodeRecord* flat = at(true, 1, 1);
       b.link(root, {flat});
-      treeplot::plot_tree(ctx, root, root);
+      run.tree(root, root);
       std::vector<Stroke> s = run.trace().strokes;
       if (style == TreeStyle::swoopogram) {
         ASSERT_EQ(s.size(), 3u);
@@ -255,7 +256,7 @@ TEST(PlotTree, ZeroStemStillMovesAndDraws) {
   TreeBuilder b(ctx.tree);
   NodeRecord* root = b.interior(2, 1);
   b.link(root, {b.tip(1, 3)});
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
   std::vector<Stroke> s = run.trace().strokes;
   ASSERT_EQ(s.size(), 4u);
   expect_stroke(s[0], false, 200, 100, "stem start");
@@ -271,7 +272,7 @@ TEST(PlotTree, OneTipTreeDrawsTheStemOnly) {
     ctx.geometry.stem_base = 0.5;
     TreeBuilder b(ctx.tree);
     NodeRecord* root = b.tip(2, 3);
-    treeplot::plot_tree(ctx, root, root);
+    run.tree(root, root);
     expect_path(run.trace().strokes, {{false, 200, 50}, {true, 200, 300}});
   }
 }
@@ -300,11 +301,11 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
       NodeRecord* sibling = at(true, 1, c.sibling_depth);
       NodeRecord* child = at(true, 3.5, c.child_depth);
       b.link(root, {sibling, child});
-      treeplot::plot_tree(ctx, root, root);
-      std::string bytes = run.bytes();
-      EXPECT_EQ(bytes.find("nan"), std::string::npos);
-      EXPECT_EQ(bytes.find("inf"), std::string::npos);
-      std::vector<Stroke> s = pen_trace::parse(bytes).strokes;
+      run.tree(root, root);
+      std::vector<Stroke> s = run.trace().strokes;
+      for (const Stroke& each : s) {
+        ASSERT_TRUE(std::isfinite(each.x) && std::isfinite(each.y));
+      }
       ASSERT_EQ(s.size(), 2u + 41 + 41);
       double q = 300;
       double p = c.child_depth * 100;
@@ -323,13 +324,31 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
   }
 }
 
+// Counts what reaches the pen without keeping it: moves, lines, and the
+// point where each branch ended.
+struct CountingPen final : treeplot::Pen {
+  void plot(treeplot::PenAction action, double x, double y) override {
+    if (action == treeplot::PenAction::pen_up) {
+      if (lines > 0) ends.push_back({x_end, y_end});
+      ++moves;
+    } else {
+      ++lines;
+    }
+    x_end = x;
+    y_end = y;
+  }
+  void change_pen(treeplot::PenChoice) override {}
+  long moves = 0, lines = 0;
+  double x_end = 0, y_end = 0;
+  std::vector<std::pair<double, double>> ends;  // the last point before each move
+};
+
 // root - n1 - n2 - ... each interior node with a tip and the next interior
 // node: 100,000 levels.
 TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
   const int depth = 100000;
   PsRun run;
   auto& ctx = run.ctx;
-  // Half a unit per cm keeps every coordinate within PostScript's 8 columns.
   ctx.geometry.x_scale = 0.5;
   ctx.geometry.y_scale = 0.5;
   TreeBuilder b(ctx.tree);
@@ -342,7 +361,7 @@ TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
     head = next;
   }
   b.link(head, {b.tip(0, depth + 1)});
-  treeplot::plot_tree(ctx, root, root);
+  run.tree(root, root);
   std::vector<Stroke> s = run.trace().strokes;
   ASSERT_EQ(s.size(), 2u + 2u * (2 * depth + 1));
   // Each node's tip is drawn before the rung below it; the deepest tip last.
@@ -350,11 +369,15 @@ TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
   expect_stroke(s[3], true, 0.5, 0.5, "root's tip");
   expect_stroke(s[s.size() - 1], true, 0, (depth + 1) * 0.5, "deepest tip");
 
-  // The same tree in the 41-point styles, through a device that writes nothing.
-  ctx.device.kind = PlotterKind::user_device;
+  // The same tree in the 41-point styles: a stem, then per branch a move and
+  // 40 lines, ending at the child's tip-axis position.
   for (TreeStyle style : {TreeStyle::curvogram, TreeStyle::swoopogram}) {
     ctx.settings.style = style;
-    treeplot::plot_tree(ctx, root, root);
+    CountingPen pen;
+    treeplot::plot_tree(ctx.tree, ctx.settings, ctx.geometry, pen, root, root);
+    EXPECT_EQ(pen.moves, 1 + (2L * depth + 1));
+    EXPECT_EQ(pen.lines, 1 + 40L * (2 * depth + 1));
+    EXPECT_EQ(pen.x_end, 0.0) << "deepest tip";
   }
 }
 
@@ -363,15 +386,154 @@ TEST(PlotTree, HundredThousandLevelLadderDrawsEveryBranch) {
 TEST(PlotTree, SwoopogramWithHundredThousandSiblingsCompletes) {
   PsRun run;
   auto& ctx = run.ctx;
-  ctx.device.kind = PlotterKind::user_device;
   ctx.settings.style = TreeStyle::swoopogram;
+  ctx.geometry.x_scale = 1.0;
+  ctx.geometry.y_scale = 1.0;
   TreeBuilder b(ctx.tree);
   NodeRecord* root = b.interior(0, 0);
   std::vector<NodeRecord*> tips;
-  for (int i = 0; i < 100000; ++i) tips.push_back(b.tip(i, 1 + i % 7));
+  const int count = 100000;
+  for (int i = 0; i < count; ++i) tips.push_back(b.tip(i, 1 + i % 7));
   b.link(root, tips);
-  treeplot::plot_tree(ctx, root, root);
-  SUCCEED();
+  CountingPen pen;
+  treeplot::plot_tree(ctx.tree, ctx.settings, ctx.geometry, pen, root, root);
+  pen.ends.push_back({pen.x_end, pen.y_end});
+  // The stem (a move and a line of no length, as the stem base is at the
+  // root), then a move to the root and 40 lines for every child.
+  EXPECT_EQ(pen.moves, 1 + count);
+  EXPECT_EQ(pen.lines, 1 + 40L * count);
+  ASSERT_EQ(pen.ends.size(), static_cast<std::size_t>(count) + 1);
+  // Every swoop ends over its own tip, within 0.1% of the tip's depth (the
+  // curve stops at s = 0.999 of the span, not at 1).
+  for (int i = 0; i < count; ++i) {
+    const auto& end = pen.ends[static_cast<std::size_t>(i) + 1];
+    ASSERT_EQ(end.first, i) << i;
+    ASSERT_NEAR(end.second, 1 + i % 7, 0.001 * (1 + i % 7)) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct Expected {
+  bool down;
+  double x, y;
+};
+
+void expect_path(const std::vector<Stroke>& got, const std::vector<Expected>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    expect_stroke(got[i], want[i].down, want[i].x, want[i].y, "stroke " + std::to_string(i));
+  }
+}
+
+constexpr bool U = false;
+constexpr bool D = true;
+
+// (A,(B,C)) growing vertically, mapped by x' = (x + 0.5) * 2 and
+// y' = (y - 0.25) * 4: the root (3, 1) lands on (7, 3), A (1, 3) on (3, 11),
+// N (5, 2) on (11, 7), B (4, 4) on (9, 15), C (6, 3) on (13, 11); the stem
+// base 0.25 on y' = 0. Every point worked by hand.
+TEST(PlotTree, WholeTreeWorkedByHandGrowingVertically) {
+  struct Case {
+    TreeStyle style;
+    std::vector<Expected> path;
+  };
+  const Case cases[] = {
+      {TreeStyle::cladogram,
+       {{U, 7, 0}, {D, 7, 3}, {U, 7, 3}, {D, 3, 11}, {U, 7, 3}, {D, 11, 7},
+        {U, 11, 7}, {D, 9, 15}, {U, 11, 7}, {D, 13, 11}}},
+      // The corner stands at the child's tip-axis place, the parent's depth.
+      {TreeStyle::phenogram,
+       {{U, 7, 0}, {D, 7, 3}, {U, 7, 3}, {D, 3, 3}, {D, 3, 11}, {U, 7, 3}, {D, 11, 3},
+        {D, 11, 7}, {U, 11, 7}, {D, 9, 7}, {D, 9, 15}, {U, 11, 7}, {D, 13, 7}, {D, 13, 11}}},
+      // The bend a third of the way down: (2 * 3 + 11) / 3 = 17/3 and so on.
+      {TreeStyle::eurogram,
+       {{U, 7, 0}, {D, 7, 3}, {U, 7, 3}, {D, 3, 17.0 / 3}, {D, 3, 11}, {U, 7, 3},
+        {D, 11, 13.0 / 3}, {D, 11, 7}, {U, 11, 7}, {D, 9, 29.0 / 3}, {D, 9, 15}, {U, 11, 7},
+        {D, 13, 25.0 / 3}, {D, 13, 11}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    PsRun run(c.style, false);
+    auto& ctx = run.ctx;
+    ctx.geometry.x_scale = 2.0;
+    ctx.geometry.y_scale = 4.0;
+    ctx.geometry.x_offset = 0.5;
+    ctx.geometry.y_offset = -0.25;
+    ctx.geometry.stem_base = 0.25;
+    TreeBuilder b(ctx.tree);
+    NodeRecord* root = b.interior(3, 1);
+    NodeRecord* a = b.tip(1, 3);
+    NodeRecord* n = b.interior(5, 2);
+    NodeRecord* tip_b = b.tip(4, 4);
+    NodeRecord* tip_c = b.tip(6, 3);
+    b.link(root, {a, n});
+    b.link(n, {tip_b, tip_c});
+    run.tree(root, root);
+    expect_path(run.trace().strokes, c.path);
+  }
+}
+
+// The same shape growing horizontally, one device unit per cm: depth along
+// x. The root (1, 3), A (3, 1), N (2, 5), B (4, 4), C (3, 6); the stem runs
+// from the stem base x = 0.25.
+TEST(PlotTree, WholeTreeWorkedByHandGrowingHorizontally) {
+  struct Case {
+    TreeStyle style;
+    std::vector<Expected> path;
+  };
+  const Case cases[] = {
+      {TreeStyle::cladogram,
+       {{U, 0.25, 3}, {D, 1, 3}, {U, 1, 3}, {D, 3, 1}, {U, 1, 3}, {D, 2, 5},
+        {U, 2, 5}, {D, 4, 4}, {U, 2, 5}, {D, 3, 6}}},
+      // The corner at the parent's depth and the child's place on the tip axis.
+      {TreeStyle::phenogram,
+       {{U, 0.25, 3}, {D, 1, 3}, {U, 1, 3}, {D, 1, 1}, {D, 3, 1}, {U, 1, 3}, {D, 1, 5},
+        {D, 2, 5}, {U, 2, 5}, {D, 2, 4}, {D, 4, 4}, {U, 2, 5}, {D, 2, 6}, {D, 3, 6}}},
+      // The bend a third of the way along the depth: (2 * 1 + 3) / 3 = 5/3 ...
+      {TreeStyle::eurogram,
+       {{U, 0.25, 3}, {D, 1, 3}, {U, 1, 3}, {D, 5.0 / 3, 1}, {D, 3, 1}, {U, 1, 3},
+        {D, 4.0 / 3, 5}, {D, 2, 5}, {U, 2, 5}, {D, 8.0 / 3, 4}, {D, 4, 4}, {U, 2, 5},
+        {D, 7.0 / 3, 6}, {D, 3, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    PsRun run(c.style, true);
+    auto& ctx = run.ctx;
+    ctx.geometry.x_scale = 1.0;
+    ctx.geometry.y_scale = 1.0;
+    ctx.geometry.stem_base = 0.25;
+    TreeBuilder b(ctx.tree);
+    NodeRecord* root = b.interior(1, 3);
+    NodeRecord* a = b.tip(3, 1);
+    NodeRecord* n = b.interior(2, 5);
+    NodeRecord* tip_b = b.tip(4, 4);
+    NodeRecord* tip_c = b.tip(3, 6);
+    b.link(root, {a, n});
+    b.link(n, {tip_b, tip_c});
+    run.tree(root, root);
+    expect_path(run.trace().strokes, c.path);
+  }
+}
+
+// draw_picture: the branches, then the labels with the label pen around them.
+TEST(DrawPicture, BranchesThenLabels) {
+  PsRun run;
+  auto& ctx = run.ctx;
+  TreeBuilder b(ctx.tree);
+  NodeRecord* root = b.interior(1, 1);
+  b.link(root, {b.tip(1, 2, "A")});
+  ctx.font = testkit::font_from_text(testkit::shipped_font());
+  ctx.geometry.char_height = 0.1;
+  ctx.geometry.scale = 1.0;
+  treeplot::draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, run.pen);
+  const std::string seq = run.pen.sequence();
+  // Stem and branch (two strokes each), the switch, A's strokes, the switch back.
+  ASSERT_EQ(seq.substr(0, 14), "S S S S label ");
+  EXPECT_EQ(seq.substr(seq.size() - 5), " tree");
+  EXPECT_GT(run.pen.strokes.size(), 4u);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "base/stop.h"
 #include "drawing/labels.h"
-#include "pen_trace.h"
+#include "pen_recorder.h"
 #include "testkit.h"
 
 namespace {
@@ -80,14 +80,24 @@ TEST(FontNegativeHeight, IsLoadedAsItStands) {
 // through half a circle about the start (100, 200). (6,10) lands at
 // (94, 190), (8,0) at (92, 200); the next glyph starts where this one ends.
 TEST(FontNegativeHeight, IsDrawnTurnedOver) {
-  pen_trace::PsRun run;
-  run.ctx.font = font_from_text(upside_down_a);
-  treeplot::plot_text(run.ctx, "AA", 2, 10.0, 1.0, 100.0, 200.0, 0.0, "Hershey");
-  const std::vector<std::string> want = {
-      "100.00 200.00 moveto", "94.00 190.00 lineto", "92.00 200.00 moveto",
-      "92.00 200.00 moveto",  "86.00 190.00 lineto", "84.00 200.00 moveto",
+  const StrokeFont font = font_from_text(upside_down_a);
+  testkit::PenRecorder pen;
+  treeplot::plot_text(font, pen, "AA", 2, 10.0, 1.0, 100.0, 200.0, 0.0, "Hershey");
+  struct Want {
+    bool down;
+    double x, y;
   };
-  EXPECT_EQ(pen_trace::written_points(run.bytes()), want);
+  const std::vector<Want> want = {
+      {false, 100, 200}, {true, 94, 190}, {false, 92, 200},
+      {false, 92, 200},  {true, 86, 190}, {false, 84, 200},
+  };
+  ASSERT_EQ(pen.strokes.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pen.strokes[i].down, want[i].down);
+    EXPECT_NEAR(pen.strokes[i].x, want[i].x, 1e-9);
+    EXPECT_NEAR(pen.strokes[i].y, want[i].y, 1e-9);
+  }
 }
 
 // A font of many glyphs, one code repeated: the index must give what the

@@ -1,5 +1,5 @@
 // Tip labels: where each name starts and which way it reads, glyphs drawn
-// undistorted from a tiny hand-made font, and the PostScript printer-font text.
+// undistorted from a tiny hand-made font, and printer-font text.
 #include "drawing/labels.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ void load_tiny_font(treeplot::StrokeFont& font) {
 struct LabelRun : PsRun {
   explicit LabelRun(const char* name = "A") {
     load_tiny_font(ctx.font);
-    ctx.device.single_pen = true;
+    pen.one_pen = true;
     ctx.geometry.char_height = 0.5;
     ctx.geometry.scale = 1.0;
     TreeBuilder b(ctx.tree);
@@ -75,7 +75,7 @@ TEST(PlotLabels, StartPointAndReadingDirectionFollowTheAngle) {
     LabelRun run;
     run.ctx.settings.grows_horizontally = c.horizontal;
     run.ctx.settings.label_angle = c.angle;
-    treeplot::plot_labels(run.ctx, "Hershey");
+    run.labels("Hershey");
     std::vector<Stroke> s = run.trace().strokes;
     ASSERT_EQ(s.size(), 3u);
     expect_stroke(s[0], false, c.start_x, c.start_y, "start");
@@ -89,7 +89,7 @@ TEST(PlotLabels, StartPointAndReadingDirectionFollowTheAngle) {
 TEST(PlotLabels, GlyphsFollowOneAnotherAndMissingCharactersUseTheLastGlyph) {
   LabelRun run("ABZ");
   run.ctx.settings.label_angle = 0;
-  treeplot::plot_labels(run.ctx, "Hershey");
+  run.labels("Hershey");
   std::vector<Stroke> s = run.trace().strokes;
   ASSERT_EQ(s.size(), 7u);
   // A from (175, 325): grid unit 5.
@@ -114,7 +114,7 @@ TEST(PlotLabels, UnequalDeviceUnitsDrawUndistortedGlyphs) {
       ctx.geometry.x_scale = 200;
       ctx.settings.grows_horizontally = horizontal;
       ctx.settings.label_angle = angle;
-      treeplot::plot_labels(ctx, "Hershey");
+      run.labels("Hershey");
       std::vector<Stroke> s = run.trace().strokes;
       ASSERT_EQ(s.size(), 3u);
       auto cm = [](const Stroke& a, const Stroke& b) {
@@ -132,8 +132,11 @@ TEST(PlotLabels, UnequalDeviceUnitsDrawUndistortedGlyphs) {
 TEST(PlotText, PrinterFontWritesSixLinesWithEscapedText) {
   PsRun run;
   load_tiny_font(run.ctx.font);
-  treeplot::plot_text(run.ctx, "a(b)\\cXYZ", 6, 10.0, 1.0, 100.0, 200.0, -45.0, "Times-Roman");
-  EXPECT_EQ(run.bytes(),
+  const std::string file = run.postscript([&](treeplot::Pen& pen) {
+    treeplot::plot_text(run.ctx.font, pen, "a(b)\\cXYZ", 6, 10.0, 1.0, 100.0, 200.0, -45.0,
+                        "Times-Roman");
+  });
+  EXPECT_EQ(file,
             "gsave\n"
             "/Times-Roman findfont 34.015748 scalefont setfont\n"
             "100.000000 200.000000 translate 45.000000 rotate\n"
@@ -144,57 +147,58 @@ TEST(PlotText, PrinterFontWritesSixLinesWithEscapedText) {
 
 TEST(PlotLabels, PrinterFontTipIsSetByThePrinterWithoutPenStrokes) {
   LabelRun run;
-  treeplot::plot_labels(run.ctx, "Helvetica");
-  // Text height 50 device units: 50 / 10 * 1.2 / 2.54 * 72 points.
-  EXPECT_EQ(run.bytes(),
-            "gsave\n"
-            "/Helvetica findfont 170.078740 scalefont setfont\n"
-            "200.000000 314.645000 translate 45.000000 rotate\n"
-            "0 0 moveto\n"
-            "(A) show\n"
-            "grestore\n");
+  run.pen.fonts = true;
+  run.labels("Helvetica");
+  EXPECT_EQ(run.pen.sequence(), "text");  // one pen only: no switch either
+  ASSERT_EQ(run.pen.texts.size(), 1u);
+  const testkit::PenRecorder::Text& t = run.pen.texts[0];
+  EXPECT_EQ(t.text, "A");
+  EXPECT_EQ(t.font_name, "Helvetica");
+  // Text height 50 device units: 50 / 10 * 1.2 / 2.54 * 72 = 170.0787 points.
+  EXPECT_NEAR(t.size, 170.07874, 0.00001);
+  // Above the tip by (1 - 0.7071) of the 50-unit height, turned by -45.
+  EXPECT_NEAR(t.x, 200.0, near);
+  EXPECT_NEAR(t.y, 314.645, near);
+  EXPECT_EQ(t.angle, -45.0);
+  // The PostScript device writes it as six lines.
+  const std::string file = run.postscript(
+      [&](treeplot::Pen& pen) { treeplot::plot_labels(run.ctx.tree, run.ctx.settings,
+                                                      run.ctx.geometry, run.ctx.font, pen); });
+  EXPECT_NE(file.find("gsave\n"
+                      "/Helvetica findfont 170.078740 scalefont setfont\n"
+                      "200.000000 314.645000 translate 45.000000 rotate\n"
+                      "0 0 moveto\n"
+                      "(A) show\n"
+                      "grestore\n"),
+            std::string::npos)
+      << file;
 }
 
-TEST(PlotLabels, PreviewDrawsPrinterFontLabelsWithTheStrokeFont) {
+// A preview draws with settings whose font is the stroke font.
+TEST(PlotLabels, HersheyIsDrawnWithTheStrokeFontEvenWherePrinterFontsExist) {
   LabelRun run;
-  run.ctx.device.previewing = true;
-  treeplot::plot_labels(run.ctx, "Helvetica");
-  pen_trace::Trace t = run.trace();
-  EXPECT_EQ(t.strokes.size(), 3u);
-  EXPECT_EQ(run.bytes().find("findfont"), std::string::npos);
+  run.pen.fonts = true;
+  run.labels("Hershey");
+  EXPECT_EQ(run.pen.sequence(), "S S S");
+  EXPECT_TRUE(run.pen.texts.empty());
 }
 
-TEST(PlotText, PrinterFontOnAnotherDeviceDrawsNothing) {
+TEST(PlotText, PrinterFontOnAPenWithoutFontsDrawsNothing) {
   PsRun run;
   load_tiny_font(run.ctx.font);
-  run.ctx.device.kind = PlotterKind::hp7470;
-  treeplot::plot_text(run.ctx, "AB", 2, 10.0, 1.0, 100.0, 200.0, 0.0, "Times-Roman");
-  EXPECT_EQ(run.bytes(), "");
+  treeplot::plot_text(run.ctx.font, run.pen, "AB", 2, 10.0, 1.0, 100.0, 200.0, 0.0,
+                      "Times-Roman");
+  EXPECT_TRUE(run.pen.calls.empty());
 }
 
 TEST(PlotLabels, LabelPenAroundTheLabelsUnlessSinglePen) {
   for (bool single : {false, true}) {
     SCOPED_TRACE(single ? "single pen" : "two pens");
     LabelRun run;
-    run.ctx.device.single_pen = single;
-    run.ctx.pen.tree_line_width = 3.0;
-    run.ctx.pen.label_line_width = 1.0;
-    treeplot::plot_labels(run.ctx, "Hershey");
-    pen_trace::Trace t = run.trace();
-    EXPECT_EQ(t.strokes.size(), 3u);
-    if (single) {
-      EXPECT_EQ(t.pen_changes, 0);
-      continue;
-    }
-    ASSERT_EQ(t.pen_changes, 2);
-    // The label width comes before the first stroke, the tree width after the last.
-    EXPECT_NE(t.lines.front().find("1.00 setlinewidth"), std::string::npos) << t.lines.front();
-    std::size_t last_width = 0;
-    for (std::size_t i = 0; i < t.lines.size(); ++i)
-      if (t.lines[i].find("setlinewidth") != std::string::npos) last_width = i;
-    EXPECT_NE(t.lines[last_width].find("3.00 setlinewidth"), std::string::npos);
-    EXPECT_NE(t.lines[last_width - 1].find("moveto"), std::string::npos);
-    EXPECT_EQ(run.ctx.pen.line_width, 3.0);
+    run.pen.one_pen = single;
+    run.labels("Hershey");
+    // The label pen before the first stroke, the tree pen after the last.
+    EXPECT_EQ(run.pen.sequence(), single ? "S S S" : "label S S S tree");
   }
 }
 
@@ -202,8 +206,36 @@ TEST(PlotLabels, OnlyTipsAreLabelled) {
   LabelRun run;
   run.ctx.tree.nodes[0]->name_length = 1;  // a head record is never labelled
   run.ctx.tree.nodes[0]->name[0] = 'B';
-  treeplot::plot_labels(run.ctx, "Hershey");
+  run.labels("Hershey");
   EXPECT_EQ(run.trace().strokes.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// At 30 degrees, worked by hand: the start lies at dx = -0.7071 h cos 75 and
+// dy = (1 - 0.7071 sin 75) h from the tip (2, 3) cm, h = 0.5 cm:
+// cos 75 = 0.258819, sin 75 = 0.965926, so dx = -0.091506 and dy = 0.158497,
+// the start (190.8494, 315.8497) in device units. The text turns by -30:
+// A's (6, 10) point at grid unit 5 is (30, 50) from the start, turned to
+// (30 cos 30 - 50 sin 30, 30 sin 30 + 50 cos 30) = (0.98076, 58.30127).
+TEST(PlotLabels, ThirtyDegreesWorkedByHand) {
+  LabelRun run;
+  run.ctx.settings.label_angle = 30.0;
+  run.labels("Hershey");
+  const std::vector<Stroke> s = run.trace().strokes;
+  ASSERT_EQ(s.size(), 3u);
+  const double tolerance = 0.001;
+  EXPECT_FALSE(s[0].down);
+  EXPECT_NEAR(s[0].x, 190.8494, tolerance);
+  EXPECT_NEAR(s[0].y, 315.8497, tolerance);
+  EXPECT_TRUE(s[1].down);
+  EXPECT_NEAR(s[1].x, 190.8494 + 0.98076, tolerance);
+  EXPECT_NEAR(s[1].y, 315.8497 + 58.30127, tolerance);
+  // A's last point (8, 0): (40 cos 30, 40 sin 30) = (34.64102, 20).
+  EXPECT_NEAR(s[2].x, 190.8494 + 34.64102, tolerance);
+  EXPECT_NEAR(s[2].y, 315.8497 + 20.0, tolerance);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST(Fitting, AutomaticScaleFillsOneAxis) {
       auto& ctx = run.ctx;
       set_paper(ctx, p.width, p.height, p.h_margin, p.v_margin);
       ctx.settings.grows_horizontally = horizontal;
-      treeplot::compute_coordinates(ctx);
-      treeplot::rescale_tree(ctx);
+      treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+      treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
       const auto& g = ctx.geometry;
       const double w = p.width - 2.0 * p.h_margin;
       const double h = p.height - 2.0 * p.v_margin;
@@ -74,14 +74,14 @@ TEST(Fitting, AutomaticScaleFillsOneAxis) {
 TEST(Fitting, EqualCandidateScales) {
   LayoutRun run("((A,B),C);");
   auto& ctx = run.ctx;
-  treeplot::compute_coordinates(ctx);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
   const auto& g = ctx.geometry;
   const double breadth =
       ((ctx.tree.tip_count - 1) * g.tip_spacing + g.last_tip_overhang + g.first_tip_overhang) *
       0.95;
   const double depth_extent = dtb + g.label_depth_extent;  // the tips are deepest
   set_paper(ctx, 2.0 * breadth, 2.0 * depth_extent, 0.0, 0.0);
-  treeplot::rescale_tree(ctx);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
   EXPECT_EQ(g.scale, 2.0);
   EXPECT_EQ(g.stem_base, 0.0);  // y shift
   EXPECT_DOUBLE_EQ(run.tip("A").x, g.first_tip_overhang * 2.0);
@@ -94,9 +94,9 @@ TEST(Fitting, HorizontalGrowthPutsFirstTipAtTop) {
   auto& ctx = run.ctx;
   set_paper(ctx, 20.0, 30.0, 1.0, 1.5);
   ctx.settings.grows_horizontally = true;
-  treeplot::compute_coordinates(ctx);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
   const double root_depth = run.node(0).y;  // 0.05 x 10/19
-  treeplot::rescale_tree(ctx);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
   const auto& g = ctx.geometry;
 
   const double a = 45.0 * 3.141592653 / 180.0;
@@ -128,9 +128,9 @@ TEST(Fitting, FixedScaleDrawsLengthsInCentimetres) {
     ctx.settings.auto_scale = false;
     ctx.settings.cm_per_unit_length = 1.0;
     ctx.settings.grows_horizontally = horizontal;
-    treeplot::compute_coordinates(ctx);
+    treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
     const double char_height = ctx.geometry.char_height;
-    treeplot::rescale_tree(ctx);
+    treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
     EXPECT_EQ(ctx.geometry.scale, 1.0);
     EXPECT_DOUBLE_EQ(ctx.geometry.char_height, char_height * 3.0 / dtb);
 
@@ -150,9 +150,9 @@ TEST(Fitting, FixedScaleWithoutLengthsKeepsLabelMeasures) {
   set_paper(ctx, 20.0, 30.0, 1.0, 1.0);
   ctx.settings.auto_scale = false;
   ctx.settings.cm_per_unit_length = 2.0;
-  treeplot::compute_coordinates(ctx);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
   const treeplot::PlotGeometry before = ctx.geometry;
-  treeplot::rescale_tree(ctx);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
   EXPECT_EQ(ctx.geometry.char_height, before.char_height);
   EXPECT_EQ(ctx.geometry.label_depth_extent, before.label_depth_extent);
   EXPECT_EQ(ctx.geometry.first_tip_overhang, before.first_tip_overhang);
@@ -188,10 +188,49 @@ TEST(Fitting, DegenerateExtentsGiveFiniteScale) {
     ctx.geometry.first_tip_overhang = 0.0;
     ctx.geometry.last_tip_overhang = c.last_overhang;
     ctx.geometry.label_depth_extent = c.label_depth_extent;
-    treeplot::rescale_tree(ctx);
+    treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
     EXPECT_DOUBLE_EQ(ctx.geometry.scale, c.scale);
     EXPECT_TRUE(layout_test::all_finite(ctx));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// (A,B); at a label angle of 90 on a 20 x 30 cm sheet with 1 cm margins,
+// worked by hand. Names are half a character height wide, the character
+// height is 1/3 and the tips are one unit apart. After the normalisation:
+// A (0, 10/19), B (0.95, 10/19), the root (0.475, 0.05 * 10/19); overhangs
+// 1/6 each, label depth 1/3. The breadth is (1 + 1/6 + 1/6) * 0.95 = 1.26667,
+// the depth extent 10/19 + 1/3 = 49/57, so the scale is 18 / 1.26667 =
+// 14.210526 (28 / (49/57) = 32.6 is larger), the tip axis is filled (shift 0)
+// and the depth axis centred: (28 - 49/57 * 14.210526) / 2 = 7.891967.
+TEST(Fitting, TwoTipsWorkedByHand) {
+  LayoutRun run("(A,B);");
+  auto& ctx = run.ctx;
+  ctx.device.paper_width = 20.0;
+  ctx.device.paper_height = 30.0;
+  ctx.device.x_units_per_cm = 1.0;
+  ctx.device.y_units_per_cm = 1.0;
+  ctx.settings.horizontal_margin = 1.0;
+  ctx.settings.vertical_margin = 1.0;
+  ctx.settings.label_angle = 90.0;
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  const double tolerance = 1e-6;
+  EXPECT_NEAR(ctx.geometry.scale, 14.210526, tolerance);
+  // x: margin + (x + 0.95 / 6) * scale.
+  EXPECT_NEAR(run.tip("A").x, 3.25, tolerance);
+  EXPECT_NEAR(run.tip("B").x, 16.75, tolerance);
+  EXPECT_NEAR(run.node(0).x, 10.0, tolerance);
+  // y: margin + shift + y * scale.
+  EXPECT_NEAR(run.tip("A").y, 16.371191, tolerance);
+  EXPECT_NEAR(run.tip("B").y, 16.371191, tolerance);
+  EXPECT_NEAR(run.node(0).y, 9.265928, tolerance);
+  EXPECT_NEAR(ctx.geometry.stem_base, 8.891967, tolerance);
+  EXPECT_NEAR(ctx.geometry.first_tip_overhang, 0.95 / 6, tolerance);
+  EXPECT_NEAR(ctx.geometry.last_tip_overhang, 0.95 / 6, tolerance);
 }
 
 }  // namespace

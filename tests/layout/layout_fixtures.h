@@ -68,7 +68,7 @@ struct LayoutRun : testkit::ScriptedRun {
     ctx.geometry.max_depth = 0.0;
     ctx.geometry.tip_spacing = tip_spacing;
     double position = start;
-    treeplot::place_node(ctx, ctx.tree.root, 0.0, position);
+    treeplot::place_node(ctx.settings, ctx.geometry, ctx.tree.root, ctx.tree.root, 0.0, position);
   }
 };
 
@@ -81,7 +81,7 @@ inline ::testing::AssertionResult all_finite(const treeplot::RunContext& ctx) {
   for (double v : measures) {
     if (!std::isfinite(v)) return ::testing::AssertionFailure() << "layout measure " << v;
   }
-  for (int j = 0; j < ctx.tree.node_count; ++j) {
+  for (int j = 0; j < static_cast<int>(ctx.tree.nodes.size()); ++j) {
     const treeplot::NodeRecord* p = ctx.tree.nodes[j];
     if (!std::isfinite(p->x) || !std::isfinite(p->y)) {
       return ::testing::AssertionFailure() << "node " << j << " at (" << p->x << ", " << p->y << ")";
@@ -144,7 +144,6 @@ inline void build_ladder(treeplot::Tree& tree, int levels, bool left_deep) {
     }
     tree.nodes.push_back(bottom);
   }
-  tree.node_count = static_cast<int32_t>(tree.nodes.size());
   tree.lengths_present = true;
 }
 

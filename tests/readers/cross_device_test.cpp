@@ -50,7 +50,13 @@ double aspect(const Picture& p) { return double(p.box.width()) / p.box.height();
 
 class CrossDevice : public ::testing::Test {
  protected:
+  void SetUp() override {
+    for (const char* reader : {"gs", "hp2xx", "fig2dev"}) TREEPLOT_REQUIRE_READER(reader);
+  }
   static void SetUpTestSuite() {
+    for (const char* reader : {"gs", "hp2xx", "fig2dev"}) {
+      if (!readers::reader_installed(reader)) return;  // each test says so
+    }
     pictures_ = new std::vector<Picture>{
         draw("postscript", "L\nN\nY\n", readers::render_postscript),
         draw("hp7470", "H\nN\nY\n", readers::render_hpgl),

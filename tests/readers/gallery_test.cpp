@@ -66,6 +66,8 @@ readers::InkImage decode_png(const std::string& png, const std::string& scratch)
 }
 
 TEST(Gallery, ReadmeCommandsRedrawTheShownPictures) {
+  TREEPLOT_REQUIRE_READER("gs");
+  TREEPLOT_REQUIRE_READER("pngtopnm");
   const GallerySection g = read_section();
   ASSERT_FALSE(g.commands.empty()) << "no ```sh block between the gallery markers of README.md";
   ASSERT_GE(g.images.size(), 6u) << "the section should show five styles and a sideways tree";

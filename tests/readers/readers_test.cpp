@@ -18,20 +18,21 @@ struct ReaderCase {
   const char* answers;  // device, preview, then the settings dialogue
   Rendering (*render)(const std::string& plot_path, const std::string& work_dir);
   bool horizontal;      // the tree grows to the right; the check turns the picture back
+  const char* reader;   // the program the rendering runs
 };
 
 const ReaderCase reader_cases[] = {
-    {"postscript", "L\nN\nY\n", readers::render_postscript, false},
-    {"postscript_printer_font", "L\nN\n11\nHelvetica\nY\n", readers::render_postscript, false},
-    {"postscript_horizontal", "L\nN\n1\nY\n", readers::render_postscript, true},
-    {"hp7470", "H\nN\nY\n", readers::render_hpgl, false},
-    {"hp7470_horizontal", "H\nN\n1\nY\n", readers::render_hpgl, true},
-    {"tektronix", "K\nN\nY\n", readers::render_tektronix, false},
-    {"fig", "F\nN\nY\n", readers::render_fig, false},
-    {"pict", "M\nN\nY\n", readers::render_pict, false},
+    {"postscript", "L\nN\nY\n", readers::render_postscript, false, "gs"},
+    {"postscript_printer_font", "L\nN\n11\nHelvetica\nY\n", readers::render_postscript, false, "gs"},
+    {"postscript_horizontal", "L\nN\n1\nY\n", readers::render_postscript, true, "gs"},
+    {"hp7470", "H\nN\nY\n", readers::render_hpgl, false, "hp2xx"},
+    {"hp7470_horizontal", "H\nN\n1\nY\n", readers::render_hpgl, true, "hp2xx"},
+    {"tektronix", "K\nN\nY\n", readers::render_tektronix, false, "tek2plot"},
+    {"fig", "F\nN\nY\n", readers::render_fig, false, "fig2dev"},
+    {"pict", "M\nN\nY\n", readers::render_pict, false, "soffice"},
     // Growing sideways the drawing spans the page's height: a picture frame
     // shorter than the page would cut its lower part off.
-    {"pict_horizontal", "M\nN\n1\nY\n", readers::render_pict, true},
+    {"pict_horizontal", "M\nN\n1\nY\n", readers::render_pict, true, "soffice"},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -41,6 +42,7 @@ class ReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderTest, ReaderDrawsTheTreeInsideTheMargins) {
   const ReaderCase& c = GetParam();
+  TREEPLOT_REQUIRE_READER(c.reader);
   testkit::ScratchDir dir;
   const readers::PlotRun run = readers::run_treeplot(dir.path(), readers::two_cherries, c.answers);
   ASSERT_EQ(run.status, 0) << run.console;
@@ -59,7 +61,7 @@ TEST_P(ReaderTest, ReaderDrawsTheTreeInsideTheMargins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ReaderTest, ::testing::ValuesIn(reader_cases),
-                         [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ReaderCase>& param_info) { return param_info.param.name; });
 
 // The check itself must tell a tree from a tree upside down or turned round,
 // or a pass above would mean little.

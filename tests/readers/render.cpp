@@ -13,6 +13,10 @@
 
 namespace readers {
 
+bool reader_installed(const std::string& program) {
+  return testkit::run_command("command -v '" + program + "' >/dev/null") == 0;
+}
+
 const char* const two_cherries = "((Alpha:1,Beta:1):1,(Gamma:1,Delta:1):1);\n";
 
 namespace {

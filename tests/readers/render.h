@@ -5,12 +5,30 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace readers {
+
+// True when `program` can be run from the PATH.
+bool reader_installed(const std::string& program);
+
+// In a test body: when `program` is missing the test fails if the variable
+// CI is set (the CI machine must have every reader), and otherwise is
+// skipped with a message naming the missing reader.
+#define TREEPLOT_REQUIRE_READER(program)                                               \
+  do {                                                                                 \
+    if (!::readers::reader_installed(program)) {                                       \
+      if (std::getenv("CI") != nullptr) {                                              \
+        FAIL() << "the reader " << (program) << " is missing, and CI is set";          \
+      }                                                                                \
+      GTEST_SKIP() << "the reader " << (program) << " is missing; install it to run " \
+                   << "this test";                                                     \
+    }                                                                                  \
+  } while (false)
 
 // A picture as one ink flag per pixel, row 0 at the top.
 struct InkImage {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "dialogue_texts.h"
@@ -85,6 +86,30 @@ TEST(Run, ProgramExitStatusesFromTheExecutable) {
   EXPECT_NE(testkit::run_command(exe + " < /dev/null > out.txt"), 0);
   std::string out = testkit::read_file("out.txt");
   EXPECT_NE(out.find("End of console input"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// A plot file that cannot take the drawing (a full disk) is not reported as
+// a finished run: the run stops naming the file and the system's reason.
+TEST(Run, AFullDiskStopsTheRunInsteadOfFinishing) {
+  if (std::FILE* probe = std::fopen("/dev/full", "w")) {
+    std::fclose(probe);
+  } else {
+    GTEST_SKIP() << "this system has no /dev/full";
+  }
+  ScratchDir dir;
+  prepare("((A:1,B:2):1,C:3);\n");
+  ASSERT_EQ(testkit::run_command("ln -s /dev/full plotfile"), 0);
+  ScriptedConsole io("L\nN\nY\n");
+  EXPECT_NE(treeplot::run_program(io.console, "treeplot"), 0);
+  const std::string text = io.text();
+  EXPECT_NE(text.find("\nCannot write the plot file plotfile: No space left on device.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Finished."), std::string::npos);
 }
 
 }  // namespace

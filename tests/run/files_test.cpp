@@ -118,7 +118,7 @@ TEST(AtEndOfFile, LooksAheadWithoutConsuming) {
   std::fclose(f);
 }
 
-TEST(MustAlloc, ExhaustedMemoryStopsWithStatusMinusOne) {
+TEST(MemoryError, ExhaustedMemoryStopsWithStatusMinusOne) {
   try {
     treeplot::memory_error();
     FAIL();
@@ -126,9 +126,6 @@ TEST(MustAlloc, ExhaustedMemoryStopsWithStatusMinusOne) {
     EXPECT_EQ(stop.message, "Error allocating memory\n");
     EXPECT_EQ(stop.status, -1);
   }
-  void* p = treeplot::must_alloc(16);
-  EXPECT_NE(p, nullptr);
-  std::free(p);
 }
 
 }  // namespace

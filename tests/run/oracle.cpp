@@ -259,7 +259,7 @@ struct Run {
 
   // pen
   double tree_lw = 0, label_lw = 0, lw = 0;
-  double tek_hy = -1, tek_ly = -1, tek_hx = -1;
+  long tek_hy = -1, tek_ly = -1, tek_hx = -1;
   int32_t last_x = 0, last_y = 0;
   double last_ux = 0, last_uy = 0;
   int32_t pict_pen = 0;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "devices/plotter.h"
 #include "run/context.h"
 #include "run/driver.h"
 #include "testkit.h"
@@ -213,9 +214,9 @@ std::string run_program_on(const Case& c, const oracle::Layout& want, std::strin
       *mismatch = buf;
     }
   };
-  if (static_cast<size_t>(t.node_count) != want.x.size()) {
+  if (static_cast<size_t>(static_cast<int>(t.nodes.size())) != want.x.size()) {
     *mismatch =
-        "node count " + std::to_string(t.node_count) + " vs " + std::to_string(want.x.size());
+        "node count " + std::to_string(static_cast<int>(t.nodes.size())) + " vs " + std::to_string(want.x.size());
   } else {
     for (size_t i = 0; i < want.x.size(); ++i) {
       std::string n = "node " + std::to_string(i);
@@ -231,8 +232,8 @@ std::string run_program_on(const Case& c, const oracle::Layout& want, std::strin
   check("last_tip_overhang", want.last_tip_overhang, g.last_tip_overhang);
   check("scale", want.scale, g.scale);
   check("stem_base", want.stem_base, g.stem_base);
-  check("tree_line_width", want.tree_line_width, io.ctx.pen.tree_line_width);
-  check("label_line_width", want.label_line_width, io.ctx.pen.label_line_width);
+  check("tree_line_width", want.tree_line_width, treeplot::tree_line_width_for(io.ctx.geometry));
+  check("label_line_width", want.label_line_width, treeplot::label_line_width_for(io.ctx.geometry));
   return testkit::read_file("plotfile");
 }
 

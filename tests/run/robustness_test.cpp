@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/framing.h"
-#include "devices/pen.h"
+#include "base/plot_file.h"
+#include "base/sink.h"
+#include "devices/plotter.h"
 #include "testkit.h"
 
 namespace {
@@ -505,14 +506,21 @@ TEST(Robustness, PictLinesBeyondTheWordRangeAreCutNotWrapped) {
   ctx.device.y_units_per_cm = 28.346456693;  // 720 units tall
   ctx.files.plot_file_name = dir.file("plotfile");
   ctx.files.plot_file = std::fopen(ctx.files.plot_file_name.c_str(), "w");
-  treeplot::init_plotter(ctx, 1);
-  using treeplot::PenAction;
-  treeplot::plot(ctx, PenAction::pen_up, 100, 100);
-  treeplot::plot(ctx, PenAction::pen_down, 100, 100000);  // leaves the range upwards
-  treeplot::plot(ctx, PenAction::pen_down, 200000, 100000);  // wholly beyond it
-  treeplot::plot(ctx, PenAction::pen_down, 300, 300);  // comes back in from beyond
-  treeplot::plot(ctx, PenAction::pen_down, 400, 300);  // on the page
-  treeplot::finish_plotter(ctx);
+  treeplot::reopen_plot_file_binary(ctx.files, ctx.program_name);
+  {
+    treeplot::FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
+    treeplot::Plotter plotter(ctx.device.kind, sink, ctx.console, ctx.device, ctx.geometry);
+    plotter.start(1);
+    using treeplot::PenAction;
+    treeplot::Pen& pen = plotter.pen();
+    pen.plot(PenAction::pen_up, 100, 100);
+    pen.plot(PenAction::pen_down, 100, 100000);     // leaves the range upwards
+    pen.plot(PenAction::pen_down, 200000, 100000);  // wholly beyond it
+    pen.plot(PenAction::pen_down, 300, 300);        // comes back in from beyond
+    pen.plot(PenAction::pen_down, 400, 300);        // on the page
+    plotter.finish();
+    sink.flush();
+  }
   ctx.files.close_all();
   const auto lines = pict_lines(testkit::read_file(dir.file("plotfile")));
   ASSERT_EQ(lines.size(), 3u);

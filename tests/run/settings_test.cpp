@@ -22,9 +22,9 @@ using testkit::ScriptedRun;
 struct MenuRun : ScriptedRun {
   MenuRun(PlotterKind kind, bool lengths, const std::string& answers) : ScriptedRun(answers) {
     ctx.device.kind = kind;
-    plotter_parameters(ctx);
+    plotter_parameters(ctx.console, ctx.device);
     ctx.tree.lengths_present = lengths;
-    set_startup_settings(ctx);
+    set_startup_settings(ctx.settings, ctx.device, ctx.tree.lengths_present);
   }
 };
 
@@ -89,7 +89,7 @@ TEST(StartupSettings, Values) {
 TEST(StartupSettings, ResetsEverythingButTheFontName) {
   ScriptedRun run;
   run.ctx.device.kind = K::rayshade;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   DrawingSettings& s = run.ctx.settings;
   s.grows_horizontally = true;
   s.style = TreeStyle::swoopogram;
@@ -102,7 +102,7 @@ TEST(StartupSettings, ResetsEverythingButTheFontName) {
   s.node_positioning = NodePositioning::centered;
   s.font_name = "Times-Roman";
   run.ctx.tree.lengths_present = true;
-  set_startup_settings(run.ctx);
+  set_startup_settings(run.ctx.settings, run.ctx.device, run.ctx.tree.lengths_present);
   EXPECT_FALSE(s.grows_horizontally);
   EXPECT_EQ(s.style, TreeStyle::cladogram);
   EXPECT_EQ(s.label_angle, 45.0);
@@ -118,13 +118,13 @@ TEST(StartupSettings, ResetsEverythingButTheFontName) {
 
 TEST(ShowSettings, StartupMenuPostscriptWithLengths) {
   MenuRun run(K::postscript, true, "Y\n");
-  EXPECT_EQ(show_settings(run.ctx), -1);
+  EXPECT_EQ(show_settings(treeplot::settings_dialogue(run.ctx)), -1);
   EXPECT_EQ(run.text(), postscript_menu + prompt11);
 }
 
 TEST(ShowSettings, StartupMenuOtherDeviceWithoutLengths) {
   MenuRun run(K::hp7470, false, "y\n");
-  EXPECT_EQ(show_settings(run.ctx), -1);
+  EXPECT_EQ(show_settings(treeplot::settings_dialogue(run.ctx)), -1);
   EXPECT_EQ(run.text(), hp7470_menu + prompt10);
 }
 
@@ -132,7 +132,7 @@ TEST(ShowSettings, TektronixPreviewErasesTheScreen) {
   MenuRun run(K::hp7470, false, "Y\n");
   run.ctx.device.preview = true;
   run.ctx.device.preview_kind = K::tektronix;
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(run.text(), "\n\x1b\f" + hp7470_menu.substr(25) + prompt10);
 }
 
@@ -160,7 +160,7 @@ TEST(ShowSettings, Answers) {
   };
   for (const Case& c : cases) {
     MenuRun run(c.kind, true, c.answers);
-    EXPECT_EQ(show_settings(run.ctx), c.result) << c.answers;
+    EXPECT_EQ(show_settings(treeplot::settings_dialogue(run.ctx)), c.result) << c.answers;
     const std::string& prompt = c.kind == K::postscript ? prompt11 : prompt10;
     const std::string text = run.text();
     const std::size_t tail = prompt.size() * c.prompts;
@@ -172,7 +172,7 @@ TEST(ShowSettings, Answers) {
 
 TEST(ChangeSetting, ItemZeroAsksWhich) {
   MenuRun run(K::postscript, true, "0\n12\nfont\n\n7\n2.5\n");
-  change_setting(run.ctx, 0);
+  change_setting(treeplot::settings_dialogue(run.ctx), 0);
   EXPECT_EQ(run.text(),
             repeat(" Type the number of one that you want to change (1-11):\n", 4) +
                 "New value of depth of tree as fraction of its breadth?\n");
@@ -181,19 +181,19 @@ TEST(ChangeSetting, ItemZeroAsksWhich) {
 
 TEST(ChangeSetting, ItemZeroWithoutFontItem) {
   MenuRun run(K::hp7470, true, "11\n1\n");
-  change_setting(run.ctx, 0);
+  change_setting(treeplot::settings_dialogue(run.ctx), 0);
   EXPECT_EQ(run.text(), repeat(" Type the number of one that you want to change (1-10):\n", 2));
   EXPECT_TRUE(run.ctx.settings.grows_horizontally);
 }
 
 TEST(ChangeSetting, GrowthSwitchesSilently) {
   MenuRun run(K::postscript, true, "Y\n");
-  change_setting(run.ctx, 1);
+  change_setting(treeplot::settings_dialogue(run.ctx), 1);
   EXPECT_TRUE(run.ctx.settings.grows_horizontally);
   EXPECT_EQ(run.text(), "");
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(menu_line(run.text(), " (1)"), " (1)               Tree grows:  Horizontally\n");
-  change_setting(run.ctx, 1);
+  change_setting(treeplot::settings_dialogue(run.ctx), 1);
   EXPECT_FALSE(run.ctx.settings.grows_horizontally);
 }
 
@@ -219,10 +219,10 @@ TEST(ChangeSetting, Style) {
     MenuRun run(K::postscript, true, std::string(c.answers) + "Y\n");
     run.ctx.settings.style = TreeStyle::phenogram;
     if (c.style == TreeStyle::phenogram) run.ctx.settings.style = TreeStyle::cladogram;
-    change_setting(run.ctx, 2);
+    change_setting(treeplot::settings_dialogue(run.ctx), 2);
     EXPECT_EQ(run.ctx.settings.style, c.style) << c.answers;
     EXPECT_EQ(run.text(), intro + repeat(" Choose one: \n", c.prompts)) << c.answers;
-    show_settings(run.ctx);
+    show_settings(treeplot::settings_dialogue(run.ctx));
     EXPECT_EQ(menu_line(run.text(), " (2)"),
               std::string(" (2)            Style of tree:  ") + c.shown + "\n")
         << c.answers;
@@ -233,17 +233,17 @@ TEST(ChangeSetting, BranchLengthsSwitchTwiceRestoresIntermediate) {
   MenuRun run(K::postscript, true, "Y\nY\n");
   DrawingSettings& s = run.ctx.settings;
   s.node_positioning = NodePositioning::centered;
-  change_setting(run.ctx, 3);
+  change_setting(treeplot::settings_dialogue(run.ctx), 3);
   EXPECT_FALSE(s.use_lengths);
   EXPECT_EQ(s.node_positioning, NodePositioning::v_shaped);
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(menu_line(run.text(), " (3)"), " (3)       Use branch lengths:  No\n");
   EXPECT_EQ(menu_line(run.text(), "(10)"), "(10)          Ancestral nodes:  So tree is V-shaped\n");
   s.node_positioning = NodePositioning::weighted;
-  change_setting(run.ctx, 3);
+  change_setting(treeplot::settings_dialogue(run.ctx), 3);
   EXPECT_TRUE(s.use_lengths);
   EXPECT_EQ(s.node_positioning, NodePositioning::intermediate);
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(menu_line(run.text(), " (3)"), " (3)       Use branch lengths:  Yes\n");
 }
 
@@ -252,7 +252,7 @@ TEST(ChangeSetting, BranchLengthsWhenSomeAreMissing) {
   DrawingSettings& s = run.ctx.settings;
   s.use_lengths = true;  // whatever it was, it cannot stay on
   s.node_positioning = NodePositioning::inner;
-  change_setting(run.ctx, 3);
+  change_setting(treeplot::settings_dialogue(run.ctx), 3);
   EXPECT_EQ(run.text(), "Cannot use lengths since not all of them exist\n");
   EXPECT_FALSE(s.use_lengths);
   EXPECT_EQ(s.node_positioning, NodePositioning::inner);
@@ -282,17 +282,17 @@ TEST(ChangeSetting, LabelAngle) {
   };
   for (const Case& c : cases) {
     MenuRun run(K::postscript, true, std::string(c.answers) + "Y\n");
-    change_setting(run.ctx, 4);
+    change_setting(treeplot::settings_dialogue(run.ctx), 4);
     EXPECT_EQ(run.ctx.settings.label_angle, c.angle) << c.answers;
     EXPECT_EQ(run.text(), angle_intro + repeat(angle_prompt, c.prompts)) << c.answers;
-    show_settings(run.ctx);
+    show_settings(treeplot::settings_dialogue(run.ctx));
     EXPECT_EQ(menu_line(run.text(), " (4)"), c.shown) << c.answers;
   }
 }
 
 TEST(ChangeSetting, MarginsDialogueText) {
   MenuRun run(K::postscript, true, "1\n2\n");
-  change_setting(run.ctx, 5);
+  change_setting(treeplot::settings_dialogue(run.ctx), 5);
   EXPECT_EQ(run.text(),
             "\nThe tree will be drawn to fit in a rectangle which has \n"
             " margins in the horizontal and vertical directions of:\n"
@@ -306,7 +306,7 @@ TEST(ChangeSetting, MarginsDialogueText) {
 
 TEST(ChangeSetting, MarginsInPixelsForTheRayTracer) {
   MenuRun run(K::rayshade, true, "0\n100\nY\n");
-  change_setting(run.ctx, 5);
+  change_setting(treeplot::settings_dialogue(run.ctx), 5);
   EXPECT_EQ(run.text(),
             "\nThe tree will be drawn to fit in a rectangle which has \n"
             " margins in the horizontal and vertical directions of:\n"
@@ -314,7 +314,7 @@ TEST(ChangeSetting, MarginsInPixelsForTheRayTracer) {
             "\n"
             " New value (in pixels) of horizontal margin?\n"
             " New value (in pixels) of vertical margin?\n");
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(menu_line(run.text(), " (5)       H"), " (5)       Horizontal margins:  0.00 pixels\n");
   EXPECT_EQ(menu_line(run.text(), " (5)         V"), " (5)         Vertical margins:100.00 pixels\n");
 }
@@ -338,7 +338,7 @@ TEST(ChangeSetting, MarginBounds) {
     // A refused value is asked again; 1 is then accepted.
     MenuRun run(K::hp7470, true, std::string(c.answer) + "\n1\n1\n");
     run.ctx.device.paper_width = c.paper_width;
-    change_setting(run.ctx, 5);
+    change_setting(treeplot::settings_dialogue(run.ctx), 5);
     const std::string text = run.text();
     const std::string prompt = " New value (in cm) of horizontal margin?\n";
     if (c.accepted) {
@@ -355,7 +355,7 @@ TEST(ChangeSetting, MarginBounds) {
 TEST(ChangeSetting, VerticalMarginBoundIsHalfThePaperHeight) {
   // hp7470: 18 cm high, so 8.99 fits and 9 does not.
   MenuRun run(K::hp7470, true, "1\n9\n-2\n8.99\n");
-  change_setting(run.ctx, 5);
+  change_setting(treeplot::settings_dialogue(run.ctx), 5);
   const std::string prompt = " New value (in cm) of vertical margin?\n";
   const std::string impossible = " Impossible value.  Please retype it.\n";
   EXPECT_NE(run.text().find(prompt + impossible + prompt + impossible + prompt),
@@ -366,15 +366,15 @@ TEST(ChangeSetting, VerticalMarginBoundIsHalfThePaperHeight) {
 TEST(ChangeSetting, ScaleOfBranchLength) {
   MenuRun run(K::postscript, true, "2.5\nY\n");
   DrawingSettings& s = run.ctx.settings;
-  change_setting(run.ctx, 6);
+  change_setting(treeplot::settings_dialogue(run.ctx), 6);
   EXPECT_FALSE(s.auto_scale);
   EXPECT_EQ(s.cm_per_unit_length, 2.5);
   EXPECT_EQ(run.text(), "Centimeters per unit branch length?\n");
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(menu_line(run.text(), " (6)"),
             " (6)   Scale of branch length:  Fixed:  2.50 cm per unit branch length\n");
   const std::size_t before = run.text().size();
-  change_setting(run.ctx, 6);  // back to automatic: nothing asked
+  change_setting(treeplot::settings_dialogue(run.ctx), 6);  // back to automatic: nothing asked
   EXPECT_TRUE(s.auto_scale);
   EXPECT_EQ(run.text().size(), before);
   EXPECT_EQ(s.cm_per_unit_length, 2.5);
@@ -397,7 +397,7 @@ TEST(ChangeSetting, UnboundedNumbersAreTakenAsTyped) {
   };
   for (const Case& c : cases) {
     MenuRun run(K::postscript, true, std::string(c.answer) + "\n");
-    change_setting(run.ctx, c.item);
+    change_setting(treeplot::settings_dialogue(run.ctx), c.item);
     EXPECT_EQ(run.ctx.settings.*c.field, c.expected) << c.item << " " << c.answer;
   }
 }
@@ -416,7 +416,7 @@ TEST(ChangeSetting, StemLengthBounds) {
   };
   for (const Case& c : cases) {
     MenuRun run(K::postscript, true, c.answers);
-    change_setting(run.ctx, 8);
+    change_setting(treeplot::settings_dialogue(run.ctx), 8);
     EXPECT_EQ(run.ctx.settings.stem_fraction, c.value) << c.answers;
     EXPECT_EQ(run.text(), repeat(prompt, c.prompts)) << c.answers;
   }
@@ -425,10 +425,10 @@ TEST(ChangeSetting, StemLengthBounds) {
 TEST(ChangeSetting, CharacterHeightIsStoredAsItsReciprocal) {
   const std::string prompt = "New value of character height as fraction of tip spacing?\n";
   MenuRun run(K::postscript, true, "0.25\nY\n");
-  change_setting(run.ctx, 9);
+  change_setting(treeplot::settings_dialogue(run.ctx), 9);
   EXPECT_EQ(run.ctx.settings.tip_space_over_char_height, 4.0);
   EXPECT_EQ(run.text(), prompt);
-  show_settings(run.ctx);
+  show_settings(treeplot::settings_dialogue(run.ctx));
   EXPECT_EQ(menu_line(run.text(), " (9)"), " (9) Character ht / tip space:  0.2500\n");
 }
 
@@ -447,7 +447,7 @@ TEST(ChangeSetting, CharacterHeightZeroIsAskedAgain) {
   };
   for (const Case& c : cases) {
     MenuRun run(K::postscript, true, c.answers);
-    change_setting(run.ctx, 9);
+    change_setting(treeplot::settings_dialogue(run.ctx), 9);
     EXPECT_EQ(run.ctx.settings.tip_space_over_char_height, c.ratio) << c.answers;
     EXPECT_EQ(run.text(), repeat(prompt, c.prompts)) << c.answers;
   }
@@ -477,11 +477,11 @@ TEST(ChangeSetting, NodePositioning) {
   };
   for (const Case& c : cases) {
     MenuRun run(K::postscript, false, std::string(c.answers) + "Y\n");
-    change_setting(run.ctx, 10);
+    change_setting(treeplot::settings_dialogue(run.ctx), 10);
     EXPECT_EQ(run.ctx.settings.node_positioning, c.positioning) << c.answers;
     EXPECT_EQ(run.text(), intro + repeat(prompt, c.prompts)) << c.answers;
     EXPECT_FALSE(run.ctx.settings.use_lengths) << c.answers;
-    show_settings(run.ctx);
+    show_settings(treeplot::settings_dialogue(run.ctx));
     EXPECT_EQ(menu_line(run.text(), "(10)"),
               std::string("(10)          Ancestral nodes:  ") + c.shown + "\n")
         << c.answers;
@@ -521,10 +521,10 @@ TEST(ChangeSetting, FontName) {
     std::string answers = c.bad ? std::string(c.bad) + "\n" : "";
     answers += std::string(c.name) + "\nY\n";
     MenuRun run(K::postscript, true, answers);
-    change_setting(run.ctx, 11);
+    change_setting(treeplot::settings_dialogue(run.ctx), 11);
     EXPECT_EQ(run.ctx.settings.font_name, c.name) << answers;
     EXPECT_EQ(run.text(), c.bad ? prompt + refused + prompt : prompt) << answers;
-    show_settings(run.ctx);
+    show_settings(treeplot::settings_dialogue(run.ctx));
     EXPECT_EQ(menu_line(run.text(), "(11)"),
               std::string("(11)          Font           :  ") + c.name + "\n");
   }
@@ -532,7 +532,7 @@ TEST(ChangeSetting, FontName) {
 
 TEST(ChangeSetting, FontItemDoesNothingForOtherDevices) {
   MenuRun run(K::hp7470, true, "Courier\n");
-  change_setting(run.ctx, 11);
+  change_setting(treeplot::settings_dialogue(run.ctx), 11);
   EXPECT_EQ(run.text(), "");
   EXPECT_EQ(run.ctx.settings.font_name, "Hershey");
 }
@@ -542,7 +542,7 @@ TEST(ChangeSetting, OtherItemsChangeNothingElse) {
   MenuRun run(K::postscript, true, "S\n30\n1\n1\n0.5\n0.3\n0.5\n0.5\nArial\n");
   DrawingSettings& s = run.ctx.settings;
   s.node_positioning = NodePositioning::centered;
-  for (int item : {1, 2, 4, 5, 6, 7, 8, 9, 11}) change_setting(run.ctx, item);
+  for (int item : {1, 2, 4, 5, 6, 7, 8, 9, 11}) change_setting(treeplot::settings_dialogue(run.ctx), item);
   EXPECT_EQ(s.node_positioning, NodePositioning::centered);
   EXPECT_TRUE(s.use_lengths);
   EXPECT_TRUE(s.grows_horizontally);
@@ -566,9 +566,9 @@ TEST(Settings, EndOfInputMidDialogueStops) {
   for (const Case& c : cases) {
     MenuRun run(K::postscript, true, c.answers);
     if (c.item < 0) {
-      EXPECT_THROW(show_settings(run.ctx), RunStop) << c.answers;
+      EXPECT_THROW(show_settings(treeplot::settings_dialogue(run.ctx)), RunStop) << c.answers;
     } else {
-      EXPECT_THROW(change_setting(run.ctx, c.item), RunStop) << c.item << " " << c.answers;
+      EXPECT_THROW(change_setting(treeplot::settings_dialogue(run.ctx), c.item), RunStop) << c.item << " " << c.answers;
     }
   }
 }

@@ -38,7 +38,7 @@ std::string number_text(double v) {
 std::string describe(const Tree& t, const NewickExtras& extras) {
   std::unordered_map<const NodeRecord*, std::size_t> index;
   for (std::size_t i = 0; i < t.nodes.size(); ++i) index[t.nodes[i]] = i;
-  EXPECT_EQ(static_cast<std::size_t>(t.node_count), t.nodes.size());
+  EXPECT_FALSE(t.nodes.empty());
   EXPECT_EQ(extras.labels.size(), t.nodes.size());
   EXPECT_EQ(t.nodes.at(0), t.root);
   EXPECT_EQ(t.root->back, nullptr);
@@ -285,7 +285,7 @@ TEST(Newick, AFailedReadLeavesTheTreeAsItWas) {
   Tree t;
   read_text(t, "(A,B);");
   EXPECT_THROW(read_text(t, "(C,(D,E));(F"), treeplot::RunStop);
-  ASSERT_EQ(t.node_count, 3);
+  ASSERT_EQ(t.nodes.size(), 3u);
   EXPECT_EQ(name_of(t.nodes[1]), "A");
 }
 
@@ -430,7 +430,7 @@ void expect_same_tree(const std::string& text) {
   testkit::read_tree_text(classic, text);
   Tree strict;
   read_text(strict, text);
-  ASSERT_EQ(strict.node_count, classic.node_count) << text;
+  ASSERT_EQ(strict.nodes.size(), classic.nodes.size()) << text;
   EXPECT_EQ(strict.tip_count, classic.tip_count) << text;
   EXPECT_EQ(strict.lengths_present, classic.lengths_present) << text;
 
@@ -520,7 +520,7 @@ TEST(Newick, DeepLadderReadsWithoutRecursion) {
   Tree t;
   read_text(t, ladder(100000));
   EXPECT_EQ(t.tip_count, 100001);
-  EXPECT_EQ(t.node_count, 200001);
+  EXPECT_EQ(t.nodes.size(), 200001u);
   EXPECT_EQ(t.root->subtree_tips, 100001);
   EXPECT_TRUE(t.lengths_present);
   // A is the deepest tip: 100,000 branches below the root.

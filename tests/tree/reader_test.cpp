@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Lengths,
 TEST(Reader, PreorderTableAndRings) {
   Tree t;
   read_tree_text(t, "((A,B),C);\n");
-  ASSERT_EQ(t.node_count, 5);
+  ASSERT_EQ(static_cast<int>(t.nodes.size()), 5);
   EXPECT_EQ(t.tip_count, 3);
   EXPECT_EQ(t.nodes[0], t.root);
   EXPECT_EQ(t.root->subtree_tips, 3);
@@ -166,7 +166,7 @@ TEST(Reader, SingleTipTree) {
   Tree t;
   read_tree_text(t, "A:1;\n");
   EXPECT_TRUE(t.root->tip);
-  EXPECT_EQ(t.node_count, 1);
+  EXPECT_EQ(static_cast<int>(t.nodes.size()), 1);
   EXPECT_EQ(t.tip_count, 1);
   EXPECT_TRUE(t.lengths_present);
   EXPECT_EQ(name_of(t.root), "A");
@@ -219,7 +219,7 @@ TEST(Reader, DeepLadderReadsWithoutRecursion) {
   Tree t;
   read_tree_text(t, ladder(100000));
   EXPECT_EQ(t.tip_count, 100001);
-  EXPECT_EQ(t.node_count, 200001);
+  EXPECT_EQ(static_cast<int>(t.nodes.size()), 200001);
   EXPECT_EQ(t.root->subtree_tips, 100001);
 }
 
@@ -230,9 +230,8 @@ TEST(Reader, WideTreeGrowsTheNodeTable) {
   Tree t;
   read_tree_text(t, s);
   EXPECT_EQ(t.tip_count, 200000);
-  EXPECT_EQ(t.node_count, 200001);
-  EXPECT_EQ(static_cast<int>(t.nodes.size()), t.node_count);
-  EXPECT_EQ(name_of(t.nodes[200000]), "t199999");
+  EXPECT_EQ(static_cast<int>(t.nodes.size()), 200001);
+    EXPECT_EQ(name_of(t.nodes[200000]), "t199999");
   EXPECT_TRUE(t.lengths_present);
 }
 

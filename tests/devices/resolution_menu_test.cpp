@@ -35,7 +35,7 @@ TEST(ResolutionMenus, FirstCharacterOfTheLineIsTheAnswer) {
   for (const Case& c : cases) {
     ScriptedRun run(c.answers);
     run.ctx.device.kind = c.kind;
-    plotter_parameters(run.ctx);
+    plotter_parameters(run.ctx.console, run.ctx.device);
     EXPECT_EQ(run.ctx.device.raster_width, c.raster_width) << c.answers;
     // Every answer line was used up: nothing is left for the next question.
     EXPECT_EQ(run.in.peek(), std::char_traits<char>::eof()) << c.answers;
@@ -48,7 +48,7 @@ TEST(ResolutionMenus, RefusedAnswersPrintNothing) {
       "1:  75 DPI\n2:  150 DPI\n3:  300 DPI\n\n";
   ScriptedRun run(" 1\n0\n\n9\n1\n");
   run.ctx.device.kind = K::laserjet;
-  plotter_parameters(run.ctx);
+  plotter_parameters(run.ctx.console, run.ctx.device);
   EXPECT_EQ(run.text(), laserjet_question);
   EXPECT_EQ(run.ctx.device.laserjet_dpi, 75);
 }

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "device_fixture.h"
-#include "devices/framing.h"
-#include "devices/pen.h"
 #include "run/driver.h"
 #include "testkit.h"
 
@@ -133,9 +131,9 @@ TEST(FigWidths, ThicknessAndDotRadiusRoundHalvesUp) {
   };
   for (const Case& c : cases) {
     FigRun run;
-    run.ctx.pen.line_width = c.width;
-    treeplot::plot(run.ctx, PenAction::pen_up, 10, 10);
-    treeplot::plot(run.ctx, PenAction::pen_down, 20, 10);
+    run.widths.line_width = c.width;
+    run.plot(PenAction::pen_up, 10, 10);
+    run.plot(PenAction::pen_down, 20, 10);
     const std::string want =
         std::string("2 1 0 ") + c.thickness + " 0 0 0 0 0.000 0 0\n" +
         "   10  596   20  596 9999 9999\n" + "1 3 0  1 0 0 0 21 0.00 1 0.0    10  596" +
@@ -147,44 +145,36 @@ TEST(FigWidths, ThicknessAndDotRadiusRoundHalvesUp) {
 
 TEST(FigWidths, PointsBelowThePageTopFlipToNegativeNumbers) {
   FigRun run;
-  run.ctx.pen.line_width = 0.0;
-  treeplot::plot(run.ctx, PenAction::pen_up, -3, 700);
-  treeplot::plot(run.ctx, PenAction::pen_down, 12345, 606);
+  run.widths.line_width = 0.0;
+  run.plot(PenAction::pen_up, -3, 700);
+  run.plot(PenAction::pen_down, 12345, 606);
   const std::string file = run.file();
   // 12345 fills its five columns; a blank keeps it apart from the -94.
   EXPECT_NE(file.find("   -3  -94 12345    0 9999 9999\n"), std::string::npos) << file;
 }
 
 TEST(PictWidths, HeaderAndPenSwitchSizesAreWholeAndNeverZero) {
-  // The header's size comes from the computed tree line width, so its cases
-  // keep clear of the halves; the pen switch takes the halves exactly.
+  // The header takes the tree line width in force, the pen switch the
+  // label width; halves round up.
   struct Case {
     double tree_width;
     int tree_size;
     double label_width;
     int label_size;
-  } cases[] = {{0.3, 1, 0.5, 1}, {0.04, 1, 1.5, 2}, {12.4, 12, 2.5, 3}, {3.7, 4, 0.0, 1}};
+  } cases[] = {{0.3, 1, 0.5, 1}, {0.04, 1, 1.5, 2}, {12.5, 13, 2.5, 3}, {3.7, 4, 0.0, 1}};
   for (const Case& c : cases) {
-    testkit::ScriptedRun run;
-    testkit::ScratchDir dir;
-    run.ctx.device.kind = PlotterKind::pict;
-    run.ctx.files.plot_file_name = dir.file("plotfile");
-    run.ctx.files.plot_file = std::fopen(run.ctx.files.plot_file_name.c_str(), "w");
-    run.ctx.geometry.char_height = 1.0;
-    run.ctx.geometry.scale = 1.0;
-    run.ctx.geometry.y_scale = c.tree_width / 0.18;
-    treeplot::init_plotter(run.ctx, 3);
-    run.ctx.pen.label_line_width = c.label_width;
-    treeplot::change_pen(run.ctx, PenChoice::label_pen);
-    std::fflush(run.ctx.files.plot_file);
-    const std::string got = testkit::read_file(run.ctx.files.plot_file_name);
+    device_fixture::DeviceRun run(PlotterKind::pict);
+    run.widths.tree_line_width = c.tree_width;
+    run.widths.line_width = c.tree_width;
+    run.widths.label_line_width = c.label_width;
+    run.start(3);
+    run.change_pen(PenChoice::label_pen);
+    const std::string got = run.file();
     ASSERT_EQ(got.size(), 548u) << c.tree_width;
     EXPECT_EQ(got.substr(538, 5), bytes({0x07, 0x00, c.tree_size, 0x00, c.tree_size}))
         << c.tree_width;
     EXPECT_EQ(got.substr(543, 5), bytes({0x07, 0x00, c.label_size, 0x00, c.label_size}))
         << c.label_width;
-    std::fclose(run.ctx.files.plot_file);
-    run.ctx.files.plot_file = nullptr;
   }
 }
 

@@ -20,7 +20,7 @@ bool exists(const char* name) {
 
 // The plot file's dialogue comes first, the tree file's second, and the
 // banner only once both files are open.
-TEST(RunOrderAudit, PlotFileDialogueThenTreeFileDialogueThenBanner) {
+TEST(RunOrder, PlotFileDialogueThenTreeFileDialogueThenBanner) {
   ScratchDir dir;
   testkit::copy_shipped_font();
   ASSERT_EQ(mkdir("plotfile", 0755), 0);  // cannot be opened for writing, even by root
@@ -41,7 +41,7 @@ TEST(RunOrderAudit, PlotFileDialogueThenTreeFileDialogueThenBanner) {
 }
 
 // A missing tree file does not undo the plot file made just before it.
-TEST(RunOrderAudit, PlotFileStaysCreatedWhileTheTreeFileIsAskedFor) {
+TEST(RunOrder, PlotFileStaysCreatedWhileTheTreeFileIsAskedFor) {
   ScratchDir dir;
   testkit::copy_shipped_font();
   ScriptedConsole io("");
@@ -54,7 +54,7 @@ TEST(RunOrderAudit, PlotFileStaysCreatedWhileTheTreeFileIsAskedFor) {
 
 // After the accepted menu: "Writing plot file ...\n" for every device that
 // writes one, nothing for the PC screen, then the closing lines.
-TEST(RunOrderAudit, ClosingLinesPerDevice) {
+TEST(RunOrder, ClosingLinesPerDevice) {
   struct Case {
     char letter;
     bool writes_plot_file;

@@ -73,9 +73,9 @@ TEST(ConsoleAnswers, SettingsMenuAnswerLine) {
   for (const Case& c : cases) {
     testkit::ScriptedRun run(c.answers);
     run.ctx.device.kind = PlotterKind::hp7470;
-    plotter_parameters(run.ctx);
-    set_startup_settings(run.ctx);
-    EXPECT_EQ(show_settings(run.ctx), c.result) << c.answers;
+    plotter_parameters(run.ctx.console, run.ctx.device);
+    set_startup_settings(run.ctx.settings, run.ctx.device, run.ctx.tree.lengths_present);
+    EXPECT_EQ(show_settings(treeplot::settings_dialogue(run.ctx)), c.result) << c.answers;
     std::string text = run.text();
     int seen = 0;
     for (std::size_t at = text.find(prompt); at != std::string::npos;

@@ -21,7 +21,7 @@ int child_count(const NodeRecord* p) {
   return k;
 }
 
-TEST(ReaderAudit, ShapesOfSmallTrees) {
+TEST(ReaderShapes, ShapesOfSmallTrees) {
   struct Case {
     const char* text;
     int node_count;
@@ -41,7 +41,7 @@ TEST(ReaderAudit, ShapesOfSmallTrees) {
     SCOPED_TRACE(c.text);
     Tree t;
     read_tree_text(t, c.text);
-    EXPECT_EQ(t.node_count, c.node_count);
+    EXPECT_EQ(static_cast<int>(t.nodes.size()), c.node_count);
     EXPECT_EQ(t.tip_count, c.tip_count);
     EXPECT_EQ(t.root->subtree_tips, c.tip_count);
     EXPECT_EQ(t.root->back, nullptr);
@@ -61,7 +61,7 @@ TEST(ReaderAudit, ShapesOfSmallTrees) {
   }
 }
 
-TEST(ReaderAudit, InteriorAndRootLengthsAreKept) {
+TEST(ReaderShapes, InteriorAndRootLengthsAreKept) {
   Tree t;
   read_tree_text(t, "(A:0.1,B:0.2,(C:0.3,D:0.4):0.5):3;\n");
   EXPECT_DOUBLE_EQ(t.root->length, 3.0);
@@ -71,7 +71,7 @@ TEST(ReaderAudit, InteriorAndRootLengthsAreKept) {
 }
 
 // Up to 30 characters are kept; the rest are read and dropped.
-TEST(ReaderAudit, NameLengthBoundary) {
+TEST(ReaderShapes, NameLengthBoundary) {
   for (int n : {1, 29, 30, 31, 35}) {
     SCOPED_TRACE(n);
     std::string name;

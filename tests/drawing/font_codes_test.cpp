@@ -14,7 +14,7 @@ using treeplot::StrokeFont;
 
 // The code is the header's second byte, taken unsigned, whatever it is: a
 // digit or a byte above 127 is a code, not part of a number.
-TEST(FontAudit, HeaderCodeByteIsTakenAsItStands) {
+TEST(FontCodes, HeaderCodeByteIsTakenAsItStands) {
   std::string text = "x\xe9 700 21 11\n-12135\n";
   text += " 7 701 21 13\n-12335\n";
   text += "   699 21 16\n-12635\n";
@@ -32,7 +32,7 @@ TEST(FontAudit, HeaderCodeByteIsTakenAsItStands) {
 
 // text_width counts only the first `count` characters, and characters
 // missing from the font add nothing even though they resolve to the space.
-TEST(FontAudit, TextWidthCases) {
+TEST(FontCodes, TextWidthCases) {
   StrokeFont font =
       font_from_text(" A 1 21 18\n-12835\n B 2 21 20\n-13035\n   699 21 16\n-12635\n");
   struct Case {

@@ -11,7 +11,7 @@ namespace {
 
 // An end already met on the console counts, although the console is never
 // read ahead.
-TEST(AtEndOfFileAudit, ConsoleWhoseEndWasMetIsAtItsEnd) {
+TEST(AtEndOfFile, ConsoleWhoseEndWasMetIsAtItsEnd) {
   EXPECT_EXIT(
       {
         if (std::freopen("/dev/null", "r", stdin) == nullptr) std::exit(2);
@@ -21,7 +21,7 @@ TEST(AtEndOfFileAudit, ConsoleWhoseEndWasMetIsAtItsEnd) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(AtEndOfFileAudit, ConsoleNotYetAtItsEndIsNotReadAhead) {
+TEST(AtEndOfFile, ConsoleNotYetAtItsEndIsNotReadAhead) {
   EXPECT_EXIT(
       {
         if (std::freopen("/dev/null", "r", stdin) == nullptr) std::exit(2);

@@ -1,0 +1,47 @@
+// The chosen output device and its surface: what the fitting, the plot and
+// the settings menu read about the device.
+#pragma once
+
+#include <cstdint>
+
+namespace treeplot {
+
+// Value 4 is not assigned to any device.
+enum class PlotterKind : uint8_t {
+  postscript = 0,
+  hp7470 = 1,
+  tektronix = 2,
+  pc_screen = 3,
+  houston = 5,
+  regis = 6,
+  epson = 7,
+  okidata = 8,
+  fig = 9,
+  prowriter = 10,
+  toshiba = 11,
+  pcx = 12,
+  laserjet = 13,
+  pict = 14,
+  rayshade = 15,
+  xbitmap = 16,
+  user_device = 17,
+};
+
+struct DeviceSettings {
+  PlotterKind kind = PlotterKind::postscript;
+  bool raster = false;
+  bool preview = false;
+  PlotterKind preview_kind = PlotterKind::postscript;
+  double paper_width = 0.0;  // cm, or pixels where the units per cm are 1
+  double paper_height = 0.0;
+  double x_units_per_cm = 0.0;
+  double y_units_per_cm = 0.0;
+  double origin_x = 0.0;
+  double origin_y = 0.0;
+  int32_t raster_width = 0;
+  int32_t strip_height = 0;  // rows per strip of a raster device
+  int32_t dump_rows = 0;     // rows per dump to the printer
+  int32_t laserjet_dpi = 0;
+};
+
+}  // namespace treeplot
