@@ -45,6 +45,7 @@ struct DeviceFacts {
   int32_t dump_rows;
   DeviceQuestions questions;  // null: nothing to ask
   DeviceMaker make;
+  const char* name;  // the device's name on the command line
 };
 
 // Every row, in the order of the device menu.
