@@ -15,6 +15,7 @@ namespace treeplot {
 class Console;
 class Sink;
 struct PlotGeometry;
+struct DrawingSettings;
 
 // The shared pen record: the line widths a plot starts with and the one in
 // force, in device units.
@@ -36,6 +37,9 @@ struct DeviceContext {
   const PlotGeometry& geometry;
   const PenWidths& widths;
   DeviceRole role = DeviceRole::plot;
+  // The user's drawing settings, for a device whose start depends on them
+  // (the scene's backdrop plane); null where nobody gave them.
+  const DrawingSettings* drawing = nullptr;
 };
 
 class Device {
@@ -69,6 +73,7 @@ class Device {
   const PlotGeometry& geometry() const { return context_.geometry; }
   const PenWidths& widths() const { return context_.widths; }
   bool previewing() const { return context_.role == DeviceRole::preview; }
+  const DrawingSettings* drawing() const { return context_.drawing; }
 
  private:
   DeviceContext context_;

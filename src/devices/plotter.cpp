@@ -6,6 +6,7 @@
 #include "base/sink.h"
 #include "devices/catalogue.h"
 #include "layout/geometry.h"
+#include "scene/scene.h"
 
 namespace treeplot {
 
@@ -42,9 +43,13 @@ void DevicePen::change_pen(PenChoice which) {
 
 namespace {
 
-PenWidths starting_widths(const PlotGeometry& g) {
+PenWidths starting_widths(PlotterKind kind, const PlotGeometry& g) {
   PenWidths w;
   w.tree_line_width = tree_line_width_for(g);
+  // A scene's branches are thicker than on paper; the labels keep theirs.
+  if (kind == PlotterKind::rayshade) {
+    w.tree_line_width = scene_tree_line_width(g.char_height * g.y_scale * g.scale);
+  }
   w.label_line_width = label_line_width_for(g);
   w.line_width = w.tree_line_width;
   return w;
@@ -53,9 +58,10 @@ PenWidths starting_widths(const PlotGeometry& g) {
 }  // namespace
 
 Plotter::Plotter(PlotterKind kind, Sink& sink, Console& console, const DeviceSettings& settings,
-                 const PlotGeometry& geometry, DeviceRole role)
-    : widths_(starting_widths(geometry)),
-      device_(make_device(kind, DeviceContext{sink, console, settings, geometry, widths_, role})),
+                 const PlotGeometry& geometry, DeviceRole role, const DrawingSettings* drawing)
+    : widths_(starting_widths(kind, geometry)),
+      device_(make_device(
+          kind, DeviceContext{sink, console, settings, geometry, widths_, role, drawing})),
       pen_(*device_, widths_, device_facts(kind).single_pen) {}
 
 void Plotter::draw(const std::function<void(Pen&)>& picture) {

@@ -1,22 +1,75 @@
-// The Rayshade scene file. Its surface is the scene's resolution in pixels,
-// one unit per "cm". The scene writer (every line as cylinders and spheres)
-// is not part of this version: the plot file stays empty.
+// The Rayshade ray-tracer scene file: a thin device over ScenePlot. Its
+// questions run the scene dialogue and keep what it settles; its surface is
+// the image in pixels, one unit per "cm", so the layout's centimetres (and
+// the margins) are pixels of the image.
 #include <memory>
 
 #include "devices/device.h"
+#include "layout/settings.h"
+#include "scene/scene.h"
 
 namespace treeplot {
 
-void rayshade_questions(Console&, DeviceSettings& d) {
-  // The scene's default resolution; the scene dialogue comes with the scene.
-  d.x_units_per_cm = 1.0;
-  d.y_units_per_cm = 1.0;
-  d.paper_width = 512.0;
-  d.paper_height = 512.0;
+void rayshade_questions(Console& console, DeviceSettings& d) {
+  // The dialogue starts from the start values every time it runs.
+  d.scene = SceneSettings{};
+  run_scene_dialogue(console, d.preview_kind == PlotterKind::tektronix, d.scene);
+  const SceneSurface surface = scene_surface(d.scene);
+  d.x_units_per_cm = surface.x_units_per_cm;
+  d.y_units_per_cm = surface.y_units_per_cm;
+  d.paper_width = surface.paper_width;
+  d.paper_height = surface.paper_height;
 }
 
+namespace {
+
+ScenePlotSetup plot_setup(const DeviceSettings& settings, const DrawingSettings* drawing,
+                          const PenWidths& widths, int32_t tip_count) {
+  ScenePlotSetup setup;
+  setup.tree_line_width = widths.tree_line_width;
+  setup.label_line_width = widths.label_line_width;
+  if (drawing != nullptr) {
+    setup.vertical_margin = drawing->vertical_margin;
+    setup.grows_horizontally = drawing->grows_horizontally;
+  } else {
+    setup.vertical_margin = 0.08 * settings.paper_height;  // the start-up margin
+  }
+  setup.paper_height = settings.paper_height;
+  setup.tip_count = tip_count;
+  return setup;
+}
+
+class RayshadeDevice final : public Device {
+ public:
+  using Device::Device;
+
+  // The header comes first in the file: the same bytes as if it had been
+  // written when the dialogue ended, but the plot file is only opened for
+  // the plot itself.
+  void start(int32_t tip_count) override {
+    write_scene_header(sink(), settings().scene);
+    plot_ = std::make_unique<ScenePlot>(
+        sink(), plot_setup(settings(), drawing(), widths(), tip_count));
+    plot_->start();
+  }
+  void pen(PenAction action, double x, double y) override {
+    if (plot_) plot_->pen(action, x, y);
+  }
+  void pen_changed(PenChoice which) override {
+    if (plot_) plot_->pen_changed(which);
+  }
+  void finish() override {
+    if (plot_) plot_->finish();
+  }
+
+ private:
+  std::unique_ptr<ScenePlot> plot_;
+};
+
+}  // namespace
+
 std::unique_ptr<Device> make_rayshade_device(const DeviceContext& context) {
-  return std::make_unique<Device>(context);
+  return std::make_unique<RayshadeDevice>(context);
 }
 
 }  // namespace treeplot

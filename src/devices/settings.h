@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "scene/scene.h"
+
 namespace treeplot {
 
 // Value 4 is not assigned to any device.
@@ -42,6 +44,9 @@ struct DeviceSettings {
   int32_t strip_height = 0;  // rows per strip of a raster device
   int32_t dump_rows = 0;     // rows per dump to the printer
   int32_t laserjet_dpi = 0;
+  // What the scene dialogue settled: colours and image size for the scene
+  // header, which the device writes at the start of its plot file.
+  SceneSettings scene;
 };
 
 }  // namespace treeplot

@@ -123,7 +123,8 @@ void run(RunContext& ctx) {
   const DeviceFacts& facts = device_facts(ctx.device.kind);
   if (facts.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
-  Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry);
+  Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,
+                  &ctx.settings);
   plotter.start(ctx.tree.tip_count);
   if (facts.writes_plot_file) con.print("Writing plot file ...\n");
 
