@@ -131,7 +131,7 @@ TEST(PlotterParameters, EveryDeviceTable) {
       {K::pcx, "3\n", false, 1024 / 21.16, 768 / 15.88, 21.16, 15.88, 1024, 10, 10},
       {K::laserjet, "3\n", false, 118.11023622, 118.11023622, 21.59, 27.94, 2550, 20, 20},
       {K::pict, "", false, 28.346456693, 28.346456693, 19.05, 25.4, 0, 0, 0},
-      {K::rayshade, "", false, 1, 1, 512, 512, 0, 0, 0},
+      {K::rayshade, "Y\n", false, 1, 1, 512, 512, 0, 0, 0},
       {K::xbitmap, "640\n480\n", false, 1, 1, 640, 480, 640, 10, 10},
       {K::user_device, "", true, 0, 0, 0, 0, 0, 0, 0},
   };
@@ -351,13 +351,42 @@ TEST(PcScreen, ModeForEachAdapter) {
   }
 }
 
-TEST(Rayshade, DefaultSceneSurfaceWritesNothing) {
-  ScriptedRun run;
+// The scene dialogue runs as the device's questions; its resolution is the
+// surface, and the settings wait in the device record for the plot.
+TEST(Rayshade, SceneDialogueSetsTheSurfaceInPixels) {
+  ScriptedRun run("4\n640\n480\n1\nr\nY\n");
   run.ctx.device.kind = K::rayshade;
+  run.ctx.device.scene.names_color = 7;  // left from an earlier run: reset
   plotter_parameters(run.ctx.console, run.ctx.device);
-  EXPECT_EQ(run.text(), "");
-  EXPECT_EQ(run.ctx.device.paper_width, 512.0);
-  EXPECT_EQ(run.ctx.device.paper_height, 512.0);
+  EXPECT_NE(run.text().find(" (4)               Resolution:  640 X 480\n"), std::string::npos);
+  EXPECT_EQ(run.ctx.device.paper_width, 640.0);
+  EXPECT_EQ(run.ctx.device.paper_height, 480.0);
+  EXPECT_EQ(run.ctx.device.x_units_per_cm, 1.0);
+  EXPECT_EQ(run.ctx.device.y_units_per_cm, 1.0);
+  EXPECT_EQ(run.ctx.device.scene.tree_color, 2);
+  EXPECT_EQ(run.ctx.device.scene.names_color, 4);
+  EXPECT_EQ(run.ctx.device.scene.x_resolution, 640);
+}
+
+// On a Tektronix preview the page is cleared with ESC FF, else with line ends.
+TEST(Rayshade, SceneDialogueClearsThePreviewScreen) {
+  for (const bool tektronix : {false, true}) {
+    ScriptedRun run("Y\n");
+    run.ctx.device.kind = K::rayshade;
+    run.ctx.device.preview = tektronix;
+    run.ctx.device.preview_kind = tektronix ? K::tektronix : K::postscript;
+    plotter_parameters(run.ctx.console, run.ctx.device);
+    const std::string clear = tektronix ? std::string("\x1b\f") : std::string(24, '\n');
+    EXPECT_EQ(run.text().substr(0, clear.size() + 9), clear + "Settings ") << tektronix;
+  }
+}
+
+TEST(Rayshade, EndOfInputInTheSceneDialogueStopsTheRun) {
+  for (const char* answers : {"", "4\n640\n", "1\n"}) {
+    ScriptedRun run(answers);
+    run.ctx.device.kind = K::rayshade;
+    EXPECT_THROW(plotter_parameters(run.ctx.console, run.ctx.device), RunStop) << answers;
+  }
 }
 
 }  // namespace

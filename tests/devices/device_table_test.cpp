@@ -96,10 +96,9 @@ TEST(DeviceTable, EveryMakerMakesAWorkingDevice) {
     run.change_pen(treeplot::PenChoice::tree_pen);
     run.finish();
     const std::string file = run.file();
-    // The raster printers and the screen, the scene and the empty slot have
-    // nothing to write yet; every vector device that writes a plot file does.
+    // The raster printers and the screen and the empty slot have nothing to
+    // write yet; every vector device that writes a plot file, and the scene, do.
     const bool writes_now = !row.raster && row.writes_plot_file &&
-                            row.kind != PlotterKind::rayshade &&
                             row.kind != PlotterKind::user_device;
     EXPECT_EQ(!file.empty(), writes_now) << file.size();
     // A text device writes text: no byte of a binary kind's control range

@@ -118,9 +118,20 @@ case_ preview-asked "$small" 'L\nI\nY\n'
 case_ empty-fontfile "$small" 'L\nN\nY\n'
 : > "$cases/empty-fontfile/fontfile"
 
+# The ray-tracer scene: the dialogue accepted at once, both growth
+# directions, with labels and with a character height so small that the
+# label strokes vanish (the branches stay, at the thinnest radius), one tip
+# growing to the right, and every setting changed through the dialogue with
+# answers it asks again.
+case_ device-rayshade "$small" 'R\nN\nY\nY\n'
+case_ scene-horizontal "$small" 'R\nN\nY\n1\nY\n'
+case_ scene-no-labels "$small" 'R\nN\nY\n9\n1e-7\nY\n'
+case_ scene-no-labels-horizontal "$small" 'R\nN\nY\n1\n9\n1e-7\nY\n'
+case_ scene-one-tip-horizontal 'A:1;' 'R\nN\nY\n1\nY\n'
+case_ scene-settings-changed "$small" 'R\nN\n7\nn\nx\n1\n1\nx\ng\n2\nR\n3\nv\n4\nabc\n0\n320\n-5\n240\nyes\nY\n'
+
 # The devices that do not write a drawing yet, as they behave today.
 case_ device-user-slot "$small" 'U\nN\nY\n'
-case_ device-rayshade "$small" 'R\nN\nY\n'
 case_ device-pc-screen "$small" 'I\nN\nY\n'
 case_ device-laserjet "$small" 'J\nN\n4\n2\nY\n'
 case_ device-epson "$small" 'E\nN\nY\n'

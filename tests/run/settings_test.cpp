@@ -87,7 +87,7 @@ TEST(StartupSettings, Values) {
 }
 
 TEST(StartupSettings, ResetsEverythingButTheFontName) {
-  ScriptedRun run;
+  ScriptedRun run("Y\n");  // accepts the scene settings
   run.ctx.device.kind = K::rayshade;
   plotter_parameters(run.ctx.console, run.ctx.device);
   DrawingSettings& s = run.ctx.settings;
@@ -305,7 +305,8 @@ TEST(ChangeSetting, MarginsDialogueText) {
 }
 
 TEST(ChangeSetting, MarginsInPixelsForTheRayTracer) {
-  MenuRun run(K::rayshade, true, "0\n100\nY\n");
+  MenuRun run(K::rayshade, true, "Y\n0\n100\nY\n");
+  run.out.str("");  // the scene dialogue, answered "Y"
   change_setting(treeplot::settings_dialogue(run.ctx), 5);
   EXPECT_EQ(run.text(),
             "\nThe tree will be drawn to fit in a rectangle which has \n"

@@ -290,6 +290,41 @@ TEST(ScenePlot, ZeroLineWidthsGiveNoPrimitives) {
   labels_zero.expect_sound();
 }
 
+// A stroke whose ends read the same in the "%6.3f" fields would be a
+// degenerate cylinder, which Rayshade drops with a warning: a label of a
+// tiny character height writes nothing at all, and no label object.
+TEST(ScenePlot, StrokesShorterThanTheWrittenDigitsWriteNothing) {
+  Scene s(setup(1.0, 0.5));
+  ScenePlot& p = s.plot;
+  p.pen(up, 1, 1);
+  p.pen(down, 5, 1);
+  p.pen(down, 5.0004, 1);  // reads 5.000 like its start
+  p.pen_changed(PenChoice::label_pen);
+  p.pen(up, 10, 10);
+  p.pen(down, 10.0001, 10.0002);
+  p.pen(down, 10.0002, 10.0001);
+  p.pen_changed(PenChoice::tree_pen);
+  p.finish();
+  EXPECT_EQ(s.body(),
+            "plane backcolor 0 0 40.9600 0 0 1\n"
+            "\nname tree\n"
+            "grid 22 22 22\n"
+            "cylinder 0.9999900  1.000 0  1.000  5.000 0  1.000\n"
+            "sphere 0.9999900  5.000 0  1.000\n"
+            "end\n\n"
+            "object treecolor tree\n");
+  s.expect_sound();
+  // The next stroke reaching a thousandth further is written again.
+  Scene t(setup(1.0, 0.5));
+  t.plot.pen(up, 1, 1);
+  t.plot.pen(down, 1.0004, 1);
+  t.plot.pen(down, 1.0006, 1);
+  t.plot.finish();
+  EXPECT_NE(t.body().find("cylinder 0.9999900  1.000 0  1.000  1.001 0  1.000\n"),
+            std::string::npos)
+      << t.body();
+}
+
 TEST(ScenePlot, NoPointThatIsNotANumberReachesTheScene) {
   Scene s(setup(1.0, 0.5));
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -374,6 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"degenerate sphere", "name tree\ngrid 2 2 2\nsphere 0.0000090 0 0 0\nend\n"},
         BadScene{"singular cylinder",
                  "name t\ngrid 2 2 2\ncylinder 0.0000100 0 0 0 0.5 0 0\nend\n"},
+        BadScene{"degenerate cylinder",
+                 "name t\ngrid 2 2 2\ncylinder 1 2 0 3 2 0 3\nsphere 1 0 0 0\nend\n"},
         BadScene{"nan", "plane backcolor 0 0 nan 0 0 1\n"},
         BadScene{"inf", "name t\ngrid 2 2 2\ncylinder 1 0 0 0 inf 0 0\nend\n"},
         BadScene{"undefined surface", "plane greencolor 0 0 1 0 0 1\n"},
