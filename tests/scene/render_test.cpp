@@ -3,9 +3,12 @@
 // the tree (and the names) stand in the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,5 +263,115 @@ TEST(SceneRender, CylindersAtTheSmallestRadiusRender) {
   ASSERT_TRUE(render(sink.bytes(), pic));
   EXPECT_GE(share(pic, 4, label_box), 0.6);
 }
+
+// Whole runs of the program: its scene files pass the checker, render, and
+// show the tree's colour where the tree's cylinders stand.
+struct Cylinder {
+  double x0, z0, x1, z1;
+};
+
+// The cylinders of the named object, as the scene file gives them.
+std::vector<Cylinder> cylinders_of(const std::string& scene, const std::string& object) {
+  std::vector<Cylinder> found;
+  std::istringstream in(scene);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("name ", 0) == 0) inside = line == "name " + object;
+    if (line == "end") inside = false;
+    if (!inside || line.rfind("cylinder ", 0) != 0) continue;
+    std::istringstream fields(line.substr(9));
+    double r = 0, y0 = 0, y1 = 0;
+    Cylinder c{};
+    fields >> r >> c.x0 >> y0 >> c.z0 >> c.x1 >> y1 >> c.z1;
+    found.push_back(c);
+  }
+  return found;
+}
+
+// The share of the object's longer cylinders whose middle shows the
+// colour within a few pixels. The camera looks at the tree's plane from
+// in front, one pixel to about one unit, row 0 at the top.
+double share_hit(const Picture& pic, const std::vector<Cylinder>& cylinders, int colour) {
+  int tried = 0;
+  int hit = 0;
+  for (const Cylinder& c : cylinders) {
+    if (std::hypot(c.x1 - c.x0, c.z1 - c.z0) < 6) continue;
+    const int x = static_cast<int>(std::lround((c.x0 + c.x1) / 2));
+    const int y = pic.height - 1 - static_cast<int>(std::lround((c.z0 + c.z1) / 2));
+    ++tried;
+    const int l = std::max(0, x - 3), r = std::min(pic.width - 1, x + 3);
+    const int t = std::max(0, y - 3), b = std::min(pic.height - 1, y + 3);
+    if (l <= r && t <= b && pixels_of(pic, colour, l, t, r, b) > 0) ++hit;
+  }
+  return tried == 0 ? 0.0 : static_cast<double>(hit) / tried;
+}
+
+struct WholeRun {
+  const char* what;
+  int tree, names, background;
+  bool horizontal;
+  bool labels;  // false: a character height so small the labels vanish
+};
+
+std::string colour_answers(const WholeRun& w) {
+  const char letters[] = "WROYGBV";
+  std::string a = "R\nN\n";
+  a += std::string("1\n") + letters[w.tree - 1] + "\n";
+  a += std::string("2\n") + letters[w.names - 1] + "\n";
+  a += std::string("3\n") + letters[w.background - 1] + "\n";
+  a += "4\n128\n128\nY\n";
+  if (w.horizontal) a += "1\n";
+  if (!w.labels) a += "9\n1e-7\n";
+  return a + "Y\n";
+}
+
+class SceneWholeRun : public ::testing::TestWithParam<WholeRun> {};
+
+TEST_P(SceneWholeRun, PlotFileRendersWithTheTreeInItsColour) {
+  REQUIRE_RENDERER();
+  const WholeRun& w = GetParam();
+  testkit::ScratchDir dir;
+  testkit::write_file(dir.file("treefile"), "((A:1,B:2):1,(C:1.5,D:0.5):0.5,E:2);\n");
+  testkit::copy_shipped_font(dir.path());
+  testkit::write_file(dir.file("answers"), colour_answers(w));
+  std::string console;
+  ASSERT_EQ(testkit::run_command("cd '" + dir.path() + "' && timeout 120 '" +
+                                     testkit::binary_dir() + "/treeplot' < answers",
+                                 &console),
+            0)
+      << console;
+  const std::string scene = testkit::read_file(dir.file("plotfile"));
+  const scene_check::SceneReport report = scene_check::check_scene(scene);
+  ASSERT_TRUE(report.sound()) << scene_check::describe(report);
+  EXPECT_EQ(report.defined.size(), w.labels ? 2u : 1u) << scene;
+  Picture pic;
+  ASSERT_TRUE(render(scene, pic));
+  ASSERT_EQ(pic.width, 128);
+  ASSERT_EQ(pic.height, 128);
+  const std::vector<Cylinder> tree = cylinders_of(scene, "tree");
+  ASSERT_GE(tree.size(), 8u);
+  // The floor in front of the tree's plane fills the bottom rows.
+  EXPECT_GE(share_of(pic, w.background, 4, 120, 20, 126), 0.6) << w.what;
+  if (w.labels) {
+    EXPECT_GE(share_hit(pic, tree, w.tree), 0.8) << w.what;
+    EXPECT_GT(pixels_of(pic, w.names, 0, 0, 127, 127), 0) << w.what;
+  } else {
+    // The branches are a multiple of the character height too: at the
+    // thinnest radius they are far below a pixel, and nothing shows.
+    EXPECT_EQ(pixels_of(pic, w.tree, 0, 0, 127, 127), 0) << w.what;
+    EXPECT_EQ(pixels_of(pic, w.names, 0, 0, 127, 127), 0) << w.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTrees, SceneWholeRun,
+    ::testing::Values(WholeRun{"vertical, labels", 6, 4, 1, false, true},
+                      WholeRun{"horizontal, labels", 2, 5, 1, true, true},
+                      WholeRun{"vertical, no labels", 5, 2, 3, false, false},
+                      WholeRun{"horizontal, no labels", 7, 1, 4, true, false},
+                      WholeRun{"vertical, labels, white tree", 1, 3, 6, false, true},
+                      WholeRun{"horizontal, labels, orange tree", 3, 7, 5, true, true},
+                      WholeRun{"vertical, labels, yellow tree", 4, 6, 2, false, true}));
 
 }  // namespace
