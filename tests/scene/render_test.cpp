@@ -264,6 +264,48 @@ TEST(SceneRender, CylindersAtTheSmallestRadiusRender) {
   EXPECT_GE(share(pic, 4, label_box), 0.6);
 }
 
+// The README shows the example tree rendered as a scene; the picture must
+// still be what the program's plot file renders to, with the answers the
+// README gives.
+TEST(SceneRender, ReadmePictureIsTheExampleTreeAsRenderedNow) {
+  REQUIRE_RENDERER();
+  if (testkit::run_command("command -v pngtopnm") != 0) GTEST_SKIP() << "no pngtopnm (netpbm)";
+  testkit::ScratchDir dir;
+  const std::string src = testkit::source_dir();
+  testkit::write_file(dir.file("treefile"), testkit::read_file(src + "/examples/treefile"));
+  testkit::copy_shipped_font(dir.path());
+  testkit::write_file(dir.file("answers"), "R\nN\n4\n640\n480\nY\nY\n");
+  std::string log;
+  ASSERT_EQ(testkit::run_command("cd '" + dir.path() + "' && timeout 120 '" +
+                                     testkit::binary_dir() + "/treeplot' < answers",
+                                 &log),
+            0)
+      << log;
+  Picture fresh;
+  ASSERT_TRUE(render(testkit::read_file(dir.file("plotfile")), fresh));
+  ASSERT_EQ(testkit::run_command("pngtopnm '" + src + "/docs/gallery-rayshade.png' > '" +
+                                     dir.file("shown.ppm") + "'",
+                                 &log),
+            0)
+      << log;
+  Picture shown;
+  ASSERT_TRUE(read_ppm(dir.file("shown.ppm"), shown)) << "docs/gallery-rayshade.png";
+  ASSERT_EQ(shown.width, fresh.width);
+  ASSERT_EQ(shown.height, fresh.height);
+  int same = 0;
+  int tree = 0;
+  for (int y = 0; y < fresh.height; ++y) {
+    for (int x = 0; x < fresh.width; ++x) {
+      const int c = nearest_colour(fresh.at(x, y));
+      same += c == nearest_colour(shown.at(x, y)) ? 1 : 0;
+      tree += c == 6 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(same, fresh.width * fresh.height * 98 / 100)
+      << "the README picture is stale: render the example tree again";
+  EXPECT_GE(tree, 1000);  // the blue tree is there
+}
+
 // Whole runs of the program: its scene files pass the checker, render, and
 // show the tree's colour where the tree's cylinders stand.
 struct Cylinder {
