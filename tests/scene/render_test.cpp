@@ -306,6 +306,28 @@ TEST(SceneRender, ReadmePictureIsTheExampleTreeAsRenderedNow) {
   EXPECT_GE(tree, 1000);  // the blue tree is there
 }
 
+// The scene files kept as golden cases are the program's own output too:
+// each passes the checker and renders.
+TEST(SceneRender, GoldenScenesPassTheCheckerAndRender) {
+  REQUIRE_RENDERER();
+  std::string list;
+  ASSERT_EQ(testkit::run_command("grep -l -x 'report verbose' '" + testkit::source_dir() +
+                                     "'/tests/golden/cases/*/plotfile",
+                                 &list),
+            0);
+  std::istringstream paths(list);
+  std::string path;
+  int scenes = 0;
+  while (std::getline(paths, path)) {
+    SCOPED_TRACE(path);
+    const std::string scene = testkit::read_file(path);
+    Picture pic;
+    EXPECT_TRUE(render(scene, pic));
+    ++scenes;
+  }
+  EXPECT_GE(scenes, 6);
+}
+
 // Whole runs of the program: its scene files pass the checker, render, and
 // show the tree's colour where the tree's cylinders stand.
 struct Cylinder {
