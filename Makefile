@@ -36,11 +36,13 @@ test: build
 test-quick: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
 
-# The same tests under the address and undefined-behaviour sanitizers.
+# The same tests under the address and undefined-behaviour sanitizers, but
+# the long ones: under the sanitizers they take minutes, and the release
+# build of `make test` runs them.
 sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREEPLOT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE long
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 fuzz:

@@ -1,10 +1,15 @@
 // TREEPLOT: draws one rooted tree from the tree file onto the chosen device.
+#include <csignal>
 #include <iostream>
 
 #include "base/console.h"
 #include "run/driver.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG, which the run
+  // reports naming the plot file, instead of the signal ending the program
+  // with a cut-off plot file and no word said.
+  std::signal(SIGXFSZ, SIG_IGN);
   treeplot::Console console(std::cin, std::cout);
   return treeplot::run_program(console, argc > 0 ? argv[0] : "treeplot");
 }

@@ -1,6 +1,10 @@
 // File opening with its retry dialogue, and the memory stop.
 #include "base/files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,8 +16,64 @@ namespace treeplot {
 void RunFiles::close_all() {
   if (plot_file != nullptr) std::fclose(plot_file);
   plot_file = nullptr;
+  if (!plot_temp_name.empty()) ::unlink(plot_temp_name.c_str());
+  plot_temp_name.clear();
   if (tree_file != nullptr) std::fclose(tree_file);
   tree_file = nullptr;
+}
+
+namespace {
+FileIdentity identity_from(const struct stat& st) {
+  FileIdentity id;
+  id.known = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  return id;
+}
+}  // namespace
+
+FileIdentity identity_of_name(const std::string& name) {
+  struct stat st {};
+  if (name.empty() || ::stat(name.c_str(), &st) != 0) return FileIdentity{};
+  return identity_from(st);
+}
+
+FileIdentity identity_of_stream(std::FILE* stream) {
+  struct stat st {};
+  const int fd = stream != nullptr ? ::fileno(stream) : -1;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return FileIdentity{};
+  return identity_from(st);
+}
+
+std::string ask_new_file_name(Console& console) {
+  std::string name;
+  while (name.empty()) {
+    console.print("Please enter a new filename>");
+    name = console.read_line("the new file name");
+  }
+  return name;
+}
+
+std::FILE* open_input_with_retry(Console& console, const RunFiles& files, const char* default_name,
+                                 const std::string& program_name, std::string* opened_name) {
+  std::string name = default_name;
+  for (;;) {
+    console.flush();  // a FIFO's open waits: the question must be shown
+    std::FILE* f = files.open_input ? files.open_input(name) : std::fopen(name.c_str(), "r");
+    if (f != nullptr && files.plot_identity.same_as(identity_of_stream(f))) {
+      // Reading the plot file as input would read what the run then
+      // replaces with its drawing.
+      std::fclose(f);
+      console.print("%s:  can't read %s: it is the plot file\n", program_name.c_str(),
+                    name.c_str());
+    } else if (f != nullptr) {
+      if (opened_name != nullptr) *opened_name = name;
+      return f;
+    } else {
+      console.print("%s:  can't read %s\n", program_name.c_str(), name.c_str());
+    }
+    name = ask_new_file_name(console);
+  }
 }
 
 std::FILE* open_file_with_retry(Console& console, const char* default_name, const char* mode,
@@ -35,11 +95,7 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
     } else {
       continue;  // no caller opens with another mode
     }
-    name.clear();
-    while (name.empty()) {
-      console.print("Please enter a new filename>");
-      name = console.read_line("the new file name");
-    }
+    name = ask_new_file_name(console);
   }
 }
 

@@ -2,25 +2,67 @@
 // part of the program may need: exhausted memory and the end-of-file look-ahead.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace treeplot {
 
 class Console;
 
+// Which file a name or a stream is: the device and inode pair.
+struct FileIdentity {
+  bool known = false;  // false for a name that names nothing, a stream in memory
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool same_as(const FileIdentity& other) const {
+    return known && other.known && device == other.device && inode == other.inode;
+  }
+};
+FileIdentity identity_of_name(const std::string& name);
+FileIdentity identity_of_stream(std::FILE* stream);
+
+// Opens an input file by name for reading; nullptr when it does not open
+// (errno tells why). Tests and the whole-run fuzz target serve the tree and
+// the font from memory through this; a run leaves it empty and opens files.
+using InputOpener = std::function<std::FILE*(const std::string& name)>;
+
 struct RunFiles {
   RunFiles() = default;
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
   ~RunFiles() { close_all(); }
+  // Closes every stream unchecked and removes an unfinished temporary plot
+  // file: the way out of a run that stops. A plot file that was there
+  // before is left as it was.
   void close_all();
 
   std::FILE* plot_file = nullptr;  // text mode "w"; some devices reopen it "wb"
   std::FILE* tree_file = nullptr;  // text mode "r"
   std::string plot_file_name;      // the name the plot file was opened under
+  // A regular plot file is written to this temporary file beside it, and
+  // moved onto plot_file_target when the run has succeeded. Both are empty
+  // when the plot file (a device, a pipe, a terminal) is written directly.
+  std::string plot_temp_name;
+  std::string plot_file_target;  // the plot file's path with symbolic links resolved
+  // The plot file as it stood when it was chosen (unknown when there was
+  // none): no input file may be the same file.
+  FileIdentity plot_identity;
+  InputOpener open_input;  // empty: std::fopen(name, "r")
 };
+
+// Opens an input file (`what`: "tree file", "font file") with the retry
+// dialogue of open_file_with_retry, through files.open_input. A name that
+// opens the plot file itself is refused ("<program>:  can't read <name>: it
+// is the plot file") and another name is asked for.
+std::FILE* open_input_with_retry(Console& console, const RunFiles& files, const char* default_name,
+                                 const std::string& program_name, std::string* opened_name);
+
+// Asks "Please enter a new filename>" until a non-empty line is typed.
+std::string ask_new_file_name(Console& console);
 
 // Opens `default_name` with `mode` ("r" or "w"); when that fails, says so and
 // asks for other names until one opens. Returns the open stream; when

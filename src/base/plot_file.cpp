@@ -1,21 +1,150 @@
 #include "base/plot_file.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "base/console.h"
 #include "base/files.h"
+#include "base/sink.h"
 #include "base/stop.h"
 
 namespace treeplot {
 
+namespace {
+
+// The folder part of a path ("." for a bare name) and the last part.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+std::string last_part_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path with every symbolic link resolved, so that the temporary file is
+// made beside the file itself and the move replaces the file, not the link.
+std::string resolved(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : path;
+}
+
+// Makes a new temporary file beside `target` (mode 0666 less the umask,
+// as the plot file itself would get). Returns its descriptor, or -1.
+int make_temporary(const std::string& target, std::string& temp_name) {
+  const std::string stem =
+      folder_of(target) + "/." + last_part_of(target) + ".treeplot-" + std::to_string(::getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_name = stem + "-" + std::to_string(attempt);
+    const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  temp_name.clear();
+  return -1;
+}
+
+// One attempt at the name; true when files now hold the open plot file.
+bool try_plot_file(RunFiles& files, const std::string& name) {
+  struct stat st {};
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  const bool missing = !exists && errno == ENOENT;
+  struct stat link {};
+  const bool dangling_link = missing && ::lstat(name.c_str(), &link) == 0;
+  if ((exists && S_ISREG(st.st_mode)) || (missing && !dangling_link)) {
+    // A file that is there must be writable now, as the run would find
+    // when it replaces it; opening it without O_TRUNC changes nothing.
+    if (exists) {
+      const int probe = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (probe < 0) return false;
+      ::close(probe);
+    }
+    const std::string target = exists ? resolved(name) : name;
+    std::string temp_name;
+    const int fd = make_temporary(target, temp_name);
+    if (fd >= 0) {
+      if (exists) {
+        // The replacement keeps the old file's permissions and, where the
+        // run may set it, its owner.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* not ours to give */ }
+        ::fchmod(fd, st.st_mode & 07777);
+      }
+      std::FILE* f = ::fdopen(fd, "w");
+      if (f == nullptr) {
+        ::close(fd);
+        ::unlink(temp_name.c_str());
+        return false;
+      }
+      files.plot_file = f;
+      files.plot_temp_name = temp_name;
+      files.plot_file_target = target;
+      files.plot_identity = exists ? identity_of_name(name) : FileIdentity{};
+      return true;
+    }
+    // A folder where no new file can be made: a file already there that
+    // may be written is written in place, as it always was.
+    if (!exists) return false;
+  }
+  std::FILE* f = std::fopen(name.c_str(), "w");
+  if (f == nullptr) return false;
+  files.plot_file = f;
+  files.plot_temp_name.clear();
+  files.plot_file_target.clear();
+  files.plot_identity = identity_of_stream(f);
+  return true;
+}
+
+}  // namespace
+
+void open_plot_file(Console& console, RunFiles& files, const std::string& default_name,
+                    const std::string& program_name, const std::vector<GuardedInput>& inputs) {
+  std::string name = default_name;
+  for (;;) {
+    console.flush();  // a FIFO's open waits: the question must be shown
+    const FileIdentity id = identity_of_name(name);
+    const GuardedInput* same = nullptr;
+    for (const GuardedInput& input : inputs) {
+      if (id.same_as(identity_of_name(input.name))) same = &input;
+    }
+    if (same != nullptr) {
+      console.print("%s: can't write %s: it is the %s\n", program_name.c_str(), name.c_str(),
+                    same->role.c_str());
+    } else if (try_plot_file(files, name)) {
+      files.plot_file_name = name;
+      return;
+    } else {
+      console.print("%s: can't write %s\n", program_name.c_str(), name.c_str());
+    }
+    name = ask_new_file_name(console);
+  }
+}
+
 void reopen_plot_file_binary(RunFiles& files, const std::string& program_name) {
   const std::string& name = files.plot_file_name;
+  const std::string& path = files.plot_temp_name.empty() ? name : files.plot_temp_name;
+  if (files.plot_file != nullptr && !name.empty()) {
+    // Reopening a FIFO or a terminal by name would wait for, or reach, a
+    // different reader; their bytes pass unchanged as they are.
+    struct stat st {};
+    const int fd = ::fileno(files.plot_file);
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return;
+  }
   // Open the new stream before letting go of the old one: a failed freopen
   // leaves a stream that can be neither used nor closed. Whatever the old
   // stream still buffers is flushed first, so it cannot land in the new file.
   std::FILE* reopened = nullptr;
   if (files.plot_file != nullptr && !name.empty()) {
     std::fflush(files.plot_file);
-    reopened = std::fopen(name.c_str(), "wb");
+    reopened = std::fopen(path.c_str(), "wb");
   }
   if (reopened == nullptr) {
     throw RunStop(program_name + ": can't reopen " + name + " for binary output\n",
@@ -23,6 +152,27 @@ void reopen_plot_file_binary(RunFiles& files, const std::string& program_name) {
   }
   std::fclose(files.plot_file);
   files.plot_file = reopened;
+}
+
+void finish_plot_file(RunFiles& files) {
+  if (files.plot_file != nullptr) {
+    std::FILE* f = files.plot_file;
+    files.plot_file = nullptr;
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0;
+    const int flush_error = errno != 0 ? errno : EIO;
+    errno = 0;
+    const bool closed = std::fclose(f) == 0;
+    const int close_error = errno != 0 ? errno : EIO;
+    if (!flushed) throw plot_file_error(files.plot_file_name, flush_error);
+    if (!closed) throw plot_file_error(files.plot_file_name, close_error);
+  }
+  if (!files.plot_temp_name.empty()) {
+    if (::rename(files.plot_temp_name.c_str(), files.plot_file_target.c_str()) != 0) {
+      throw plot_file_error(files.plot_file_name, errno);
+    }
+    files.plot_temp_name.clear();
+  }
 }
 
 }  // namespace treeplot

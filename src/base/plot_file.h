@@ -1,18 +1,48 @@
-// The plot file as the driver opens it: text mode first, reopened "wb" for
-// the devices whose bytes must pass unchanged.
+// The plot file: chosen with its retry dialogue before anything is read,
+// written to a temporary file beside it while the run lasts, and moved into
+// place only when the run has succeeded, so a run that stops leaves an
+// earlier plot file as it was. Devices, pipes and terminals are written
+// directly: they cannot be replaced, and what they are sent is gone anyway.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace treeplot {
 
+class Console;
 struct RunFiles;
 
-// Reopens the plot file by its name with mode "wb"; the new stream replaces
+// An input file the plot file must not be (`name` as the run will open it
+// unless that fails; `role` as a message names it: "tree file").
+struct GuardedInput {
+  std::string name;
+  std::string role;
+};
+
+// Chooses the plot file, starting with `default_name`. A name that cannot
+// be written ("<program>: can't write <name>") or that names one of
+// `inputs` ("<program>: can't write <name>: it is the tree file") brings
+// "Please enter a new filename>" back. An existing file is not truncated:
+// for a regular file (or a name not yet taken) the stream in files.plot_file
+// is a fresh temporary file in the same folder, with the old file's
+// permissions. Fills files.plot_file, plot_file_name, plot_temp_name,
+// plot_file_target and plot_identity.
+void open_plot_file(Console& console, RunFiles& files, const std::string& default_name,
+                    const std::string& program_name, const std::vector<GuardedInput>& inputs);
+
+// Reopens the plot file's stream with mode "wb"; the new stream replaces
 // files.plot_file. On this platform text and binary streams write the same
 // bytes, so what is observable is that the (still empty) file is truncated
-// and opened again. Stops the run with "<program>: can't reopen <name> for
-// binary output\n" when it does not open again.
+// and opened again; a device, a pipe or a terminal is kept open as it is.
+// Stops the run with "<program>: can't reopen <name> for binary output\n"
+// when it does not open again.
 void reopen_plot_file_binary(RunFiles& files, const std::string& program_name);
+
+// Ends a run that succeeded: flushes and closes the plot file, checking
+// both, and moves a temporary file onto the plot file. A failure stops the
+// run with "\nCannot write the plot file <name>: <reason>.\n"; the
+// temporary file is then removed by RunFiles::close_all.
+void finish_plot_file(RunFiles& files);
 
 }  // namespace treeplot

@@ -1,5 +1,8 @@
 #include "base/sink.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -48,10 +51,20 @@ bool Sink::patch(uint64_t at, const char* data, std::size_t count) {
 
 FileSink::~FileSink() = default;
 
-void FileSink::fail(int error_number) const {
-  throw RunStop("\nCannot write the plot file " + name_ + ": " + std::strerror(error_number) +
-                    ".\n",
-                bad_input_status);
+RunStop plot_file_error(const std::string& name, int error_number) {
+  return RunStop("\nCannot write the plot file " + name + ": " + std::strerror(error_number) +
+                     ".\n",
+                 bad_input_status);
+}
+
+void FileSink::fail(int error_number) const { throw plot_file_error(name_, error_number); }
+
+void FileSink::keep_for_patch() {
+  // A pipe or a terminal has no offsets: seeking back to the size word
+  // fails, and the word must be right before the first byte leaves.
+  std::fflush(stream_);
+  const int fd = ::fileno(stream_);
+  if (fd < 0 || ::lseek(fd, 0, SEEK_CUR) < 0) hold_everything();
 }
 
 void FileSink::emit(const char* data, std::size_t count) {
@@ -69,11 +82,18 @@ void FileSink::flush() {
 bool FileSink::patch(uint64_t at, const char* data, std::size_t count) {
   if (Sink::patch(at, data, count)) return true;
   flush();
+  errno = 0;
   const long here = std::ftell(stream_);
-  if (here < 0) return false;  // a pipe or a terminal: nothing to rewrite
+  if (here < 0) {
+    // A pipe or a terminal has nothing to rewrite; any other failure to
+    // find the place is the file's fault.
+    if (errno == ESPIPE) return false;
+    fail(errno != 0 ? errno : EIO);
+  }
   errno = 0;
   if (std::fseek(stream_, static_cast<long>(at), SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
   emit(data, count);
+  errno = 0;
   if (std::fseek(stream_, here, SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
   return true;
 }

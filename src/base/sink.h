@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/stop.h"
+
 namespace treeplot {
 
 class Console;
@@ -26,8 +28,8 @@ class Sink {
   virtual ~Sink() = default;
 
   void write(const char* data, std::size_t count) {
-    if (buffer_.size() + count > buffer_limit) flush_buffer();
-    if (count > buffer_limit) {
+    if (buffer_.size() + count > buffer_limit && !holding_) flush_buffer();
+    if (count > buffer_limit && !holding_) {
       emit(data, count);
     } else {
       buffer_.append(data, count);
@@ -36,7 +38,7 @@ class Sink {
   }
   void write(std::string_view text) { write(text.data(), text.size()); }
   void put(char c) {
-    if (buffer_.size() >= buffer_limit) flush_buffer();
+    if (buffer_.size() >= buffer_limit && !holding_) flush_buffer();
     buffer_.push_back(c);
     ++offset_;
   }
@@ -59,6 +61,12 @@ class Sink {
   // console); the bytes written so far are unchanged then.
   virtual bool patch(uint64_t at, const char* data, std::size_t count);
 
+  // Said by a device that will patch what it writes from here on (the PICT
+  // size word). A sink whose destination cannot be rewritten then holds
+  // every byte until flush(), so the patch reaches the bytes before they
+  // leave and nothing is written twice.
+  virtual void keep_for_patch() {}
+
   // Hands every buffered byte on; throws RunStop on a write error.
   virtual void flush() { flush_buffer(); }
 
@@ -73,12 +81,19 @@ class Sink {
   }
   // Bytes not yet handed on, for sinks that patch them in place.
   std::string& pending() { return buffer_; }
+  // From now on write() and put() hand nothing on; flush() does.
+  void hold_everything() { holding_ = true; }
 
  private:
   static constexpr std::size_t buffer_limit = std::size_t{1} << 20;
   std::string buffer_;
   uint64_t offset_ = 0;
+  bool holding_ = false;
 };
+
+// The stop for a plot file that cannot be written, seeked or closed:
+// "\nCannot write the plot file <name>: <reason>.\n", status 1.
+RunStop plot_file_error(const std::string& name, int error_number);
 
 // A stdio stream opened by the caller (the plot file). The sink does not
 // close it. Writes, seeks and the final flush are checked; a failure stops
@@ -88,6 +103,7 @@ class FileSink final : public Sink {
   FileSink(std::FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
   ~FileSink() override;
   bool patch(uint64_t at, const char* data, std::size_t count) override;
+  void keep_for_patch() override;
   void flush() override;
   std::FILE* stream() const { return stream_; }
   const std::string& name() const { return name_; }

@@ -70,6 +70,7 @@ class PictDevice final : public Device {
   // it, so the sink's offset counts every byte of the file.
   void start(int32_t) override {
     Sink& out = sink();
+    out.keep_for_patch();  // a pipe holds every byte until the size word is known
     for (long i = 0; i < file_header_bytes; ++i) out.put_byte(0);
     out.put_word(1000);  // picture size, overwritten by the trailer
     put_frame();

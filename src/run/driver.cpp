@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <new>
 
 #include "base/plot_file.h"
@@ -78,19 +80,28 @@ void run(RunContext& ctx) {
   Console& con = ctx.console;
   ctx.settings.font_name = "Hershey";
 
-  // The plot file is created before the tree file is looked at.
-  ctx.files.plot_file = open_file_with_retry(con, "plotfile", "w", ctx.program_name,
-                                             &ctx.files.plot_file_name);
+  // The plot file is chosen before the tree file is looked at, so an
+  // unwritable one is found before any work is done. It may be neither of
+  // the input files: here they are known by the names they will be opened
+  // under, and each input's own prompt refuses the plot file in turn.
+  open_plot_file(con, ctx.files, "plotfile", ctx.program_name,
+                 {{"treefile", "tree file"}, {"fontfile", "font file"}});
   std::string tree_file_name;
   ctx.files.tree_file =
-      open_file_with_retry(con, "treefile", "r", ctx.program_name, &tree_file_name);
+      open_input_with_retry(con, ctx.files, "treefile", ctx.program_name, &tree_file_name);
 
   con.print("TREEPLOT from ARBORA version %s\n", version);
   con.print("Reading tree ... \n");
   read_tree(ctx.tree, ctx.files.tree_file, tree_file_name);
 
   con.print("Tree has been read.\nLoading the font .... \n");
-  load_font(ctx.font, con, ctx.program_name);
+  {
+    std::string font_file_name;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> font_file(
+        open_input_with_retry(con, ctx.files, "fontfile", ctx.program_name, &font_file_name),
+        &std::fclose);
+    read_font(ctx.font, font_file.get(), font_file_name);
+  }
   con.print("Font loaded.\n");
 
   initial_parameters(ctx);
@@ -136,13 +147,21 @@ void run(RunContext& ctx) {
   plotter.finish();
   sink.flush();
 
+  // Only now, with every byte written, does the drawing replace the plot
+  // file; a close or a move that fails stops the run like a failed write.
+  finish_plot_file(ctx.files);
   ctx.files.close_all();
   con.print("Finished.\nEnd of run.\n");
 }
 
 int run_program(Console& console, const std::string& program_name) {
+  return run_program(console, program_name, InputOpener{});
+}
+
+int run_program(Console& console, const std::string& program_name, const InputOpener& inputs) {
   try {
     RunContext ctx(console, program_name);
+    ctx.files.open_input = inputs;
     run(ctx);
   } catch (const RunStop& stop) {
     console.print("%s", stop.message.c_str());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/files.h"
+
 namespace treeplot {
 
 class Console;
@@ -12,6 +14,10 @@ struct RunContext;
 // The whole run. Returns the process status: 0 at the normal end, memory_status
 // (-1) when memory ran out, non-zero for any other stop (whose message is printed).
 int run_program(Console& console, const std::string& program_name);
+
+// The same run with the tree file and the font file opened through `inputs`
+// (served from memory by the whole-run fuzz target).
+int run_program(Console& console, const std::string& program_name, const InputOpener& inputs);
 
 // The run inside an existing context; throws RunStop on an early end.
 void run(RunContext& ctx);

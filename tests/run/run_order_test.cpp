@@ -1,8 +1,11 @@
 // The order of the run's console messages around the two file dialogues,
 // and the closing lines for every vector device.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "run/driver.h"
@@ -40,13 +43,17 @@ TEST(RunOrder, PlotFileDialogueThenTreeFileDialogueThenBanner) {
   EXPECT_EQ(testkit::read_file("myplot").rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
 }
 
-// A missing tree file does not undo the plot file made just before it.
-TEST(RunOrder, PlotFileStaysCreatedWhileTheTreeFileIsAskedFor) {
+// The plot file is chosen before the tree file is asked for, but a run that
+// then stops leaves no plot file where there was none (nor a temporary one).
+TEST(RunOrder, PlotFileIsChosenFirstButAStoppedRunLeavesNone) {
   ScratchDir dir;
   testkit::copy_shipped_font();
   ScriptedConsole io("");
   EXPECT_NE(treeplot::run_program(io.console, "tp"), 0);
-  EXPECT_TRUE(exists("plotfile"));
+  EXPECT_FALSE(exists("plotfile"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);  // the font file alone
   EXPECT_EQ(io.text().rfind("tp:  can't read treefile\nPlease enter a new filename>", 0), 0u)
       << io.text();
   EXPECT_EQ(io.text().find("TREEPLOT from"), std::string::npos);

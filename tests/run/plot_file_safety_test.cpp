@@ -1,0 +1,251 @@
+// Whole runs of the program against the plot file: a run that stops keeps
+// an earlier plot file byte for byte and leaves no temporary file, a write
+// that fails is never reported as finished, a PICT into a pipe is the same
+// picture as into a file, and neither input file can become the plot file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "run/driver.h"
+#include "testkit.h"
+
+namespace {
+
+using testkit::ScratchDir;
+using testkit::ScriptedConsole;
+
+const char* const good_tree = "((Homo:0.21,Pan:0.23):0.32,(Gorilla:0.48,Pongo:0.61):0.09,Mus:1.02);\n";
+const char* const old_plot = "an earlier plot, kept\n";
+
+// The names in the current folder.
+std::set<std::string> folder_names() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+// A tree of `tips` tips, for runs whose plot must be large or whose reading
+// must need much memory.
+std::string wide_tree(int tips) {
+  std::string text = "(";
+  for (int i = 0; i < tips; ++i) text += (i ? ",t" : "t") + std::to_string(i) + ":1";
+  return text + ");\n";
+}
+
+bool built_with_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+// Runs the built program in the current folder with the given shell limits
+// before it; the console text goes to "console.out", through a pipe so
+// that the limits do not cut it short. Returns the program's status.
+int run_program_here(const std::string& answers, const std::string& limits = "") {
+  testkit::write_file("answers.in", answers);
+  const std::string exe = testkit::binary_dir() + "/treeplot";
+  std::string output;
+  testkit::run_command("{ (" + limits + " " + exe +
+                           " < answers.in; echo $? > status.out) | cat > console.out; }",
+                       &output);
+  const std::string status = testkit::read_file("status.out");
+  unlink("status.out");
+  return status.empty() ? -1 : std::stoi(status);
+}
+
+struct StopCase {
+  const char* what;
+  std::string tree;
+  std::string font;  // empty: the shipped font
+  const char* answers;
+  const char* limits;  // shell limits the run starts under
+  const char* said;    // part of the console text
+};
+
+// Every kind of early stop, with a good plot file from an earlier run
+// already there: it is still there, unchanged, and nothing else is left.
+TEST(StoppedRun, KeepsTheEarlierPlotFileByteForByte) {
+  const StopCase cases[] = {
+      {"truncated tree", "((A:1,B:2", "", "L\nN\nY\n", "", "treefile"},
+      {"bad font", good_tree, "not a font\n", "L\nN\nY\n", "", "fontfile"},
+      {"end of console input at a question", good_tree, "", "L\n", "", "End of console input"},
+      {"a drawing too big for the file", good_tree, "", "H\nN\n6\n1e300\nY\n", "",
+       "beyond what a plot file can hold"},
+      // 4 blocks of 512 or 1024 bytes: far less than the PostScript of 3000 tips.
+      {"a failed write", wide_tree(3000), "", "L\nN\nY\n", "ulimit -f 4;",
+       "\nCannot write the plot file plotfile: File too large.\n"},
+      {"exhausted memory", wide_tree(2000000), "", "L\nN\nY\n", "ulimit -v 300000;",
+       "Error allocating memory\n"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "exhausted memory" && built_with_address_sanitizer()) {
+      continue;  // the sanitizer reserves more address space than any limit allows
+    }
+    ScratchDir dir;
+    testkit::write_file("treefile", c.tree);
+    if (c.font.empty()) {
+      testkit::copy_shipped_font();
+    } else {
+      testkit::write_file("fontfile", c.font);
+    }
+    testkit::write_file("plotfile", old_plot);
+    ASSERT_EQ(chmod("plotfile", 0640), 0);
+    const std::set<std::string> before = folder_names();
+    const int status = run_program_here(c.answers, c.limits);
+    const std::string console = testkit::read_file("console.out");
+    EXPECT_NE(status, 0) << console;
+    EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    EXPECT_EQ(console.find("Finished."), std::string::npos) << console;
+    EXPECT_EQ(testkit::read_file("plotfile"), old_plot);
+    struct stat st {};
+    ASSERT_EQ(stat("plotfile", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::set<std::string> after = folder_names();
+    after.erase("answers.in");
+    after.erase("console.out");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// The same run that succeeds replaces the earlier plot file, keeping its
+// permissions, and leaves no temporary file.
+TEST(FinishedRun, ReplacesTheEarlierPlotFileKeepingItsPermissions) {
+  ScratchDir dir;
+  testkit::write_file("treefile", good_tree);
+  testkit::copy_shipped_font();
+  testkit::write_file("plotfile", old_plot);
+  ASSERT_EQ(chmod("plotfile", 0604), 0);
+  const std::set<std::string> before = folder_names();
+  ASSERT_EQ(run_program_here("L\nN\nY\n"), 0) << testkit::read_file("console.out");
+  EXPECT_EQ(testkit::read_file("plotfile").rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat("plotfile", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  std::set<std::string> after = folder_names();
+  after.erase("answers.in");
+  after.erase("console.out");
+  EXPECT_EQ(after, before);
+}
+
+// A plot file that is a device is written directly, and a write it refuses
+// stops the run naming the plot file and the reason.
+TEST(FailedWrite, IsReportedNamingThePlotFileAndTheReason) {
+  struct Case {
+    const char* what;
+    const char* device_letter;
+    const char* reason;
+  };
+  const Case cases[] = {{"PostScript", "L", "No space left on device"},
+                        {"PICT", "M", "No space left on device"},
+                        {"a printer stream", "H", "No space left on device"}};
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this system has no /dev/full";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    testkit::write_file("treefile", good_tree);
+    testkit::copy_shipped_font();
+    ASSERT_EQ(symlink("/dev/full", "plotfile"), 0);
+    const int status = run_program_here(std::string(c.device_letter) + "\nN\nY\n");
+    const std::string console = testkit::read_file("console.out");
+    EXPECT_NE(status, 0) << console;
+    EXPECT_NE(console.find(std::string("\nCannot write the plot file plotfile: ") + c.reason +
+                           ".\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("Finished."), std::string::npos) << console;
+  }
+}
+
+// A PICT sent through a pipe is byte for byte the PICT written to a file:
+// its size word is right and nothing is added at the end.
+TEST(PictIntoAPipe, IsTheSamePictureAsIntoAFile) {
+  ScratchDir dir;
+  testkit::write_file("treefile", wide_tree(5000));  // more than a megabyte of picture
+  testkit::copy_shipped_font();
+  ASSERT_EQ(run_program_here("M\nN\nY\n"), 0) << testkit::read_file("console.out");
+  const std::string into_file = testkit::read_file("plotfile");
+  ASSERT_GT(into_file.size(), 2u << 20);
+  ASSERT_EQ(unlink("plotfile"), 0);
+  // The plot file is the write end of a pipe: descriptor 3, which the
+  // shell makes a copy of the pipe into cat.
+  ASSERT_EQ(symlink("/dev/fd/3", "plotfile"), 0);
+  testkit::write_file("answers.in", "M\nN\nY\n");
+  const std::string exe = testkit::binary_dir() + "/treeplot";
+  ASSERT_EQ(testkit::run_command("{ " + exe + " < answers.in 3>&1 > console.out; } | cat > piped"),
+            0);
+  EXPECT_NE(testkit::read_file("console.out").find("Finished."), std::string::npos);
+  const std::string piped = testkit::read_file("piped");
+  EXPECT_EQ(piped.size(), into_file.size());
+  EXPECT_TRUE(piped == into_file) << "the piped picture differs from the file";
+  // The size word counts from itself to the end, low 16 bits.
+  const std::size_t size = (into_file.size() - 512) & 0xFFFF;
+  EXPECT_EQ(static_cast<unsigned char>(piped[512]), size >> 8);
+  EXPECT_EQ(static_cast<unsigned char>(piped[513]), size & 0xFF);
+}
+
+// The plot-file prompt refuses the tree file and the font file under any
+// name (a link, a second name), and each input's prompt refuses the plot
+// file; the input keeps its bytes and the run goes on with another name.
+TEST(SameFile, InputFilesAndThePlotFileAreRefusedForEachOther) {
+  struct Case {
+    const char* what;
+    const char* setup;  // shell commands in the scratch folder
+    const char* answers;
+    const char* refusal;
+    const char* kept;  // the input that must be unchanged
+  };
+  const Case cases[] = {
+      {"the tree file through a link", "ln -s treefile plotfile", "other\nL\nN\nY\n",
+       "treeplot: can't write plotfile: it is the tree file\nPlease enter a new filename>",
+       "treefile"},
+      {"the font file under a second name", "ln fontfile plotfile", "other\nL\nN\nY\n",
+       "treeplot: can't write plotfile: it is the font file\nPlease enter a new filename>",
+       "fontfile"},
+      {"the tree file typed after a folder", "mkdir plotfile", "treefile\nother\nL\nN\nY\n",
+       "treeplot: can't write plotfile\nPlease enter a new filename>"
+       "treeplot: can't write treefile: it is the tree file\nPlease enter a new filename>",
+       "treefile"},
+      {"the plot file at the tree prompt", "mv treefile tree2 && echo old > other",
+       "other\nother\ntree2\nL\nN\nY\n",
+       "treeplot:  can't read treefile\nPlease enter a new filename>"
+       "treeplot:  can't read other: it is the plot file\nPlease enter a new filename>",
+       "tree2"},
+      {"the plot file at the font prompt", "mv fontfile font2 && echo old > other",
+       "other\nother\nfont2\nL\nN\nY\n",
+       "treeplot:  can't read fontfile\nPlease enter a new filename>"
+       "treeplot:  can't read other: it is the plot file\nPlease enter a new filename>",
+       "font2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    testkit::write_file("treefile", good_tree);
+    testkit::copy_shipped_font();
+    ASSERT_EQ(testkit::run_command(c.setup), 0);
+    const std::string kept_before = testkit::read_file(c.kept);
+    if (std::string(c.what).find("prompt") != std::string::npos) {
+      // "plotfile" cannot be written, so "other" is answered as the plot
+      // file, then offered again as the input.
+      ASSERT_EQ(mkdir("plotfile", 0755), 0);
+    }
+    ScriptedConsole io(c.answers);
+    EXPECT_EQ(treeplot::run_program(io.console, "treeplot"), 0) << io.text();
+    EXPECT_NE(io.text().find(c.refusal), std::string::npos) << io.text();
+    EXPECT_EQ(testkit::read_file(c.kept), kept_before);
+    EXPECT_EQ(testkit::read_file("other").rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  }
+}
+
+}  // namespace
