@@ -29,6 +29,9 @@ std::unique_ptr<Device> make_pcx_device(const DeviceContext& context);
 std::unique_ptr<Device> make_xbitmap_device(const DeviceContext& context);
 std::unique_ptr<Device> make_fig_device(const DeviceContext& context);
 std::unique_ptr<Device> make_user_device(const DeviceContext& context);
+std::unique_ptr<Device> make_svg_device(const DeviceContext& context);
+std::unique_ptr<Device> make_pdf_device(const DeviceContext& context);
+std::unique_ptr<Device> make_png_device(const DeviceContext& context);
 
 void rayshade_questions(Console& console, DeviceSettings& settings);
 void laserjet_questions(Console& console, DeviceSettings& settings);
@@ -110,6 +113,18 @@ constexpr DeviceFacts rows[] = {
     {K::user_device, 'U', "        U         other: one you have inserted code for\n", 'U', false,
      false, false, true, false, false, false, true,
      0.0, 0.0, 0.0, 0.0, 0, 0, 0, user_device_questions, make_user_device, "user"},
+    // Chosen by name only: no menu letter, so the device menu leaves them out.
+    // Points, as PostScript; US letter until the page is set otherwise.
+    {K::svg, '\0', "", '\0', false,
+     false, false, false, true, false, false, true,
+     28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0, nullptr, make_svg_device, "svg"},
+    {K::pdf, '\0', "", '\0', false,
+     false, true, false, true, false, false, true,
+     28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0, nullptr, make_pdf_device, "pdf"},
+    // 150 dots per inch.
+    {K::png, '\0', "", '\0', false,
+     false, true, false, false, false, false, true,
+     59.055118110, 59.055118110, 21.59, 27.94, 0, 0, 0, nullptr, make_png_device, "png"},
 };
 // clang-format on
 
@@ -118,7 +133,7 @@ constexpr std::size_t row_count = sizeof rows / sizeof rows[0];
 // The row whose device-menu letter is `letter`, or none.
 const DeviceFacts* row_for_letter(char letter) {
   for (const DeviceFacts& f : rows) {
-    if (f.letter == letter) return &f;
+    if (f.letter != '\0' && f.letter == letter) return &f;
   }
   return nullptr;
 }
@@ -157,6 +172,7 @@ void choose_plotter(Console& con, DeviceSettings& d) {
   con.print("   type:       to choose one compatible with:\n\n");
   std::string letters;
   for (const DeviceFacts& f : rows) {
+    if (f.letter == '\0') continue;  // reached by name only
     con.print("%s", f.menu_line);
     letters += f.letter;
   }

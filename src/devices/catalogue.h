@@ -25,7 +25,7 @@ using DeviceQuestions = void (*)(Console& console, DeviceSettings& settings);
 // fields of the chosen printer must survive).
 struct DeviceFacts {
   PlotterKind kind;
-  char letter;             // its answer in the device menu
+  char letter;             // its answer in the device menu; '\0': reached by name only
   const char* menu_line;   // printed exactly as it stands
   char preview_letter;     // its answer in the preview menu; '\0': none
   bool listed_as_preview;  // the preview menu shows its menu line

@@ -8,7 +8,8 @@
 
 namespace treeplot {
 
-// Value 4 is not assigned to any device.
+// Value 4 is not assigned to any device. SVG, PDF and PNG are reached by
+// name only; the device menu does not offer them.
 enum class PlotterKind : uint8_t {
   postscript = 0,
   hp7470 = 1,
@@ -27,6 +28,9 @@ enum class PlotterKind : uint8_t {
   rayshade = 15,
   xbitmap = 16,
   user_device = 17,
+  svg = 18,
+  pdf = 19,
+  png = 20,
 };
 
 struct DeviceSettings {

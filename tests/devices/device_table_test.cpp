@@ -3,6 +3,7 @@
 // file and one row is checked here without a line of test of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -23,9 +24,21 @@ TEST(DeviceTable, OneRowPerKindWithUniqueLetters) {
   std::set<int> kinds;
   std::set<char> letters;
   std::set<char> preview_letters;
+  std::set<std::string> names;
+  std::set<std::string> by_name_only;
   for (const DeviceFacts& row : treeplot::device_table()) {
-    SCOPED_TRACE(row.menu_line);
+    SCOPED_TRACE(row.name);
     EXPECT_TRUE(kinds.insert(static_cast<int>(row.kind)).second) << "a kind with two rows";
+    EXPECT_TRUE(names.insert(row.name).second) << "a name used twice";
+    if (row.letter == '\0') {
+      // Reached by name only: nothing for either menu to show or take.
+      by_name_only.insert(row.name);
+      EXPECT_STREQ(row.menu_line, "");
+      EXPECT_EQ(row.preview_letter, '\0');
+      EXPECT_FALSE(row.listed_as_preview);
+      EXPECT_EQ(row.questions, nullptr);
+      continue;
+    }
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(row.letter)));
     EXPECT_TRUE(letters.insert(row.letter).second) << "menu letter used twice";
     if (row.preview_letter != '\0') {
@@ -34,7 +47,8 @@ TEST(DeviceTable, OneRowPerKindWithUniqueLetters) {
     }
     EXPECT_EQ(&treeplot::device_facts(row.kind), &row);
   }
-  EXPECT_EQ(kinds.size(), 17u);
+  EXPECT_EQ(kinds.size(), 20u);
+  EXPECT_EQ(by_name_only, (std::set<std::string>{"svg", "pdf", "png"}));
   // The letters the device menu has always taken, and the preview screens.
   EXPECT_EQ(letters, (std::set<char>{'L', 'J', 'K', 'H', 'I', 'D', 'B', 'E', 'C', 'O', 'T', 'U',
                                      'P', 'X', 'R', 'M', 'F'}));
@@ -44,6 +58,7 @@ TEST(DeviceTable, OneRowPerKindWithUniqueLetters) {
 // Each menu line names its own letter in the ninth column and ends the line.
 TEST(DeviceTable, MenuLinesCarryTheirLetter) {
   for (const DeviceFacts& row : treeplot::device_table()) {
+    if (row.letter == '\0') continue;  // not in the menu
     const std::string line = row.menu_line;
     ASSERT_GT(line.size(), 10u) << line;
     EXPECT_EQ(line.substr(0, 8), "        ") << line;
@@ -56,6 +71,7 @@ TEST(DeviceTable, MenuLinesCarryTheirLetter) {
 // that row's device, and a preview letter its screen.
 TEST(DeviceTable, TheMenuIsTheTable) {
   for (const DeviceFacts& row : treeplot::device_table()) {
+    if (row.letter == '\0') continue;  // tried below: the menu refuses it
     const char screen = row.preview_letter != '\0' ? row.preview_letter : 'N';
     testkit::ScriptedRun run(std::string(1, row.letter) + "\n" + std::string(1, screen) + "\n");
     treeplot::choose_plotter(run.console, run.ctx.device);
@@ -75,6 +91,30 @@ TEST(DeviceTable, TheMenuIsTheTable) {
           std::string::npos);
     }
   }
+}
+
+// The devices reached by name only are neither listed nor taken: the menu
+// is the classic one, and an empty answer is asked again, not read as theirs.
+TEST(DeviceTable, NameOnlyDevicesStayOutOfTheMenu) {
+  testkit::ScriptedRun run("\nL\nN\n");
+  treeplot::choose_plotter(run.console, run.ctx.device);
+  EXPECT_EQ(run.ctx.device.kind, PlotterKind::postscript);
+  const std::string text = run.text();
+  const std::size_t first = text.find("        L ");
+  const std::size_t last = text.find("        U ");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  // Seventeen lines from L to U, nothing else between them.
+  const std::string menu = text.substr(first, text.find('\n', last) + 1 - first);
+  EXPECT_EQ(std::count(menu.begin(), menu.end(), '\n'), 17);
+  EXPECT_EQ(menu.find("SVG"), std::string::npos);
+  // The prompt came twice: the empty line was not an answer.
+  std::size_t prompts = 0;
+  for (std::size_t at = text.find(" Choose one:"); at != std::string::npos;
+       at = text.find(" Choose one:", at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 3u);  // device menu twice, preview menu once
 }
 
 // Every row's maker makes a device that goes through a whole plot; the
@@ -145,7 +185,7 @@ TEST(DeviceTable, FactsConsistentWithEachOther) {
     esc_ff += row.clears_with_esc_ff;
     no_file += !row.writes_plot_file;
   }
-  EXPECT_EQ(printer_fonts, 1);  // the PostScript printer
+  EXPECT_EQ(printer_fonts, 3);  // the PostScript printer, SVG and PDF
   EXPECT_EQ(pixels, 1);         // the ray-tracer scene
   EXPECT_EQ(esc_ff, 1);         // the Tektronix terminal
   EXPECT_EQ(no_file, 1);        // the PC screen

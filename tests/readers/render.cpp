@@ -359,6 +359,46 @@ Rendering render_pict(const std::string& plot_path, const std::string& work_dir)
   return r;
 }
 
+Rendering render_svg(const std::string& plot_path, const std::string& work_dir) {
+  Rendering r;
+  const std::string png = work_dir + "/svg.png", pnm = work_dir + "/svg.pgm";
+  // xmllint checks the XML; rsvg-convert draws it at 72 dpi, one pixel a
+  // point, on a transparent page that ImageMagick lays on white.
+  if (!logged("timeout 120 xmllint --noout " + quoted(plot_path), &r.log)) return r;
+  if (!logged("timeout 120 rsvg-convert -d 72 -p 72 -f png -o " + quoted(png) + " " + quoted(plot_path), &r.log))
+    return r;
+  if (!logged("convert " + quoted(png) + " -background white -flatten " + quoted(pnm), &r.log))
+    return r;
+  r.image = read_pnm(pnm);
+  r.ok = !r.image.empty();
+  r.surface = whole(r.image);
+  return r;
+}
+
+Rendering render_pdf(const std::string& plot_path, const std::string& work_dir) {
+  Rendering r;
+  const std::string root = work_dir + "/pdf";
+  if (!logged("timeout 120 qpdf --check " + quoted(plot_path), &r.log)) return r;
+  if (!logged("timeout 120 pdftoppm -r 72 -gray -singlefile " + quoted(plot_path) + " " + quoted(root),
+              &r.log))
+    return r;
+  r.image = read_pnm(root + ".pgm");
+  r.ok = !r.image.empty();
+  r.surface = whole(r.image);
+  return r;
+}
+
+Rendering render_png(const std::string& plot_path, const std::string& work_dir) {
+  Rendering r;
+  const std::string pnm = work_dir + "/png.pgm";
+  if (!logged("timeout 120 pngcheck " + quoted(plot_path), &r.log)) return r;
+  if (!logged("convert " + quoted(plot_path) + " -flatten " + quoted(pnm), &r.log)) return r;
+  r.image = read_pnm(pnm);
+  r.ok = !r.image.empty();
+  r.surface = whole(r.image);
+  return r;
+}
+
 std::vector<int> run_profile(const InkImage& img, const Box& box, int gap, int min_rows) {
   std::vector<int> profile;
   int current = -1, length = 0;

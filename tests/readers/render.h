@@ -97,6 +97,12 @@ Rendering render_hpgl(const std::string& plot_path, const std::string& work_dir)
 Rendering render_tektronix(const std::string& plot_path, const std::string& work_dir);
 Rendering render_fig(const std::string& plot_path, const std::string& work_dir);
 Rendering render_pict(const std::string& plot_path, const std::string& work_dir);
+// Checked by xmllint, drawn by rsvg-convert; checked by qpdf, drawn by
+// pdftoppm; checked by pngcheck, read by ImageMagick. Each at one pixel per
+// point (SVG, PDF) or per pixel (PNG), the whole page.
+Rendering render_svg(const std::string& plot_path, const std::string& work_dir);
+Rendering render_pdf(const std::string& plot_path, const std::string& work_dir);
+Rendering render_png(const std::string& plot_path, const std::string& work_dir);
 
 // FIG text without its circle records (Debian's fig2dev refuses ellipses
 // smaller than radius 5, and with them the whole file).

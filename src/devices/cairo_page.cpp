@@ -1,0 +1,198 @@
+#include "devices/cairo_page.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/angles.h"
+#include "base/sink.h"
+#include "base/stop.h"
+
+namespace treeplot {
+
+cairo_status_t SinkStream::write(void* closure, const unsigned char* data, unsigned int length) {
+  auto* self = static_cast<SinkStream*>(closure);
+  if (self->failure_) return CAIRO_STATUS_WRITE_ERROR;  // the first failure is the one told
+  try {
+    self->sink_.write(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    self->failure_ = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void SinkStream::rethrow() const {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+std::string label_utf8(const char* text, int count) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      out.push_back(' ');
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A PostScript font name, "Family-StyleWords" ("Helvetica-BoldOblique",
+// "Times-Roman"), becomes the family fontconfig looks up and cairo's weight
+// and slant; a name without a hyphen is taken as a family as it stands.
+struct FontChoice {
+  std::string family;
+  cairo_font_weight_t weight = CAIRO_FONT_WEIGHT_NORMAL;
+  cairo_font_slant_t slant = CAIRO_FONT_SLANT_NORMAL;
+};
+
+FontChoice font_choice(const std::string& name) {
+  FontChoice f;
+  const std::size_t hyphen = name.rfind('-');
+  if (hyphen == std::string::npos || hyphen == 0) {
+    f.family = name;
+    return f;
+  }
+  f.family = name.substr(0, hyphen);
+  const std::string style = name.substr(hyphen + 1);
+  if (style.find("Bold") != std::string::npos) f.weight = CAIRO_FONT_WEIGHT_BOLD;
+  if (style.find("Italic") != std::string::npos) f.slant = CAIRO_FONT_SLANT_ITALIC;
+  if (style.find("Oblique") != std::string::npos) f.slant = CAIRO_FONT_SLANT_OBLIQUE;
+  return f;
+}
+
+// Device units per cm as the row gives them; a row or test that leaves them
+// unset draws in the surface's own units.
+double usable_units(double units_per_cm, double native_per_cm) {
+  return units_per_cm > 0.0 && std::isfinite(units_per_cm) ? units_per_cm : native_per_cm;
+}
+
+}  // namespace
+
+CairoDevice::CairoDevice(const DeviceContext& context, double native_per_cm, bool keeps_text)
+    : Device(context), native_per_cm_(native_per_cm), keeps_text_(keeps_text), stream_(sink()) {}
+
+CairoDevice::~CairoDevice() {
+  if (cr_ != nullptr) cairo_destroy(cr_);
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+}
+
+void CairoDevice::check(cairo_status_t status) const {
+  stream_.rethrow();  // a write error says more than cairo's word for it
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw RunStop(std::string("\nThe ") + format_name() + " page cannot be drawn: " +
+                      cairo_status_to_string(status) + ".\n",
+                  device_failure_status);
+  }
+}
+
+void CairoDevice::start(int32_t) {
+  const DeviceSettings& d = settings();
+  const double x_units = usable_units(d.x_units_per_cm, native_per_cm_);
+  const double y_units = usable_units(d.y_units_per_cm, native_per_cm_);
+  const CairoPageSize page{d.paper_width * native_per_cm_, d.paper_height * native_per_cm_};
+  if (!(page.width >= 1.0 && page.height >= 1.0) || !std::isfinite(page.width) ||
+      !std::isfinite(page.height)) {
+    throw RunStop(std::string("\nThe ") + format_name() + " page of " +
+                      std::to_string(d.paper_width) + " x " + std::to_string(d.paper_height) +
+                      " cm is too small to draw on.\n",
+                  bad_input_status);
+  }
+  surface_ = make_surface(stream_, page);
+  if (surface_ == nullptr) check(CAIRO_STATUS_NO_MEMORY);
+  check(cairo_surface_status(surface_));
+  cr_ = cairo_create(surface_);
+  check(cairo_status(cr_));
+  cairo_scale(cr_, native_per_cm_ / x_units, native_per_cm_ / y_units);
+  page_height_units_ = d.paper_height * y_units;
+  cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr_, widths().line_width);
+}
+
+void CairoDevice::stroke_path() {
+  if (segments_ > 0) {
+    cairo_stroke(cr_);
+  } else {
+    cairo_new_path(cr_);
+  }
+  segments_ = 0;
+  has_point_ = false;
+}
+
+void CairoDevice::pen(PenAction action, double x, double y) {
+  if (cr_ == nullptr) return;  // not started
+  switch (action) {
+    case PenAction::pen_up:
+      cairo_move_to(cr_, x, page_y(y));
+      has_point_ = true;
+      break;
+    case PenAction::pen_down:
+      // After a stroke the path has no current point; the line starts where
+      // the pen stands, as on a plotter.
+      if (!has_point_) cairo_move_to(cr_, last_x_, page_y(last_y_));
+      cairo_line_to(cr_, x, page_y(y));
+      has_point_ = true;
+      if (++segments_ >= segments_per_stroke) {
+        stroke_path();
+        cairo_move_to(cr_, x, page_y(y));
+        has_point_ = true;
+      }
+      break;
+  }
+  last_x_ = x;
+  last_y_ = y;
+}
+
+void CairoDevice::pen_changed(PenChoice) {
+  if (cr_ == nullptr) return;
+  stroke_path();
+  cairo_set_line_width(cr_, widths().line_width);
+}
+
+void CairoDevice::show(const char* text, int count, double size, double x, double y, double angle,
+                       const std::string& font_name) {
+  if (cr_ == nullptr) return;
+  // A size that is nothing or not a number makes a singular font matrix,
+  // which would put the whole page in an error state; no one could see such
+  // a label anyway.
+  if (!(std::fabs(size) >= 0.0000005) || !std::isfinite(size) || !std::isfinite(angle)) return;
+  stroke_path();  // the lines drawn so far stay beneath the text, in order
+  const FontChoice font = font_choice(font_name);
+  const std::string utf8 = label_utf8(text, count);
+  cairo_save(cr_);
+  cairo_select_font_face(cr_, font.family.c_str(), font.slant, font.weight);
+  cairo_set_font_size(cr_, size);
+  cairo_translate(cr_, x, page_y(y));
+  // Positive turns clockwise; with y pointing down, so does cairo's rotate.
+  cairo_rotate(cr_, radians(angle));
+  cairo_move_to(cr_, 0.0, 0.0);
+  cairo_show_text(cr_, utf8.c_str());
+  cairo_restore(cr_);
+  cairo_new_path(cr_);  // show_text leaves a current point behind the text
+}
+
+void CairoDevice::finish() {
+  if (cr_ == nullptr) return;
+  stroke_path();
+  cairo_show_page(cr_);
+  check(cairo_status(cr_));
+  write_page(surface_, stream_);
+  cairo_destroy(cr_);
+  cr_ = nullptr;
+  cairo_surface_finish(surface_);  // a vector format writes its last bytes here
+  const cairo_status_t status = cairo_surface_status(surface_);
+  cairo_surface_destroy(surface_);
+  surface_ = nullptr;
+  check(status);
+}
+
+}  // namespace treeplot
