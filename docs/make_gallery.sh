@@ -1,12 +1,14 @@
 #!/bin/sh
 # Draws examples/treefile in each of the five styles, and once growing to the
 # right, as Encapsulated PostScript with treeplot, and renders every drawing
-# to a PNG with Ghostscript, cropped to the drawing (netpbm).
+# to a PNG with Ghostscript, cropped to the drawing (netpbm); then once as a
+# PCX image, read by netpbm's pcxtoppm.
 #
 #   docs/make_gallery.sh [treeplot] [output folder]
 #
 # Defaults: build/treeplot and docs/, both beside this script's folder. Writes
-# gallery-<name>.eps and gallery-<name>.png for each drawing.
+# gallery-<name>.eps and gallery-<name>.png for each drawing, and
+# gallery-pcx.pcx and gallery-pcx.png.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,5 +49,17 @@ draw curvogram  'L\nN\n2\nV\nY\n'
 draw eurogram   'L\nN\n2\nE\nY\n'
 draw swoopogram 'L\nN\n2\nS\nY\n'
 draw horizontal 'L\nN\n1\n2\nP\n4\n90\nY\n'
+
+# One raster plot file: the tree as a PC Paintbrush image of 1024 x 768
+# dots (answer 3 to the PCX question), a phenogram, read by netpbm.
+rm -f "$work/plotfile"
+(cd "$work" && printf 'P\nN\n3\n2\nP\nY\n' | "$treeplot" > console.txt) || {
+  echo "treeplot failed for the PCX picture:" >&2
+  cat "$work/console.txt" >&2
+  exit 1
+}
+cp "$work/plotfile" "$out/gallery-pcx.pcx"
+pcxtoppm "$out/gallery-pcx.pcx" > "$work/pcx.ppm"
+pnmcrop -white "$work/pcx.ppm" 2>/dev/null | pnmmargin -white 12 | pnmtopng > "$out/gallery-pcx.png"
 
 echo "Gallery written to $out"

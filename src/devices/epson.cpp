@@ -1,15 +1,14 @@
-// The Epson MX-80 dot-matrix printer. Its surface and raster sizes stand in its row of the
-// device table; printing it needs the strip raster, which this version does
-// not have yet (the run stops before plotting on a raster device), so the
-// device draws nothing.
+// The Epson MX-80 dot-matrix printer: eight-pin passes of 960 dots, one
+// line feed of 24/216 inch each, so that the passes butt.
+// Its surface and pass sizes stand in its row of the device table.
 #include <memory>
 
-#include "devices/device.h"
+#include "devices/raster_device.h"
 
 namespace treeplot {
 
 std::unique_ptr<Device> make_epson_device(const DeviceContext& context) {
-  return std::make_unique<Device>(context);
+  return std::make_unique<RasterDevice>(context, raster::RasterKind::epson);
 }
 
 }  // namespace treeplot

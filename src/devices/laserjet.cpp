@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/console.h"
-#include "devices/device.h"
+#include "devices/raster_device.h"
 
 namespace treeplot {
 
@@ -30,7 +30,7 @@ void laserjet_questions(Console& con, DeviceSettings& d) {
 }
 
 std::unique_ptr<Device> make_laserjet_device(const DeviceContext& context) {
-  return std::make_unique<Device>(context);  // draws nothing until the strip raster comes
+  return std::make_unique<RasterDevice>(context, raster::RasterKind::laserjet);
 }
 
 }  // namespace treeplot

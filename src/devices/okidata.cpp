@@ -1,15 +1,13 @@
-// The Okidata dot-matrix printer. Its surface and raster sizes stand in its row of the
-// device table; printing it needs the strip raster, which this version does
-// not have yet (the run stops before plotting on a raster device), so the
-// device draws nothing.
+// The Okidata dot-matrix printer: eight-pin passes of 1100 dots.
+// Its surface and pass sizes stand in its row of the device table.
 #include <memory>
 
-#include "devices/device.h"
+#include "devices/raster_device.h"
 
 namespace treeplot {
 
 std::unique_ptr<Device> make_okidata_device(const DeviceContext& context) {
-  return std::make_unique<Device>(context);
+  return std::make_unique<RasterDevice>(context, raster::RasterKind::okidata);
 }
 
 }  // namespace treeplot

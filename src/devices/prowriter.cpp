@@ -1,14 +1,14 @@
-// The Prowriter/Imagewriter dot-matrix printer. Its surface and raster sizes stand in its row of
-// the device table; printing it needs the strip raster, which this version does not have yet (the
-// run stops before plotting on a raster device), so the device draws nothing.
+// The Prowriter/Imagewriter dot-matrix printer: eight-pin passes of 640
+// dots, the top pin in the lowest bit.
+// Its surface and pass sizes stand in its row of the device table.
 #include <memory>
 
-#include "devices/device.h"
+#include "devices/raster_device.h"
 
 namespace treeplot {
 
 std::unique_ptr<Device> make_prowriter_device(const DeviceContext& context) {
-  return std::make_unique<Device>(context);
+  return std::make_unique<RasterDevice>(context, raster::RasterKind::prowriter);
 }
 
 }  // namespace treeplot

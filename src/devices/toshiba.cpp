@@ -1,15 +1,14 @@
-// The Toshiba 24-pin dot-matrix printer. Its surface and raster sizes stand in its row of the
-// device table; printing it needs the strip raster, which this version does
-// not have yet (the run stops before plotting on a raster device), so the
-// device draws nothing.
+// The Toshiba 24-pin dot-matrix printer: passes of 24 rows, sent as four
+// six-dot bytes per column.
+// Its surface and pass sizes stand in its row of the device table.
 #include <memory>
 
-#include "devices/device.h"
+#include "devices/raster_device.h"
 
 namespace treeplot {
 
 std::unique_ptr<Device> make_toshiba_device(const DeviceContext& context) {
-  return std::make_unique<Device>(context);
+  return std::make_unique<RasterDevice>(context, raster::RasterKind::toshiba);
 }
 
 }  // namespace treeplot

@@ -122,23 +122,19 @@ void run(RunContext& ctx) {
     con.print("\nThis version cannot show a preview yet; the tree goes straight to the plot.\n");
   }
 
-  if (ctx.device.raster) {
-    throw RunStop(
-        "\nThis version of the program cannot write raster output yet "
-        "(dot-matrix printers, LaserJet, PCX, X bitmap).\n",
-        bad_input_status);
-  }
-
   // Printer streams and image files must pass every byte unchanged: the
   // table row says which, so no device has to reopen the file itself.
   const DeviceFacts& facts = device_facts(ctx.device.kind);
   if (facts.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
+  // A raster device sets up its strip here, before its start sequence: rows
+  // that cannot be had stop the run before anything is drawn.
   Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,
                   &ctx.settings);
   plotter.start(ctx.tree.tip_count);
   if (facts.writes_plot_file) con.print("Writing plot file ...\n");
 
+  // The drawing starts from no offset; a raster device issues it once per strip.
   ctx.geometry.x_offset = 0.0;
   ctx.geometry.y_offset = 0.0;
   plotter.draw([&](Pen& pen) {

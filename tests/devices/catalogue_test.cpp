@@ -316,6 +316,24 @@ TEST(XbitmapQuestion, UnusableResolutionsAreAskedAgain) {
   EXPECT_DOUBLE_EQ(d.paper_height, 48.9);
 }
 
+// Two rows of 2,000,000,000 pixels (250 MB each) exceed the strip memory,
+// and two million rows are more than a page is drawn in: each is refused
+// with its reason and asked again; 1,000,000,000 pixels still fit.
+TEST(XbitmapQuestion, SizesTheStripCannotHoldAreAskedAgain) {
+  ScriptedRun run("2000000000\n1000000000\n2000000\n480\n");
+  run.ctx.device.kind = K::xbitmap;
+  plotter_parameters(run.ctx.console, run.ctx.device);
+  const DeviceSettings& d = run.ctx.device;
+  EXPECT_EQ(run.text(),
+            "Please select the X-bitmap file resolution\nX resolution?\n"
+            "An X resolution of 2000000000 pixels needs more memory for one row than a raster strip "
+            "may use; please choose a smaller one.\nX resolution?\nY resolution?\n"
+            "A Y resolution of more than 1000000 pixels is too tall to be drawn; please choose a "
+            "smaller one.\nY resolution?\n");
+  EXPECT_EQ(d.raster_width, 1000000000);
+  EXPECT_DOUBLE_EQ(d.paper_height, 480.0);
+}
+
 TEST(XbitmapQuestion, EndOfInputStops) {
   ScriptedRun run("0\n");
   run.ctx.device.kind = K::xbitmap;

@@ -127,6 +127,11 @@ TEST(DeviceTable, EveryMakerMakesAWorkingDevice) {
     run.ctx.device.paper_height = 20.0;
     run.ctx.device.x_units_per_cm = 10.0;
     run.ctx.device.y_units_per_cm = 10.0;
+    // A raster device sets up its strip from its row's raster facts.
+    run.ctx.device.raster_width = row.raster ? 200 : 0;
+    run.ctx.device.strip_height = row.strip_height;
+    run.ctx.device.dump_rows = row.dump_rows;
+    run.ctx.device.laserjet_dpi = 300;
     run.widths = {2.0, 1.0, 2.0};
     run.start(2);
     run.plot(device_fixture::up, 10, 10);
@@ -136,9 +141,10 @@ TEST(DeviceTable, EveryMakerMakesAWorkingDevice) {
     run.change_pen(treeplot::PenChoice::tree_pen);
     run.finish();
     const std::string file = run.file();
-    // The raster printers and the screen and the empty slot have nothing to
-    // write yet; every vector device that writes a plot file, and the scene, do.
-    const bool writes_now = !row.raster && row.writes_plot_file &&
+    // The screen and the empty slot have nothing to write yet; every other
+    // device that writes a plot file does (a raster device at least its
+    // start sequence, though no strip was rendered; the scene its header).
+    const bool writes_now = row.writes_plot_file &&
                             row.kind != PlotterKind::user_device;
     EXPECT_EQ(!file.empty(), writes_now) << file.size();
     // A text device writes text: no byte of a binary kind's control range

@@ -80,19 +80,34 @@ TEST(PlotDispatch, ThePreviewSinkIsTheConsole) {
   EXPECT_EQ(plot.text(), "");
 }
 
-// The raster devices draw nothing through the pen until the strip raster
-// comes; no byte reaches their sink.
+// A raster device's pen only sets dots in the strip: outside a rendered
+// strip nothing reaches the sink but the start and end sequences, so the
+// file of a pen drawing equals the file of no drawing at all.
 TEST(PlotDispatch, RasterDevicesWriteNothingThroughThePen) {
   for (const treeplot::DeviceFacts& row : treeplot::device_table()) {
     if (!row.raster) continue;
-    PenRun run(row.kind);
-    run.widths.line_width = 3.0;
-    run.start(2);
-    run.plot(up, 5, 6);
-    run.plot(down, 50, 60);
-    run.change_pen(PenChoice::label_pen);
-    run.finish();
-    EXPECT_EQ(run.file(), "") << row.letter;
+    auto run_with = [&row](bool draw) {
+      PenRun run(row.kind);
+      run.ctx.device.raster_width = 200;
+      run.ctx.device.strip_height = row.strip_height;
+      run.ctx.device.dump_rows = row.dump_rows;
+      run.ctx.device.paper_width = 10.0;
+      run.ctx.device.paper_height = 10.0;
+      run.ctx.device.x_units_per_cm = 20.0;
+      run.ctx.device.y_units_per_cm = 20.0;
+      run.widths.line_width = 3.0;
+      run.start(2);
+      if (draw) {
+        run.plot(up, 5, 6);
+        run.plot(down, 50, 60);
+        run.change_pen(PenChoice::label_pen);
+      }
+      run.finish();
+      return run.file();
+    };
+    const std::string drawn = run_with(true);
+    EXPECT_FALSE(drawn.empty()) << row.letter;
+    EXPECT_EQ(drawn, run_with(false)) << row.letter;
   }
 }
 

@@ -133,6 +133,10 @@ case_ scene-settings-changed "$small" 'R\nN\n7\nn\nx\n1\n1\nx\ng\n2\nR\n3\nv\n4\
 # The devices that do not write a drawing yet, as they behave today.
 case_ device-user-slot "$small" 'U\nN\nY\n'
 case_ device-pc-screen "$small" 'I\nN\nY\n'
+
+# Every raster device with the start-up settings (the LaserJet at 150 dpi,
+# after an answer its question reads past, the PCX at 800 x 600). The
+# printers' consoles hold the strip progress table.
 case_ device-laserjet "$small" 'J\nN\n4\n2\nY\n'
 case_ device-epson "$small" 'E\nN\nY\n'
 case_ device-prowriter "$small" 'C\nN\nY\n'
@@ -140,6 +144,18 @@ case_ device-okidata "$small" 'O\nN\nY\n'
 case_ device-toshiba "$small" 'T\nN\nY\n'
 case_ device-pcx "$small" 'P\nN\n2\nY\n'
 case_ device-xbitmap "$small" 'X\nN\n0\n640\n480\nY\n'
+
+# Every style, growing upwards and to the right, on the Epson and on the
+# LaserJet at 150 dpi.
+for dev in E J; do
+  if [ "$dev" = J ]; then start="J\\nN\\n2"; else start="E\\nN"; fi
+  for style in C:cladogram P:phenogram V:curvogram E:eurogram S:swoopogram; do
+    letter=${style%%:*}
+    name=${style#*:}
+    case_ "style-$dev-$name-vertical" "$small" "$start\\n2\\n$letter\\nY\\n"
+    case_ "style-$dev-$name-horizontal" "$small" "$start\\n2\\n$letter\\n1\\nY\\n"
+  done
+done
 
 # shellcheck disable=SC2086
 sh "$here/regenerate.sh" "$binary" $made

@@ -18,6 +18,7 @@
 #include "base/console.h"
 #include "base/sink.h"
 #include "raster/raster_plot.h"
+#include "printer_decoder.h"
 #include "raster_fixture.h"
 
 namespace {
@@ -321,72 +322,6 @@ TEST(RealReaders, EpsonThroughThePrinterEmulator) {
 
 // ---- The printers no program here reads: their escape codes decoded. ----
 
-// Page rows, top first, from a printer stream: one pass of `pass` rows per
-// line feed. Fails the test on any byte the encoding does not allow.
-std::vector<std::vector<bool>> decode_printer(RasterKind kind, const std::string& s, int32_t width, int pass) {
-  std::vector<std::vector<bool>> rows;
-  std::size_t at = 0;
-  auto expect = [&](const std::string& text) {
-    EXPECT_EQ(s.substr(at, text.size()), text) << "at byte " << at;
-    at += text.size();
-  };
-  auto digits = [&]() {
-    const int n = std::stoi(s.substr(at, 4));
-    at += 4;
-    return n;
-  };
-  const std::string start = kind == RasterKind::epson       ? std::string("\x1b" "3\x18")
-                            : kind == RasterKind::okidata   ? std::string("\x1b%9\x10")
-                            : kind == RasterKind::prowriter ? std::string("\x1bT16")
-                                                            : std::string("\x1b\x1aI\n\r\n\r\x1bL06\n\r");
-  const std::string end = kind == RasterKind::epson       ? std::string("\x1b" "3$")
-                          : kind == RasterKind::okidata   ? std::string()
-                          : kind == RasterKind::prowriter ? std::string("\x1b" "A")
-                                                          : std::string("\x1b\x1aI\n\r");
-  expect(start);
-  while (at < s.size() - end.size() && !::testing::Test::HasFailure()) {
-    std::vector<std::vector<bool>> band(static_cast<std::size_t>(pass), std::vector<bool>(static_cast<std::size_t>(width)));
-    if (s[at] == '\x1b') {
-      int n = 0;
-      if (kind == RasterKind::epson) {
-        expect("\x1bL");
-        n = static_cast<unsigned char>(s[at]) + 256 * static_cast<unsigned char>(s[at + 1]);
-        at += 2;
-      } else if (kind == RasterKind::okidata) {
-        expect("\x1b%1");
-        n = 128 * static_cast<unsigned char>(s[at]) + static_cast<unsigned char>(s[at + 1]);
-        at += 2;
-      } else if (kind == RasterKind::prowriter) {
-        expect("\x1bS");
-        n = digits();
-      } else {
-        expect("\x1b;");
-        n = digits();
-      }
-      EXPECT_LE(n, width);
-      for (int c = 0; c < n; ++c) {
-        if (kind == RasterKind::toshiba) {
-          for (int b = 0; b < 4; ++b) {
-            const int v = static_cast<unsigned char>(s[at++]);
-            EXPECT_TRUE(v >= 0x40 && v <= 0x7F) << "at byte " << at - 1;
-            for (int bit = 0; bit < 6; ++bit) band[b * 6 + bit][c] = (v >> (5 - bit)) & 1;
-          }
-        } else {
-          const int v = static_cast<unsigned char>(s[at++]);
-          for (int bit = 0; bit < 8; ++bit) {
-            band[bit][c] = kind == RasterKind::prowriter ? (v >> bit) & 1 : (v >> (7 - bit)) & 1;
-          }
-        }
-      }
-    }
-    expect("\n\r");
-    rows.insert(rows.end(), band.begin(), band.end());
-  }
-  expect(end);
-  EXPECT_EQ(at, s.size()) << "bytes after the end sequence";
-  return rows;
-}
-
 struct PrinterCase {
   const char* name;
   RasterKind kind;
@@ -440,8 +375,9 @@ TEST_P(PrinterStream, DecodesToTheDotsOfTheDrawing) {
     first = false;
   }
 
-  const std::vector<std::vector<bool>> decoded = decode_printer(c.kind, stream, c.width, c.strip_height);
-  ASSERT_FALSE(::testing::Test::HasFailure());
+  const printer_decoder::Decoded result = printer_decoder::decode_printer(c.kind, stream, c.width, c.strip_height);
+  ASSERT_EQ(result.error, "");
+  const std::vector<std::vector<bool>>& decoded = result.rows;
   // The first pass is the leftover band above the strips: blank.
   ASSERT_EQ(decoded.size(), static_cast<std::size_t>(rows + c.strip_height));
   // Every dot printed is a dot of the drawing. A thick pen whose centre is
