@@ -13,6 +13,7 @@
 namespace treeplot {
 
 class Console;
+class GraphicsScreen;
 class Sink;
 struct PlotGeometry;
 
@@ -36,6 +37,8 @@ struct DeviceContext {
   const PlotGeometry& geometry;
   const PenWidths& widths;
   DeviceRole role = DeviceRole::plot;
+  // The graphics screen a screen device draws on; null for every other one.
+  GraphicsScreen* screen = nullptr;
 };
 
 class Device {
@@ -69,6 +72,7 @@ class Device {
   const PlotGeometry& geometry() const { return context_.geometry; }
   const PenWidths& widths() const { return context_.widths; }
   bool previewing() const { return context_.role == DeviceRole::preview; }
+  GraphicsScreen* screen() const { return context_.screen; }
 
  private:
   DeviceContext context_;

@@ -53,9 +53,10 @@ PenWidths starting_widths(const PlotGeometry& g) {
 }  // namespace
 
 Plotter::Plotter(PlotterKind kind, Sink& sink, Console& console, const DeviceSettings& settings,
-                 const PlotGeometry& geometry, DeviceRole role)
+                 const PlotGeometry& geometry, DeviceRole role, GraphicsScreen* screen)
     : widths_(starting_widths(geometry)),
-      device_(make_device(kind, DeviceContext{sink, console, settings, geometry, widths_, role})),
+      device_(make_device(kind,
+                          DeviceContext{sink, console, settings, geometry, widths_, role, screen})),
       pen_(*device_, widths_, device_facts(kind).single_pen) {}
 
 void Plotter::draw(const std::function<void(Pen&)>& picture) {

@@ -39,7 +39,8 @@ class DevicePen final : public Pen {
 class Plotter {
  public:
   Plotter(PlotterKind kind, Sink& sink, Console& console, const DeviceSettings& settings,
-          const PlotGeometry& geometry, DeviceRole role = DeviceRole::plot);
+          const PlotGeometry& geometry, DeviceRole role = DeviceRole::plot,
+          GraphicsScreen* screen = nullptr);
   Plotter(const Plotter&) = delete;
   Plotter& operator=(const Plotter&) = delete;
 

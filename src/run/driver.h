@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "preview/screen_choice.h"
+
 namespace treeplot {
 
 class Console;
@@ -11,7 +13,9 @@ struct RunContext;
 
 // The whole run. Returns the process status: 0 at the normal end, memory_status
 // (-1) when memory ran out, non-zero for any other stop (whose message is printed).
-int run_program(Console& console, const std::string& program_name);
+// `screens` says how a graphics screen is chosen (by default the PNG picture).
+int run_program(Console& console, const std::string& program_name,
+                const ScreenEnvironment& screens = {});
 
 // The run inside an existing context; throws RunStop on an early end.
 void run(RunContext& ctx);
