@@ -142,7 +142,8 @@ TEST(PlotterParameters, EveryDeviceTable) {
     d.kind = c.kind;
     d.origin_x = 3.0;  // left over from an earlier preview
     d.origin_y = 4.0;
-    plotter_parameters(run.ctx.console, run.ctx.device);
+    FakeScreen screen(adapter_vga);  // only a screen device draws on it
+    plotter_parameters(run.ctx.console, run.ctx.device, &screen);
     const std::string name = device_facts(c.kind).menu_line;
     EXPECT_EQ(device_facts(c.kind).single_pen, c.single_pen) << name;
     EXPECT_DOUBLE_EQ(d.x_units_per_cm, c.x_units) << name;
