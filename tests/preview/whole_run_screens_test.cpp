@@ -171,9 +171,12 @@ TEST(WholeRunWindow, ThePreviewWindowShowsTheFrameAndTheTree) {
   screen_tests::Xvfb xvfb(dir);
   ASSERT_FALSE(xvfb.display().empty());
 
+  // Under the sanitizers the X libraries SDL loads and unloads again leave
+  // blocks the leak checker can only name "<unknown module>"; the run's own
+  // memory is checked by the in-process runs above.
   const std::string command = "cd " + dir.path() + " && DISPLAY=" + xvfb.display() +
-                              " TREEPLOT_SCREEN=window " + program() + " > " + dir.file("out") +
-                              " 2>&1";
+                              " TREEPLOT_SCREEN=window ASAN_OPTIONS=detect_leaks=0 " + program() +
+                              " > " + dir.file("out") + " 2>&1";
   FILE* run = popen(command.c_str(), "w");  // we are its console's keyboard
   ASSERT_NE(run, nullptr);
   std::fputs("L\nI\nY\n\n", run);
