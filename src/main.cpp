@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/console.h"
+#include "preview/screen_choice.h"
 #include "run/driver.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   // with a cut-off plot file and no word said.
   std::signal(SIGXFSZ, SIG_IGN);
   treeplot::Console console(std::cin, std::cout);
-  return treeplot::run_program(console, argc > 0 ? argv[0] : "treeplot");
+  return treeplot::run_program(console, argc > 0 ? argv[0] : "treeplot",
+                               treeplot::read_screen_environment());
 }

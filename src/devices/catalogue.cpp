@@ -7,7 +7,9 @@
 #include <string>
 
 #include "base/console.h"
+#include "base/stop.h"
 #include "devices/device.h"
+#include "preview/screen.h"
 
 namespace treeplot {
 
@@ -35,7 +37,7 @@ std::unique_ptr<Device> make_png_device(const DeviceContext& context);
 
 void rayshade_questions(Console& console, DeviceSettings& settings);
 void laserjet_questions(Console& console, DeviceSettings& settings);
-void pc_screen_questions(Console& console, DeviceSettings& settings);
+void pc_screen_set_up(GraphicsScreen& screen, DeviceSettings& settings);
 void pcx_questions(Console& console, DeviceSettings& settings);
 void xbitmap_questions(Console& console, DeviceSettings& settings);
 void user_device_questions(Console& console, DeviceSettings& settings);
@@ -74,11 +76,12 @@ constexpr DeviceFacts rows[] = {
     {K::hp7470, 'H', "        H         Hewlett-Packard 7470 plotter\n", '\0', false,
      false, false, false, false, false, false, true,
      400.0, 400.0, 24.0, 18.0, 0, 0, 0, nullptr, make_hp7470_device, "hpgl"},
-    // Units come from the screen's pixel size, asked by the device. It draws
-    // on the screen, not into the plot file.
+    // Units come from the screen's pixel size, set by the screen's set-up.
+    // It draws on the screen, not into the plot file.
     {K::pc_screen, 'I', "        I         IBM PC graphics screens\n", 'I', true,
      false, false, true, false, false, false, false,
-     0.0, 0.0, 25.0, 17.5, 0, 0, 0, pc_screen_questions, make_pc_screen_device, "pcscreen"},
+     0.0, 0.0, 25.0, 17.5, 0, 0, 0, nullptr, make_pc_screen_device, "pcscreen",
+     pc_screen_set_up},
     {K::regis, 'D', "        D         DEC ReGIS graphics (VT240 terminal)\n", 'D', false,
      false, false, true, false, false, false, true,
      30.0, 30.0, 25.0, 15.0, 0, 0, 0, nullptr, make_regis_device, "regis"},
@@ -198,7 +201,7 @@ void choose_plotter(Console& con, DeviceSettings& d) {
   con.print("\n\n\n");
 }
 
-void plotter_parameters(Console& console, DeviceSettings& d) {
+void plotter_parameters(Console& console, DeviceSettings& d, GraphicsScreen* screen) {
   const DeviceFacts& f = device_facts(d.kind);
   d.origin_x = 0.0;
   d.origin_y = 0.0;
@@ -210,6 +213,10 @@ void plotter_parameters(Console& console, DeviceSettings& d) {
   set_if_given(d.strip_height, f.strip_height);
   set_if_given(d.dump_rows, f.dump_rows);
   if (f.questions != nullptr) f.questions(console, d);
+  if (f.screen_set_up != nullptr) {
+    if (screen == nullptr) throw RunStop(unsupported_display_message, unsupported_display_status);
+    f.screen_set_up(*screen, d);
+  }
 }
 
 }  // namespace treeplot

@@ -14,11 +14,15 @@ namespace treeplot {
 
 class Console;
 class Device;
+class GraphicsScreen;
 struct DeviceContext;
 
 using DeviceMaker = std::unique_ptr<Device> (*)(const DeviceContext& context);
 // plotter_parameters' device part: resolution questions, screen queries.
 using DeviceQuestions = void (*)(Console& console, DeviceSettings& settings);
+// plotter_parameters' part for a device that draws on a graphics screen: the
+// screen's set-up, which sets the surface from the screen's pixels.
+using ScreenSetUp = void (*)(GraphicsScreen& screen, DeviceSettings& settings);
 
 // A zero number is an empty cell: plotter_parameters leaves that field as it
 // was (which matters when a preview asks for the preview screen: the raster
@@ -46,6 +50,7 @@ struct DeviceFacts {
   DeviceQuestions questions;  // null: nothing to ask
   DeviceMaker make;
   const char* name;  // the device's name on the command line
+  ScreenSetUp screen_set_up = nullptr;  // null: the device needs no screen
 };
 
 // Every row, in the order of the device menu.
@@ -67,7 +72,10 @@ std::unique_ptr<Device> make_device(PlotterKind kind, const DeviceContext& conte
 void choose_plotter(Console& console, DeviceSettings& settings);
 
 // Fills in the current kind's surface, units and raster sizes from its row,
-// then asks the device's questions.
-void plotter_parameters(Console& console, DeviceSettings& settings);
+// then asks the device's questions. A device that draws on a graphics
+// screen sets itself up on `screen`; without one the run stops with the
+// unsupported-display message.
+void plotter_parameters(Console& console, DeviceSettings& settings,
+                        GraphicsScreen* screen = nullptr);
 
 }  // namespace treeplot

@@ -13,6 +13,7 @@
 namespace treeplot {
 
 class Console;
+class GraphicsScreen;
 class Sink;
 struct PlotGeometry;
 struct DrawingSettings;
@@ -40,6 +41,8 @@ struct DeviceContext {
   // The user's drawing settings, for a device whose start depends on them
   // (the scene's backdrop plane); null where nobody gave them.
   const DrawingSettings* drawing = nullptr;
+  // The graphics screen a screen device draws on; null for every other one.
+  GraphicsScreen* screen = nullptr;
 };
 
 class Device {
@@ -74,6 +77,7 @@ class Device {
   const PenWidths& widths() const { return context_.widths; }
   bool previewing() const { return context_.role == DeviceRole::preview; }
   const DrawingSettings* drawing() const { return context_.drawing; }
+  GraphicsScreen* screen() const { return context_.screen; }
 
  private:
   DeviceContext context_;

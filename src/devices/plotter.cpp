@@ -58,10 +58,11 @@ PenWidths starting_widths(PlotterKind kind, const PlotGeometry& g) {
 }  // namespace
 
 Plotter::Plotter(PlotterKind kind, Sink& sink, Console& console, const DeviceSettings& settings,
-                 const PlotGeometry& geometry, DeviceRole role, const DrawingSettings* drawing)
+                 const PlotGeometry& geometry, DeviceRole role, const DrawingSettings* drawing,
+                 GraphicsScreen* screen)
     : widths_(starting_widths(kind, geometry)),
-      device_(make_device(
-          kind, DeviceContext{sink, console, settings, geometry, widths_, role, drawing})),
+      device_(make_device(kind, DeviceContext{sink, console, settings, geometry, widths_, role,
+                                              drawing, screen})),
       pen_(*device_, widths_, device_facts(kind).single_pen) {}
 
 void Plotter::draw(const std::function<void(Pen&)>& picture) {

@@ -40,7 +40,7 @@ class Plotter {
  public:
   Plotter(PlotterKind kind, Sink& sink, Console& console, const DeviceSettings& settings,
           const PlotGeometry& geometry, DeviceRole role = DeviceRole::plot,
-          const DrawingSettings* drawing = nullptr);
+          const DrawingSettings* drawing = nullptr, GraphicsScreen* screen = nullptr);
   Plotter(const Plotter&) = delete;
   Plotter& operator=(const Plotter&) = delete;
 

@@ -53,7 +53,14 @@ class TektronixDevice final : public Device {
     if (previewing()) {
       // The user looks at the drawing and presses Enter; then clear it.
       sink().flush();
-      console().read_line("the key that ends the Tektronix preview");
+      try {
+        console().read_line("the key that ends the Tektronix preview");
+      } catch (...) {
+        // The run stops here (console input ended): ESC FF still leaves
+        // graph mode, so the stop's message is shown as text.
+        clear_and_flush();
+        throw;
+      }
       sink().put_byte(esc);
       sink().put('\f');
     } else {
@@ -63,6 +70,12 @@ class TektronixDevice final : public Device {
   }
 
  private:
+  void clear_and_flush() {
+    sink().put_byte(esc);
+    sink().put('\f');
+    sink().flush();
+  }
+
   // The address bytes last sent, each as its 5-bit part.
   int32_t high_y_ = unknown;
   int32_t low_y_ = unknown;

@@ -32,12 +32,6 @@ std::optional<ModeSize> mode_size(int16_t mode) {
   }
 }
 
-void query_video_config(VideoConfig& config) {
-  config.x_pixels = 640;
-  config.y_pixels = 480;
-  config.adapter = adapter_vga;
-}
-
 ScreenUnits set_up_screen(GraphicsScreen& screen) {
   VideoConfig config;
   screen.query_video_config(config);

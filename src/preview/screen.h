@@ -48,10 +48,6 @@ struct ModeSize {
 };
 std::optional<ModeSize> mode_size(int16_t mode);
 
-// The configuration of a 640 x 480 VGA screen in mode 18. Kept for the
-// device code that does not yet hold a GraphicsScreen.
-void query_video_config(VideoConfig& config);
-
 // One graphics screen. Coordinates are pixels, origin at the top left, y
 // downwards; points off the screen are clipped, never an error. Lines are
 // drawn in the one foreground colour.

@@ -11,6 +11,7 @@
 #include "drawing/font.h"
 #include "layout/geometry.h"
 #include "layout/settings.h"
+#include "preview/run_screens.h"
 #include "run/settings.h"
 #include "tree/tree.h"
 
@@ -28,6 +29,8 @@ struct RunContext {
   PlotGeometry geometry;
   StrokeFont font;
   RunFiles files;
+  RunScreens screens;          // the graphics screens the run draws on
+  double preview_scale = 0.0;  // screen cm per cm of the final surface
 };
 
 // The settings dialogue over the run's records.

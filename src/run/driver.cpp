@@ -17,6 +17,7 @@
 #include "layout/coordinates.h"
 #include "layout/fitting.h"
 #include "run/context.h"
+#include "run/preview_flow.h"
 #include "run/settings.h"
 #include "tree/reader.h"
 
@@ -70,7 +71,12 @@ bool drawing_fits_plot_file(const RunContext& ctx) {
 
 void initial_parameters(RunContext& ctx) {
   choose_plotter(ctx.console, ctx.device);
-  plotter_parameters(ctx.console, ctx.device);
+  // A screen device is set up on its screen now and keeps it to the end.
+  GraphicsScreen* screen = nullptr;
+  if (device_facts(ctx.device.kind).screen_set_up != nullptr) {
+    screen = &ctx.screens.device_screen(ctx.console, ctx.files.plot_file_name);
+  }
+  plotter_parameters(ctx.console, ctx.device, screen);
   ctx.geometry.x_scale = ctx.device.x_units_per_cm;
   ctx.geometry.y_scale = ctx.device.y_units_per_cm;
   set_startup_settings(ctx.settings, ctx.device, ctx.tree.lengths_present);
@@ -107,19 +113,20 @@ void run(RunContext& ctx) {
   initial_parameters(ctx);
 
   const SettingsDialogue dialogue = settings_dialogue(ctx);
-  for (int item = show_settings(dialogue); item != -1; item = show_settings(dialogue)) {
-    change_setting(dialogue, item);
-  }
-  compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-  rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
-  if (!drawing_fits_plot_file(ctx)) {
-    throw RunStop(
-        "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
-        "a plot file can hold; nothing has been drawn.\n",
-        bad_input_status);
-  }
-  if (ctx.device.preview) {
-    con.print("\nThis version cannot show a preview yet; the tree goes straight to the plot.\n");
+  for (bool ready = false; !ready;) {
+    for (int item = show_settings(dialogue); item != -1; item = show_settings(dialogue)) {
+      change_setting(dialogue, item);
+    }
+    compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+    rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+    if (!drawing_fits_plot_file(ctx)) {
+      throw RunStop(
+          "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
+          "a plot file can hold; nothing has been drawn.\n",
+          bad_input_status);
+    }
+    // "N" at the preview's question brings the settings menu back.
+    ready = !ctx.device.preview || confirm_plot(ctx);
   }
 
   // Printer streams and image files must pass every byte unchanged: the
@@ -130,7 +137,7 @@ void run(RunContext& ctx) {
   // A raster device sets up its strip here, before its start sequence: rows
   // that cannot be had stop the run before anything is drawn.
   Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,
-                  &ctx.settings);
+                  &ctx.settings, ctx.screens.open_device_screen());
   plotter.start(ctx.tree.tip_count);
   if (facts.writes_plot_file) con.print("Writing plot file ...\n");
 
@@ -150,14 +157,14 @@ void run(RunContext& ctx) {
   con.print("Finished.\nEnd of run.\n");
 }
 
-int run_program(Console& console, const std::string& program_name) {
-  return run_program(console, program_name, InputOpener{});
-}
-
-int run_program(Console& console, const std::string& program_name, const InputOpener& inputs) {
+int run_program(Console& console, const std::string& program_name,
+                const ScreenEnvironment& screens, const InputOpener& inputs) {
   try {
+    // Leaving this block closes every screen (window, terminal picture)
+    // before a stop's message is printed.
     RunContext ctx(console, program_name);
     ctx.files.open_input = inputs;
+    ctx.screens = RunScreens(screens);
     run(ctx);
   } catch (const RunStop& stop) {
     console.print("%s", stop.message.c_str());

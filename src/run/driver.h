@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "preview/screen_choice.h"
 
 namespace treeplot {
 
@@ -13,11 +14,11 @@ struct RunContext;
 
 // The whole run. Returns the process status: 0 at the normal end, memory_status
 // (-1) when memory ran out, non-zero for any other stop (whose message is printed).
-int run_program(Console& console, const std::string& program_name);
-
-// The same run with the tree file and the font file opened through `inputs`
-// (served from memory by the whole-run fuzz target).
-int run_program(Console& console, const std::string& program_name, const InputOpener& inputs);
+// `screens` says how a graphics screen is chosen (by default the PNG picture).
+// `inputs`, when given, opens the tree file and the font file (the whole-run
+// fuzz target serves them from memory).
+int run_program(Console& console, const std::string& program_name,
+                const ScreenEnvironment& screens = {}, const InputOpener& inputs = {});
 
 // The run inside an existing context; throws RunStop on an early end.
 void run(RunContext& ctx);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "preview/fake_screen.h"
 #include "preview/screen.h"
 #include "run/context.h"
 #include "base/stop.h"
@@ -141,7 +142,8 @@ TEST(PlotterParameters, EveryDeviceTable) {
     d.kind = c.kind;
     d.origin_x = 3.0;  // left over from an earlier preview
     d.origin_y = 4.0;
-    plotter_parameters(run.ctx.console, run.ctx.device);
+    FakeScreen screen(adapter_vga);  // only a screen device draws on it
+    plotter_parameters(run.ctx.console, run.ctx.device, &screen);
     const std::string name = device_facts(c.kind).menu_line;
     EXPECT_EQ(device_facts(c.kind).single_pen, c.single_pen) << name;
     EXPECT_DOUBLE_EQ(d.x_units_per_cm, c.x_units) << name;
@@ -341,19 +343,36 @@ TEST(XbitmapQuestion, EndOfInputStops) {
 }
 
 TEST(PcScreen, VgaGeometry) {
-  VideoConfig config;
-  query_video_config(config);
-  EXPECT_EQ(config.x_pixels, 640);
-  EXPECT_EQ(config.y_pixels, 480);
-  EXPECT_EQ(config.adapter, 6);
-
+  FakeScreen screen(adapter_vga);
   ScriptedRun run;
   run.ctx.device.kind = K::pc_screen;
-  plotter_parameters(run.ctx.console, run.ctx.device);
+  plotter_parameters(run.ctx.console, run.ctx.device, &screen);
   const DeviceSettings& d = run.ctx.device;
   EXPECT_EQ(d.x_units_per_cm, 25.0);  // 640 div 25, a whole number
   EXPECT_DOUBLE_EQ(d.y_units_per_cm, 480 / 17.5);
+  EXPECT_EQ(d.paper_width, 25.0);
+  EXPECT_EQ(d.paper_height, 17.5);
+  EXPECT_TRUE(screen.in_graphics());  // the set-up entered mode 18
+  EXPECT_EQ(screen.mode(), 18);
   EXPECT_EQ(run.text(), "");
+}
+
+// Without a screen to draw on, or on an adapter the program cannot draw on,
+// the set-up stops the run with the unsupported-display message and -1.
+TEST(PcScreen, NoScreenOrUnknownAdapterStops) {
+  FakeScreen unknown(9);
+  for (GraphicsScreen* screen : {static_cast<GraphicsScreen*>(nullptr),
+                                 static_cast<GraphicsScreen*>(&unknown)}) {
+    ScriptedRun run;
+    run.ctx.device.kind = K::pc_screen;
+    try {
+      plotter_parameters(run.ctx.console, run.ctx.device, screen);
+      ADD_FAILURE() << "the set-up went on";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.message, "Your display hardware is unsupported by this program.\n");
+      EXPECT_EQ(stop.status, -1);
+    }
+  }
 }
 
 TEST(PcScreen, ModeForEachAdapter) {

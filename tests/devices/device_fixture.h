@@ -10,6 +10,7 @@
 #include "devices/catalogue.h"
 #include "devices/device.h"
 #include "devices/plotter.h"
+#include "preview/fake_screen.h"
 #include "testkit.h"
 
 namespace device_fixture {
@@ -35,7 +36,8 @@ struct DeviceRun : testkit::ScriptedRun {
   treeplot::Device& device() {
     if (!made) {
       made = treeplot::make_device(
-          kind, treeplot::DeviceContext{*sink, console, ctx.device, ctx.geometry, widths, role});
+          kind, treeplot::DeviceContext{*sink, console, ctx.device, ctx.geometry, widths, role, nullptr,
+                                         &screen});
       pen_ = std::make_unique<treeplot::DevicePen>(*made, widths,
                                                    treeplot::device_facts(kind).single_pen);
     }
@@ -64,6 +66,8 @@ struct DeviceRun : testkit::ScriptedRun {
   treeplot::PlotterKind kind;
   treeplot::DeviceRole role;
   treeplot::PenWidths widths;
+  // The screen a screen device draws on (a VGA screen in memory).
+  treeplot::FakeScreen screen;
   std::unique_ptr<treeplot::Sink> sink;
   std::unique_ptr<treeplot::Device> made;
   std::unique_ptr<treeplot::DevicePen> pen_;

@@ -122,7 +122,8 @@ TEST(DeviceTable, NameOnlyDevicesStayOutOfTheMenu) {
 TEST(DeviceTable, EveryMakerMakesAWorkingDevice) {
   for (const DeviceFacts& row : treeplot::device_table()) {
     SCOPED_TRACE(row.menu_line);
-    device_fixture::DeviceRun run(row.kind);
+    // A screen device waits for Enter at its end.
+    device_fixture::DeviceRun run(row.kind, "\n");
     run.ctx.device.paper_width = 20.0;
     run.ctx.device.paper_height = 20.0;
     run.ctx.device.x_units_per_cm = 10.0;

@@ -11,7 +11,9 @@
 // no_fontfile marker, plus the shipped font as fontfile unless the case
 // brings its own or holds the marker; the program is started through PATH as
 // "treeplot", so the name heading its file messages does not depend on where
-// the build lives.
+// the build lives. A case's optional environment file holds NAME=VALUE lines
+// (values without blanks) set for its run only: a case that draws on a
+// graphics screen names the screen there, so it runs alike on every machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ std::string cases_dir() { return testkit::source_dir() + "/tests/golden/cases"; 
 
 // Files of a case folder that are not copied into the run.
 const std::set<std::string> not_inputs = {"answers", "plotfile", "console", "status",
-                                          "no_fontfile"};
+                                          "no_fontfile", "environment"};
 
 std::vector<std::string> case_names() {
   std::vector<std::string> names;
@@ -107,6 +109,18 @@ std::string difference(const std::string& expected, const std::string& actual) {
   return s.str();
 }
 
+// "env NAME=VALUE ... " for the case's environment file; empty without one.
+std::string environment_prefix(const fs::path& dir) {
+  if (!fs::exists(dir / "environment")) return "";
+  std::istringstream lines(testkit::read_file((dir / "environment").string()));
+  std::string prefix = "env";
+  for (std::string line; std::getline(lines, line);) {
+    const std::string& setting = line;  // as const, so std::quoted is not a better match
+    if (!setting.empty()) prefix += " " + quoted(setting);
+  }
+  return prefix + " ";
+}
+
 class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, OutputIsUnchanged) {
@@ -131,7 +145,7 @@ TEST_P(Golden, OutputIsUnchanged) {
   std::string errors;
   const int status = testkit::run_command(
       "cd " + quoted(work.string()) + " && PATH=" + quoted(bin.string()) +
-          ":\"$PATH\" treeplot < " + quoted((dir / "answers").string()) + " > " +
+          ":\"$PATH\" " + environment_prefix(dir) + "treeplot < " + quoted((dir / "answers").string()) + " > " +
           quoted((root / "console").string()),
       &errors);
 

@@ -32,6 +32,12 @@ case_() {
   made="$made $1"
 }
 
+# screen_ NAME SCREEN: the case draws on the graphics screen SCREEN (png or
+# none), whatever desktop or terminal the run finds.
+screen_() {
+  printf 'TREEPLOT_SCREEN=%s\n' "$2" > "$cases/$1/environment"
+}
+
 example=$(cat "$here/../../examples/treefile")
 small='((A:1,B:2):1,(C:1.5,D:0.5):0.5,E:2);'
 uneven='(((A:1,B:1):1,C:2):1,(D:1,(E:0.5,F:0.5):1):1,G:3);'
@@ -114,7 +120,22 @@ case_ nan-length '((A:nan,B:1):1,C:1);' 'L\nN\nY\n'
 case_ huge-lengths '((A:1e308,B:1e308):1e308,C:1);' 'L\nN\nY\n'
 case_ large-lengths '((A:1e200,B:1e200):1e200,C:1);' 'H\nN\nY\n'
 case_ huge-fixed-scale "$small" 'H\nN\n6\n1e300\nY\n'
-case_ preview-asked "$small" 'L\nI\nY\n'
+
+# Previews: on the PC screen (its picture a PNG file), the Tektronix and the
+# ReGIS terminal on the console; "N" back to the menu, a change, then "Y";
+# answers that are neither re-asked; no screen; end of input while waiting.
+case_ preview-asked "$small" 'L\nI\nY\n\n\nY\n'
+screen_ preview-asked png
+case_ preview-tektronix-n-change-y "$small" 'L\nK\nY\n\n\nN\n2\nP\nY\n\n\nY\n'
+case_ preview-regis "$small" 'H\nD\nY\n\n\nY\n'
+case_ preview-maybe "$small" 'L\nK\nY\n\n\nmaybe\n\nn\nY\n\n\ny\n'
+case_ preview-pc-screen-twice "$small" 'F\nI\nY\n\n\nN\n1\nY\n\n\nY\n'
+screen_ preview-pc-screen-twice png
+case_ preview-no-screen "$small" 'L\nI\nY\n\n\nY\n'
+screen_ preview-no-screen none
+case_ eof-at-preview-enter "$small" 'L\nK\nY\n'
+case_ eof-at-preview-key "$small" 'L\nD\nY\n\n'
+case_ eof-at-preview-question "$small" 'L\nK\nY\n\n\n'
 case_ empty-fontfile "$small" 'L\nN\nY\n'
 : > "$cases/empty-fontfile/fontfile"
 
@@ -130,9 +151,15 @@ case_ scene-no-labels-horizontal "$small" 'R\nN\nY\n1\n9\n1e-7\nY\n'
 case_ scene-one-tip-horizontal 'A:1;' 'R\nN\nY\n1\nY\n'
 case_ scene-settings-changed "$small" 'R\nN\n7\nn\nx\n1\n1\nx\ng\n2\nR\n3\nv\n4\nabc\n0\n320\n-5\n240\nyes\nY\n'
 
-# The devices that do not write a drawing yet, as they behave today.
+# The PC screen as the output device: its picture (a PNG file here) until
+# Enter, an empty plot file; no screen at all stops at start-up.
+case_ device-pc-screen "$small" 'I\nN\nY\n\n'
+screen_ device-pc-screen png
+case_ device-pc-screen-no-screen "$small" 'I\nN\nY\n\n'
+screen_ device-pc-screen-no-screen none
+
+# The empty slot for a device still to be added.
 case_ device-user-slot "$small" 'U\nN\nY\n'
-case_ device-pc-screen "$small" 'I\nN\nY\n'
 
 # Every raster device with the start-up settings (the LaserJet at 150 dpi,
 # after an answer its question reads past, the PCX at 800 x 600). The

@@ -13,7 +13,8 @@
 # and the no_fontfile marker), plus data/fontfile as fontfile unless the case
 # brings its own or holds the marker; the program is started through PATH as
 # "treeplot", so the name in its file messages is the same on every machine;
-# the answers are its standard input.
+# the answers are its standard input; the NAME=VALUE lines of the case's
+# optional environment file (values without blanks) are set for its run.
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -48,15 +49,18 @@ for name in "$@"; do
   ln -s "$binary" "$scratch/bin/treeplot"
   for f in "$dir"/*; do
     case $(basename "$f") in
-      answers | plotfile | console | status | no_fontfile) ;;
+      answers | plotfile | console | status | no_fontfile | environment) ;;
       *) cp "$f" "$scratch/run/" ;;
     esac
   done
   if [ ! -e "$dir/fontfile" ] && [ ! -e "$dir/no_fontfile" ]; then
     cp "$font" "$scratch/run/fontfile"
   fi
+  settings=""
+  if [ -f "$dir/environment" ]; then settings=$(cat "$dir/environment"); fi
   status=0
-  (cd "$scratch/run" && PATH="$scratch/bin:$PATH" treeplot < "$dir/answers" > "$scratch/console" 2>/dev/null) || status=$?
+  # shellcheck disable=SC2086
+  (cd "$scratch/run" && PATH="$scratch/bin:$PATH" env $settings treeplot < "$dir/answers" > "$scratch/console" 2>/dev/null) || status=$?
   cp "$scratch/console" "$dir/console"
   printf '%s\n' "$status" > "$dir/status"
   if [ -e "$scratch/run/plotfile" ]; then

@@ -17,26 +17,8 @@
 namespace treeplot {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<png_byte> grey;  // one byte a pixel
-  bool dark(int x, int y) const { return grey[static_cast<std::size_t>(y * width + x)] < 128; }
-};
-
-bool read_png(const std::string& path, Picture& picture) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_GRAY;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.grey.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, picture.grey.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
+using screen_tests::Picture;
+using screen_tests::read_png;
 
 using Dots = std::set<std::pair<int, int>>;
 

@@ -73,10 +73,12 @@ TEST(RunOrder, ClosingLinesPerDevice) {
     ScratchDir dir;
     testkit::copy_shipped_font();
     testkit::write_file("treefile", "((A:1,B:2):1,C:3);\n");
-    ScriptedConsole io(std::string(1, c.letter) + "\nN\nY\n");
+    // The PC screen shows its picture (here the PNG file) until Enter.
+    ScriptedConsole io(std::string(1, c.letter) + "\nN\nY\n" + (c.writes_plot_file ? "" : "\n"));
     EXPECT_EQ(treeplot::run_program(io.console, "tp"), 0);
     const std::string tail = std::string(" of the one to change:\n") +
-                             (c.writes_plot_file ? "Writing plot file ...\n" : "") +
+                             (c.writes_plot_file ? "Writing plot file ...\n"
+                                                 : "The screen picture is in plotfile-preview.png\n") +
                              "Finished.\nEnd of run.\n";
     const std::string text = io.text();
     ASSERT_GE(text.size(), tail.size());

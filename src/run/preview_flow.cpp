@@ -1,0 +1,141 @@
+// The preview draws the tree exactly as the plot will, through the same
+// device interface and pen, but on a fresh device object of the preview
+// screen's kind over the console (a Tektronix or ReGIS terminal is the
+// console itself) or a graphics screen. Nothing of it reaches the plot: the
+// device record is put back and the plot gets a device of its own.
+#include "run/preview_flow.h"
+
+#include <memory>
+
+#include "base/console.h"
+#include "base/sink.h"
+#include "devices/catalogue.h"
+#include "devices/plotter.h"
+#include "drawing/picture.h"
+#include "layout/geometry.h"
+#include "preview/preview_geometry.h"
+#include "preview/run_screens.h"
+#include "run/context.h"
+
+namespace treeplot {
+namespace {
+
+// The device fields the preview screen's parameters overwrite.
+struct SavedDevice {
+  PlotterKind kind = PlotterKind::postscript;
+  double paper_width = 0.0;
+  double paper_height = 0.0;
+  double x_units_per_cm = 0.0;
+  double y_units_per_cm = 0.0;
+  double origin_x = 0.0;
+  double origin_y = 0.0;
+};
+
+SavedDevice save(const DeviceSettings& d) {
+  return SavedDevice{d.kind,           d.paper_width,    d.paper_height, d.x_units_per_cm,
+                     d.y_units_per_cm, d.origin_x,       d.origin_y};
+}
+
+void restore(const SavedDevice& s, DeviceSettings& d) {
+  d.kind = s.kind;
+  d.paper_width = s.paper_width;
+  d.paper_height = s.paper_height;
+  d.x_units_per_cm = s.x_units_per_cm;
+  d.y_units_per_cm = s.y_units_per_cm;
+  d.origin_x = s.origin_x;
+  d.origin_y = s.origin_y;
+}
+
+// What the preview draws with from its start to its finish. Members go in
+// reverse order: the device before its sink, both before the screen.
+struct PreviewDrawing {
+  std::unique_ptr<GraphicsScreen> own_screen;
+  GraphicsScreen* screen = nullptr;
+  std::unique_ptr<ConsoleSink> sink;
+  std::unique_ptr<Plotter> plotter;
+};
+
+// The messages, the Enter, the preview screen's parameters, the fit of the
+// final surface into its middle 90 %, the start of the preview plot and the
+// frame. Fills `saved` before anything is changed.
+void preview_tree(const PreviewStage& s, SavedDevice& saved, PreviewDrawing& drawing) {
+  Console& con = s.console;
+  con.print("\nWe now will preview the tree.  The box that will be\n");
+  con.print("plotted on the screen represents the boundary of the\n");
+  con.print("final plotting surface.  To see the preview, press on\n");
+  con.print("the ENTER or RETURN key (you may need to do it twice).\n");
+  con.print("When finished viewing it, press on that key again.\n");
+
+  saved = save(s.device);
+  const double final_width = saved.paper_width;
+  const double final_height = saved.paper_height;
+  s.device.kind = s.device.preview_kind;
+  con.read_line("the Enter that starts the preview");
+
+  if (device_facts(s.device.kind).screen_set_up != nullptr) {
+    drawing.own_screen = s.screens.preview_screen(con, s.plot_file_name);
+    drawing.screen =
+        drawing.own_screen ? drawing.own_screen.get() : s.screens.open_device_screen();
+  }
+  plotter_parameters(con, s.device, drawing.screen);
+
+  const PreviewGeometry fit = preview_geometry(
+      final_width, final_height,
+      PreviewSurface{s.device.paper_width, s.device.paper_height, s.device.origin_x,
+                     s.device.origin_y, s.device.x_units_per_cm, s.device.y_units_per_cm});
+  s.device.origin_x = fit.origin_x;
+  s.device.origin_y = fit.origin_y;
+  s.device.paper_width = fit.paper_width;
+  s.device.paper_height = fit.paper_height;
+  s.preview_scale = fit.preview_scale;
+  s.geometry.x_offset = fit.x_offset;
+  s.geometry.y_offset = fit.y_offset;
+  s.geometry.x_scale = fit.x_scale;
+  s.geometry.y_scale = fit.y_scale;
+
+  drawing.sink = std::make_unique<ConsoleSink>(con);
+  drawing.plotter = std::make_unique<Plotter>(s.device.kind, *drawing.sink, con, s.device,
+                                              s.geometry, DeviceRole::preview, nullptr,
+                                              drawing.screen);
+  drawing.plotter->start(s.tree.tip_count);
+
+  Pen& pen = drawing.plotter->pen();
+  pen.plot(PenAction::pen_up, fit.frame[0].x, fit.frame[0].y);
+  for (std::size_t i = 1; i < fit.frame.size(); ++i) {
+    pen.plot(PenAction::pen_down, fit.frame[i].x, fit.frame[i].y);
+  }
+}
+
+}  // namespace
+
+bool confirm_plot(const PreviewStage& s) {
+  SavedDevice saved;
+  {
+    PreviewDrawing drawing;
+    preview_tree(s, saved, drawing);
+    // A preview shows printer-font labels in the stroke font.
+    DrawingSettings stroke_labels = s.settings;
+    stroke_labels.font_name = "Hershey";
+    drawing.plotter->draw([&](Pen& pen) {
+      draw_picture(s.tree, stroke_labels, s.geometry, s.font, pen);
+    });
+    drawing.plotter->finish();
+    drawing.sink->flush();
+  }  // the preview's own screen is closed here
+
+  restore(saved, s.device);
+  s.geometry.x_scale = s.device.x_units_per_cm;
+  s.geometry.y_scale = s.device.y_units_per_cm;
+
+  Console& con = s.console;
+  con.print(" Is the tree ready to be plotted? (Answer Y or N)\n");
+  return con.read_choice("Type Y or N:\n", "YN", "whether the tree is ready to be plotted") == 'Y';
+}
+
+bool confirm_plot(RunContext& ctx) {
+  return confirm_plot(PreviewStage{ctx.console, ctx.device, ctx.geometry, ctx.preview_scale,
+                                   ctx.screens, ctx.files.plot_file_name, ctx.tree,
+                                   ctx.settings, ctx.font});
+}
+
+}  // namespace treeplot
