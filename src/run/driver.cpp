@@ -22,6 +22,11 @@ namespace treeplot {
 
 namespace {
 constexpr const char* version = "2.108k";
+}  // namespace
+
+const char* program_version() { return version; }
+
+namespace {
 
 // Every device number the plot can produce must stay finite and within what
 // every device can write: a 32-bit whole number for the plotters, a single
@@ -99,6 +104,14 @@ void run(RunContext& ctx) {
   for (int item = show_settings(dialogue); item != -1; item = show_settings(dialogue)) {
     change_setting(dialogue, item);
   }
+  lay_out(ctx);
+  if (ctx.device.preview) {
+    con.print("\nThis version cannot show a preview yet; the tree goes straight to the plot.\n");
+  }
+  draw_plot(ctx);
+}
+
+void lay_out(RunContext& ctx) {
   compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
   rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
   if (!drawing_fits_plot_file(ctx)) {
@@ -107,10 +120,10 @@ void run(RunContext& ctx) {
         "a plot file can hold; nothing has been drawn.\n",
         bad_input_status);
   }
-  if (ctx.device.preview) {
-    con.print("\nThis version cannot show a preview yet; the tree goes straight to the plot.\n");
-  }
+}
 
+void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
+  Console& con = ctx.console;
   if (ctx.device.raster) {
     throw RunStop(
         "\nThis version of the program cannot write raster output yet "
@@ -131,6 +144,7 @@ void run(RunContext& ctx) {
   ctx.geometry.y_offset = 0.0;
   plotter.draw([&](Pen& pen) {
     draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+    if (extra) extra(pen);
   });
   plotter.finish();
   sink.flush();
