@@ -226,7 +226,7 @@ std::string settings_page(RunContext& ctx) {
   const std::size_t start = text.find("Here are the settings:");
   const std::size_t end = text.find("\n Do you want to accept these?");
   if (start == std::string::npos || end == std::string::npos || end < start) return text;
-  return text.substr(start, end - start) + "\n";
+  return text.substr(start, end - start);
 }
 
 std::string read_all(std::istream& in) {
