@@ -41,9 +41,8 @@ std::optional<double> whole_number_text(const std::string& text) {
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
-    return std::nullopt;
-  }
+  // An underflow (1e-320) is still the number it says; an overflow is not.
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

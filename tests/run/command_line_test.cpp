@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{{"--no-such-option"},
                  std::string("treeplot: The following argument was not expected: --no-such-option") + see_help},
         BadValue{{"--label-angle"},
-                 std::string("treeplot: --label-angle: 1 required NUMBER missing") + see_help}));
+                 std::string("treeplot: --label-angle: 1 required DEGREES missing") + see_help}));
 
 TEST(CommandLineParse, HelpListsEveryOptionAndEndsWell) {
   const ParsedCommandLine p = parse({"--help"});
