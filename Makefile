@@ -1,6 +1,9 @@
-# Two entry points for a fresh machine: `make run` builds the program and
-# draws the bundled example tree; `make test` builds and runs every test.
+# Two entry points for a fresh machine: `make run` builds the program alone
+# and draws the bundled example tree; `make test` builds and runs every test.
 BUILD ?= build
+# The program alone, without the tests (and without GoogleTest).
+RUN_BUILD ?= build-run
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # In CI every warning fails the build.
 ifdef CI
@@ -9,7 +12,7 @@ endif
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test test-quick sanitize fuzz clean
+.PHONY: all build program run install test test-quick sanitize fuzz clean
 
 all: build
 
@@ -19,15 +22,28 @@ $(BUILD)/Makefile: CMakeLists.txt
 build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Draws examples/treefile as PostScript into run/plotfile. The answers are
-# those a user would type: L (PostScript), N (no preview), Y (accept).
-run: build
+$(RUN_BUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREEPLOT_TESTS=OFF $(CMAKE_FLAGS)
+
+program: $(RUN_BUILD)/Makefile
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target treeplot
+
+# Draws examples/treefile as PostScript into run/tree.ps with the command
+# line, then once more through the dialogue into run/plotfile, answering
+# L (PostScript), N (no preview), Y (accept) as a user would.
+run: program
 	mkdir -p run
+	$(RUN_BUILD)/treeplot examples/treefile --fontfile data/fontfile -o run/tree.ps
 	cp examples/treefile run/treefile
 	cp data/fontfile run/fontfile
 	rm -f run/plotfile
-	cd run && printf 'L\nN\nY\n' | ../$(BUILD)/treeplot
-	@echo "The drawing is in run/plotfile (Encapsulated PostScript)."
+	cd run && printf 'L\nN\nY\n' | ../$(RUN_BUILD)/treeplot
+	@echo "The drawing is in run/tree.ps and run/plotfile (Encapsulated PostScript)."
+
+# Installs the program, its font and its man page under PREFIX
+# (DESTDIR stages the install elsewhere).
+install: program
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -49,4 +65,4 @@ fuzz:
 	fuzz/run_all.sh $(FUZZ_SECONDS) build-fuzz
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz run
+	rm -rf $(BUILD) $(RUN_BUILD) build-sanitize build-fuzz run

@@ -25,6 +25,11 @@ namespace treeplot {
 
 namespace {
 constexpr const char* version = "2.108k";
+}  // namespace
+
+const char* program_version() { return version; }
+
+namespace {
 
 // Every device number the plot can produce must stay finite and within what
 // every device can write: a 32-bit whole number for the plotters, a single
@@ -117,17 +122,26 @@ void run(RunContext& ctx) {
     for (int item = show_settings(dialogue); item != -1; item = show_settings(dialogue)) {
       change_setting(dialogue, item);
     }
-    compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-    rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
-    if (!drawing_fits_plot_file(ctx)) {
-      throw RunStop(
-          "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
-          "a plot file can hold; nothing has been drawn.\n",
-          bad_input_status);
-    }
+    lay_out(ctx);
     // "N" at the preview's question brings the settings menu back.
     ready = !ctx.device.preview || confirm_plot(ctx);
   }
+  draw_plot(ctx);
+}
+
+void lay_out(RunContext& ctx) {
+  compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  if (!drawing_fits_plot_file(ctx)) {
+    throw RunStop(
+        "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
+        "a plot file can hold; nothing has been drawn.\n",
+        bad_input_status);
+  }
+}
+
+void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
+  Console& con = ctx.console;
 
   // Printer streams and image files must pass every byte unchanged: the
   // table row says which, so no device has to reopen the file itself.
@@ -146,6 +160,7 @@ void run(RunContext& ctx) {
   ctx.geometry.y_offset = 0.0;
   plotter.draw([&](Pen& pen) {
     draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+    if (extra) extra(pen);
   });
   plotter.finish();
   sink.flush();

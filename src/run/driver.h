@@ -2,6 +2,7 @@
 // plot, and the closing message.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/files.h"
@@ -10,7 +11,11 @@
 namespace treeplot {
 
 class Console;
+class Pen;
 struct RunContext;
+
+// The version the banner and --version show.
+const char* program_version();
 
 // The whole run. Returns the process status: 0 at the normal end, memory_status
 // (-1) when memory ran out, non-zero for any other stop (whose message is printed).
@@ -25,5 +30,14 @@ void run(RunContext& ctx);
 
 // Device choice and the start-up values of every drawing setting.
 void initial_parameters(RunContext& ctx);
+
+// Node coordinates and fitting for the accepted settings; stops the run when
+// the drawing would reach numbers no plot file can hold.
+void lay_out(RunContext& ctx);
+
+// The plot of the laid-out tree onto the open plot file, then the files are
+// closed and the closing message is printed. `extra` draws after the picture,
+// through the same pen (the command line's support values).
+void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra = nullptr);
 
 }  // namespace treeplot

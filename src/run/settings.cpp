@@ -310,4 +310,6 @@ void change_setting(const SettingsDialogue& ctx, int item) {
   }
 }
 
+bool printer_font_name_usable(const std::string& name) { return usable_font_name(name); }
+
 }  // namespace treeplot

@@ -2,6 +2,8 @@
 // which they are shown and changed.
 #pragma once
 
+#include <string>
+
 #include "devices/settings.h"
 #include "layout/settings.h"
 
@@ -26,6 +28,10 @@ void set_startup_settings(DrawingSettings& settings, const DeviceSettings& devic
 // Shows the menu and reads the answer: -1 to accept, otherwise the item to
 // change (0 when the user said no without naming one).
 int show_settings(const SettingsDialogue& ctx);
+
+// A printer font name the plot file can hold as a literal name: 1 to 127
+// characters, none of them blank, a control character or a delimiter.
+bool printer_font_name_usable(const std::string& name);
 
 // Changes one setting through its own dialogue; item 0 first asks which.
 void change_setting(const SettingsDialogue& ctx, int item);

@@ -1,0 +1,453 @@
+// The command-line run. It settles the device and the drawing settings from
+// the options, then hands the same records to the same stages as the
+// dialogue: lay_out and draw_plot of the run driver.
+//
+// The device's own questions (LaserJet and PCX resolutions, X bitmap size,
+// the ray tracer's scene page) are answered by feeding the answers the user
+// would type to plotter_parameters on a console of its own, whose output goes
+// nowhere: the device then ends up exactly as the dialogue leaves it, and
+// nothing is shown or read from the real console.
+#include "run/command_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <istream>
+#include <iterator>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "base/console.h"
+#include "base/files.h"
+#include "base/stop.h"
+#include "devices/catalogue.h"
+#include "drawing/labels.h"
+#include "drawing/pen.h"
+#include "run/command_line.h"
+#include "run/context.h"
+#include "run/driver.h"
+#include "run/settings.h"
+#include "tree/newick.h"
+#include "tree/reader.h"
+
+#ifndef TREEPLOT_FONT_BESIDE_PROGRAM
+#define TREEPLOT_FONT_BESIDE_PROGRAM "../share/treeplot/fontfile"
+#endif
+#ifndef TREEPLOT_FONT_INSTALLED
+#define TREEPLOT_FONT_INSTALLED "/usr/local/share/treeplot/fontfile"
+#endif
+
+namespace treeplot {
+
+namespace {
+
+// A bad option value that only the device or the tree shows: one line,
+// usage_status.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Output that goes nowhere: the dialogue texts of the device questions and
+// the progress messages of the plot.
+class NullBuffer final : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+const DeviceFacts* row_named(const std::string& name) {
+  for (const DeviceFacts& f : device_table()) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
+std::string chosen_device_name(const CommandLineOptions& o) {
+  if (!o.device.empty()) return o.device;
+  if (o.output_given && o.output != "-") {
+    const std::string by_extension = device_for_extension(o.output);
+    if (!by_extension.empty()) return by_extension;
+    const std::size_t dot = o.output.rfind('.');
+    const std::size_t slash = o.output.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+      throw UsageError("--device: no device is known for the extension of " + o.output +
+                       "; name one with --device");
+    }
+  }
+  return "postscript";
+}
+
+// The answers the device's questions take, as a user would type them.
+std::string device_answers(const CommandLineOptions& o, const DeviceFacts& f) {
+  const std::string name = f.name;
+  const auto only_for = [&](bool given, const char* option, const char* device) {
+    if (given && name != device) {
+      throw UsageError(std::string(option) + ": only for the " + device + " device");
+    }
+  };
+  only_for(o.laserjet_dpi.has_value(), "--laserjet-dpi", "laserjet");
+  only_for(o.pcx_choice.has_value(), "--pcx-size", "pcx");
+  only_for(o.xbitmap_size.has_value(), "--xbitmap-size", "xbitmap");
+  only_for(o.scene_tree_color.has_value(), "--scene-tree-color", "rayshade");
+  only_for(o.scene_names_color.has_value(), "--scene-names-color", "rayshade");
+  only_for(o.scene_background.has_value(), "--scene-background", "rayshade");
+  only_for(o.scene_size.has_value(), "--scene-size", "rayshade");
+
+  std::ostringstream a;
+  a.precision(17);
+  if (name == "laserjet") {
+    const int dpi = o.laserjet_dpi.value_or(300);
+    a << (dpi == 75 ? '1' : dpi == 150 ? '2' : '3') << '\n';
+  } else if (name == "pcx") {
+    a << o.pcx_choice.value_or(3) << '\n';
+  } else if (name == "xbitmap") {
+    const auto size = o.xbitmap_size.value_or(std::make_pair(512.0, 512.0));
+    a << size.first << '\n' << size.second << '\n';
+  } else if (name == "rayshade") {
+    // The scene page: an item number, then its answer; Y accepts.
+    const auto color = [&](int item, const std::optional<int>& number) {
+      if (number) a << item << '\n' << scene_color_names()[static_cast<std::size_t>(*number - 1)][0] << '\n';
+    };
+    color(1, o.scene_tree_color);
+    color(2, o.scene_names_color);
+    color(3, o.scene_background);
+    if (o.scene_size) a << "4\n" << o.scene_size->first << '\n' << o.scene_size->second << '\n';
+    a << "Y\n";
+  }
+  return a.str();
+}
+
+// A page size suits a device that draws on paper of any size in cm: not a
+// raster page of fixed dots, not a screen or terminal, not pixel margins.
+bool takes_page_size(const DeviceFacts& f) {
+  return !f.raster && !f.margins_in_pixels && f.preview_letter == '\0' && f.writes_plot_file &&
+         f.x_units_per_cm > 0.0;
+}
+
+void settle_device(const CommandLineOptions& o, DeviceSettings& d) {
+  const std::string name = chosen_device_name(o);
+  const DeviceFacts* f = row_named(name);
+  if (f == nullptr) {
+    throw UsageError("--device: this build has no " + name + " device");
+  }
+  d.kind = f->kind;
+  d.raster = f->raster;
+  if (o.preview != "none") {
+    const DeviceFacts* screen = row_named(o.preview);
+    d.preview = true;
+    d.preview_kind = screen->kind;
+  }
+  std::istringstream answers(device_answers(o, *f));
+  NullBuffer nowhere;
+  std::ostream shown(&nowhere);
+  Console questions(answers, shown);
+  plotter_parameters(questions, d);
+  if (o.page) {
+    if (!takes_page_size(*f)) {
+      throw UsageError(std::string("--page: the ") + f->name + " device has a fixed surface");
+    }
+    d.paper_width = o.page->first;
+    d.paper_height = o.page->second;
+  }
+}
+
+std::string number_text(double v) {
+  std::ostringstream s;
+  s.precision(6);
+  s << v;
+  return s.str();
+}
+
+// The settings as the menu would leave them after the user's answers.
+void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
+  DrawingSettings& s = ctx.settings;
+  const DeviceSettings& d = ctx.device;
+  const DeviceFacts& f = device_facts(d.kind);
+  s.font_name = "Hershey";
+  set_startup_settings(s, d, ctx.tree.lengths_present);
+
+  if (o.grows_horizontally) s.grows_horizontally = *o.grows_horizontally;
+  if (o.style) s.style = *o.style;
+  if (o.use_lengths) {
+    if (*o.use_lengths && !ctx.tree.lengths_present) {
+      throw UsageError("--lengths: yes needs a length on every branch, and the tree file lacks some");
+    }
+    s.use_lengths = *o.use_lengths;
+    s.node_positioning = s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
+  }
+  if (o.label_angle) s.label_angle = *o.label_angle;
+  const char* unit = f.margins_in_pixels ? "pixels" : "cm";
+  const auto margin = [&](const std::optional<double>& value, double paper_side, double& field,
+                          const char* option, const char* side) {
+    if (!value) return;
+    // As the menu checks it: the whole part not negative, the value below
+    // half of the paper's side.
+    if (std::trunc(*value) < 0.0 || !(*value < paper_side / 2.0)) {
+      throw UsageError(std::string(option) + ": '" + number_text(*value) +
+                       "' is out of range; accepted: above -1 and below " +
+                       number_text(paper_side / 2.0) + " (" + unit + ", half the " + side +
+                       " of the " + f.name + " surface)");
+    }
+    field = *value;
+  };
+  margin(o.horizontal_margin, d.paper_width, s.horizontal_margin, "--horizontal-margin", "width");
+  margin(o.vertical_margin, d.paper_height, s.vertical_margin, "--vertical-margin", "height");
+  if (o.cm_per_unit_length) {
+    s.auto_scale = false;
+    s.cm_per_unit_length = *o.cm_per_unit_length;
+  }
+  if (o.depth_to_breadth) s.depth_to_breadth = *o.depth_to_breadth;
+  if (o.stem_fraction) s.stem_fraction = *o.stem_fraction;
+  if (o.char_height) s.tip_space_over_char_height = 1.0 / *o.char_height;
+  if (o.node_positioning) s.node_positioning = *o.node_positioning;
+  if (o.font_name) {
+    if (!f.printer_fonts && *o.font_name != "Hershey") {
+      throw UsageError(std::string("--font: the ") + f.name +
+                       " device has no fonts of its own; accepted: Hershey");
+    }
+    s.font_name = *o.font_name;
+  }
+}
+
+// The menu's page without its screen clearing and its question.
+std::string settings_page(RunContext& ctx) {
+  std::istringstream yes("Y\n");
+  std::ostringstream shown;
+  Console menu(yes, shown);
+  show_settings(SettingsDialogue{menu, ctx.settings, ctx.device, ctx.tree.lengths_present});
+  const std::string text = shown.str();
+  const std::size_t start = text.find("Here are the settings:");
+  const std::size_t end = text.find("\n Do you want to accept these?");
+  if (start == std::string::npos || end == std::string::npos || end < start) return text;
+  return text.substr(start, end - start);
+}
+
+std::string read_all(std::istream& in) {
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A FILE* over text held in memory, for the classic reader.
+std::FILE* stream_over(const std::string& text) {
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr) throw RunStop("can't make a temporary file: " + system_reason(errno) + "\n", 1);
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+    std::fclose(f);
+    throw RunStop("can't write a temporary file: " + system_reason(errno) + "\n", 1);
+  }
+  std::rewind(f);
+  return f;
+}
+
+struct ClosingStream {
+  std::FILE* f;
+  ~ClosingStream() {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+NewickExtras read_the_tree(const CommandLineOptions& o, std::istream& in, Tree& tree) {
+  const bool from_input = o.tree_file == "-";
+  const std::string name = from_input ? std::string("standard input") : o.tree_file;
+  if (o.reader == "newick") {
+    NewickOptions options;
+    options.tree_number = o.tree_number.value_or(1);
+    if (from_input) return read_newick_text(tree, read_all(in), name, options);
+    ClosingStream file{std::fopen(o.tree_file.c_str(), "r")};
+    if (file.f == nullptr) throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
+    return read_newick(tree, file.f, name, options);
+  }
+  ClosingStream file{from_input ? stream_over(read_all(in)) : std::fopen(o.tree_file.c_str(), "r")};
+  if (file.f == nullptr) throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
+  read_tree(tree, file.f, name);
+  return NewickExtras();
+}
+
+void load_the_font(const CommandLineOptions& o, const std::vector<std::string>& installed,
+                   StrokeFont& font) {
+  std::vector<std::string> places;
+  if (!o.font_file.empty()) {
+    places.push_back(o.font_file);
+  } else {
+    places.emplace_back("fontfile");
+    places.insert(places.end(), installed.begin(), installed.end());
+  }
+  for (const std::string& place : places) {
+    ClosingStream file{std::fopen(place.c_str(), "r")};
+    if (file.f == nullptr) continue;
+    read_font(font, file.f, place);
+    return;
+  }
+  std::string looked;
+  for (const std::string& place : places) looked += (looked.empty() ? "" : ", ") + place;
+  throw RunStop("can't read the font file (looked for " + looked + ")\n", bad_input_status);
+}
+
+// Support values and clade names, beside their nodes: a little above and to
+// the right of the node, level, at 0.6 of the tip labels' height.
+void draw_node_labels(const RunContext& ctx, const NewickExtras& extras, Pen& pen) {
+  const PlotGeometry& g = ctx.geometry;
+  const double h = g.char_height * g.scale;  // cm
+  const double aspect = g.x_scale / g.y_scale;
+  const bool single_pen = pen.single_pen();
+  if (!single_pen) pen.change_pen(PenChoice::label_pen);
+  for (std::size_t i = 0; i < ctx.tree.nodes.size() && i < extras.labels.size(); ++i) {
+    const NodeRecord* p = ctx.tree.nodes[i];
+    const std::string& label = extras.labels[i];
+    if (p->tip || label.empty()) continue;
+    plot_text(ctx.font, pen, label.c_str(), static_cast<int>(label.size()), 0.6 * h * g.y_scale,
+              aspect, (p->x + 0.25 * h + g.x_offset) * g.x_scale,
+              (p->y + 0.25 * h + g.y_offset) * g.y_scale, 0.0, ctx.settings.font_name);
+  }
+  if (!single_pen) pen.change_pen(PenChoice::tree_pen);
+}
+
+// Messages of the stages start with a blank line for the dialogue's screen;
+// on standard error they are one line after the program's name.
+std::string stop_line(const std::string& program, const std::string& message) {
+  std::size_t start = message.find_first_not_of("\n ");
+  std::string text = start == std::string::npos ? std::string() : message.substr(start);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return program + ": " + text + "\n";
+}
+
+// The plot file of one run: the named file, or a temporary one copied to
+// standard output at the end. A run that stops leaves no plot file behind.
+class OutputFile {
+ public:
+  OutputFile(const std::string& name, RunFiles& files) : files_(files) {
+    if (name == "-") {
+      std::string pattern = (std::filesystem::temp_directory_path() / "treeplot-XXXXXX").string();
+      const int fd = mkstemp(pattern.data());
+      if (fd < 0) throw RunStop("can't make a temporary file: " + system_reason(errno) + "\n", 1);
+      path_ = pattern;
+      temporary_ = true;
+      files_.plot_file = fdopen(fd, "w");
+      if (files_.plot_file == nullptr) {
+        ::close(fd);
+        throw RunStop("can't write a temporary file: " + system_reason(errno) + "\n", 1);
+      }
+    } else {
+      path_ = name;
+      files_.plot_file = std::fopen(name.c_str(), "w");
+      if (files_.plot_file == nullptr) {
+        throw RunStop("can't write " + name + ": " + system_reason(errno) + "\n", 1);
+      }
+    }
+    files_.plot_file_name = path_;
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (keep_ && !temporary_) return;
+    files_.close_all();
+    std::remove(path_.c_str());
+  }
+  // The run has ended well: a named file stays, a temporary one is copied.
+  void finish(std::ostream& out) {
+    files_.close_all();
+    if (temporary_) {
+      std::FILE* f = std::fopen(path_.c_str(), "rb");
+      if (f == nullptr) throw RunStop("can't read back " + path_ + "\n", 1);
+      ClosingStream closing{f};
+      char buffer[65536];
+      std::size_t n = 0;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        out.write(buffer, static_cast<std::streamsize>(n));
+      }
+      out.flush();
+      if (!out) throw RunStop("can't write the plot to standard output\n", 1);
+    }
+    keep_ = true;
+  }
+
+ private:
+  RunFiles& files_;
+  std::string path_;
+  bool temporary_ = false;
+  bool keep_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> installed_font_candidates(const std::string& program_path) {
+  std::vector<std::string> places;
+  std::error_code ec;
+  // The running program's own file, wherever it was started from.
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(program_path, ec);
+  if (!ec && self.has_parent_path()) {
+    places.push_back((self.parent_path() / TREEPLOT_FONT_BESIDE_PROGRAM).lexically_normal().string());
+  }
+  const std::string configured = TREEPLOT_FONT_INSTALLED;
+  if (places.empty() || places.front() != configured) places.push_back(configured);
+  return places;
+}
+
+int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
+                     const std::string& program, const std::vector<std::string>& installed_fonts) {
+  std::istringstream no_answers;
+  NullBuffer nowhere;
+  std::ostream quiet_out(&nowhere);
+  Console quiet(no_answers, quiet_out);
+  try {
+    RunContext ctx(quiet, program);
+    settle_device(o, ctx.device);
+    ctx.geometry.x_scale = ctx.device.x_units_per_cm;
+    ctx.geometry.y_scale = ctx.device.y_units_per_cm;
+    const NewickExtras extras = read_the_tree(o, streams.in, ctx.tree);
+    settle_settings(o, ctx);
+    if (o.print_settings) {
+      streams.out << settings_page(ctx);
+      streams.out.flush();
+      return 0;
+    }
+    load_the_font(o, installed_fonts, ctx.font);
+
+    OutputFile output(o.output, ctx.files);
+    lay_out(ctx);
+    if (ctx.device.preview) {
+      streams.err << program
+                  << ": this version cannot show a preview yet; the tree goes straight to the plot\n";
+    }
+    if (o.support) {
+      draw_plot(ctx, [&](Pen& pen) { draw_node_labels(ctx, extras, pen); });
+    } else {
+      draw_plot(ctx);
+    }
+    output.finish(streams.out);
+  } catch (const UsageError& e) {
+    streams.err << program << ": " << e.what() << "\n";
+    return usage_status;
+  } catch (const RunStop& stop) {
+    streams.err << stop_line(program, stop.message);
+    return stop.status;
+  } catch (const std::bad_alloc&) {
+    streams.err << program << ": Error allocating memory\n";
+    return memory_status;
+  }
+  return 0;
+}
+
+int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
+                      const std::vector<std::string>& installed_fonts) {
+  const ParsedCommandLine parsed = parse_command_line(argc, argv);
+  if (!parsed.run) {
+    streams.out << parsed.output;
+    streams.out.flush();
+    streams.err << parsed.error;
+    return parsed.status;
+  }
+  std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "treeplot";
+  const std::size_t slash = program.rfind('/');
+  if (slash != std::string::npos) program = program.substr(slash + 1);
+  return run_command_line(parsed.options, streams, program, installed_fonts);
+}
+
+}  // namespace treeplot

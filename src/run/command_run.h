@@ -1,0 +1,36 @@
+// The command-line run: the same stages and the same plot as the dialogue,
+// with every answer taken from the options. No prompt is shown and standard
+// input is read only when the tree comes from it; the plot goes to the
+// output file (or standard output), errors to standard error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace treeplot {
+
+struct CommandLineOptions;
+
+struct CommandLineStreams {
+  std::istream& in;   // read only for a tree file "-"
+  std::ostream& out;  // the plot for "-o -", the settings for --print-settings
+  std::ostream& err;  // one line per error
+};
+
+// Where an installed program finds its font when the current folder has
+// none: beside the program (<bin>/../share/treeplot/fontfile, so an install
+// into any prefix works), then the path the build was configured for.
+std::vector<std::string> installed_font_candidates(const std::string& program_path);
+
+// Runs the parsed options; returns the process status (0, 1 for input that
+// cannot be used, 2 for a usage error, -1 when memory or the device failed).
+int run_command_line(const CommandLineOptions& options, CommandLineStreams streams,
+                     const std::string& program_name,
+                     const std::vector<std::string>& installed_fonts);
+
+// The whole command-line program: parse, then run. argv[0] names the program.
+int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
+                      const std::vector<std::string>& installed_fonts);
+
+}  // namespace treeplot
