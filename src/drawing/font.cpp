@@ -224,8 +224,8 @@ void index_glyphs(StrokeFont& font) {
 int find_glyph(const StrokeFont& font, unsigned char c) {
   if (font.glyph_slots.size() == 256) return font.glyph_slots[c];
   int g = 1;
-  while (font.store[g] != c) {
-    int link = font.store[g - 1];
+  while (font.store[static_cast<std::size_t>(g)] != c) {
+    int link = font.store[static_cast<std::size_t>(g - 1)];
     if (link == 0) break;
     g = link;
   }
@@ -237,7 +237,8 @@ double text_width(const StrokeFont& font, const char* text, int count) {
   for (int i = 0; i < count; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     int g = find_glyph(font, c);
-    if (font.store[g] == c) width += font.store[g + 2];
+    const auto at = static_cast<std::size_t>(g);
+    if (font.store[at] == c) width += font.store[at + 2];
   }
   return width;
 }

@@ -81,7 +81,7 @@ void WindowScreen::paint() {
   std::vector<Uint32> argb(static_cast<std::size_t>(window_width) * window_height, paper_colour);
   for (int y = 0; y < window_height && y < c.height(); ++y) {
     for (int x = 0; x < window_width && x < c.width(); ++x) {
-      if (c.dot(x, y)) argb[static_cast<std::size_t>(y) * window_width + x] = ink_colour;
+      if (c.dot(x, y)) argb[static_cast<std::size_t>(y) * window_width + static_cast<std::size_t>(x)] = ink_colour;
     }
   }
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(

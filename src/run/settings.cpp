@@ -76,7 +76,8 @@ bool usable_font_name(const std::string& name) {
   // interpreter refuse the whole plot (limitcheck).
   constexpr std::size_t longest_postscript_name = 127;
   if (name.empty() || name.size() > longest_postscript_name) return false;
-  for (unsigned char c : name) {
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c <= ' ' || c == 0x7f) return false;
     if (std::strchr("()<>[]{}/%", c) != nullptr) return false;
   }
