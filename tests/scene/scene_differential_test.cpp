@@ -318,3 +318,35 @@ TEST(SceneAgainstReference, RandomWholeRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a Tektronix preview the scene page is cleared with ESC FF alone, and
+// the preview leaves the scene exactly as a run without one writes it.
+TEST(SceneAgainstReference, TektronixPreviewClearsTheScenePageAndKeepsTheScene) {
+  const std::string tree = "((A:1,B:2):1,C:2);\n";
+  std::string plain;
+  {
+    testkit::ScratchDir dir;
+    testkit::write_file("treefile", tree);
+    testkit::copy_shipped_font();
+    testkit::ScriptedConsole io("R\nN\n1\nr\ny\ny\n");
+    ASSERT_EQ(treeplot::run_program(io.console, "treeplot"), 0);
+    plain = testkit::read_file("plotfile");
+  }
+  testkit::ScratchDir dir;
+  testkit::write_file("treefile", tree);
+  testkit::copy_shipped_font();
+  testkit::ScriptedConsole io("R\nK\n1\nr\ny\ny\n\n\nY\n");
+  ASSERT_EQ(treeplot::run_program(io.console, "treeplot"), 0);
+  refscene::Lines lines{{"1", "r", "y"}, 0};
+  refscene::Choices choice;
+  const std::string page = refscene::dialogue(true, lines, choice);
+  EXPECT_EQ(choice.tree, 2);
+  EXPECT_NE(io.text().find(" Choose one: \n\n\n\n" + page + "\n\x1b\fHere are the settings: \n\n"),
+            std::string::npos)
+      << io.text();
+  EXPECT_EQ(testkit::read_file("plotfile"), plain);
+}
+
+}  // namespace
