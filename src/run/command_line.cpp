@@ -95,10 +95,13 @@ std::vector<std::string> device_names() {
   return names;
 }
 
+// The previews a command-line run can show: those on a graphics screen (a
+// window, or the PNG picture). A terminal preview (Tektronix, ReGIS) draws
+// with codes on standard output, which may carry the plot itself.
 std::vector<std::string> preview_names() {
   std::vector<std::string> names = {"none"};
   for (const DeviceFacts& f : device_table()) {
-    if (f.preview_letter != '\0') names.emplace_back(f.name);
+    if (f.preview_letter != '\0' && f.screen_set_up != nullptr) names.emplace_back(f.name);
   }
   return names;
 }

@@ -95,7 +95,7 @@ TEST(CommandLineParse, EachOptionSetsItsSetting) {
              "Swoopogram", "--lengths", "no", "--label-angle", "90", "--horizontal-margin", "2.5",
              "--vertical-margin", "-0.5", "--fixed-scale", "1.5", "--depth-breadth", "0.8",
              "--stem", "0.95", "--char-height", "0.25", "--nodes", "v-shaped", "--font",
-             "Times-Roman", "--preview", "regis", "--page", "30x40", "--fontfile", "f"});
+             "Times-Roman", "--preview", "PCscreen", "--page", "30x40", "--fontfile", "f"});
   ASSERT_TRUE(p.run) << p.error;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.tree_file, "tree.nwk");
@@ -113,7 +113,7 @@ TEST(CommandLineParse, EachOptionSetsItsSetting) {
   EXPECT_EQ(o.char_height, 0.25);
   EXPECT_EQ(o.node_positioning, treeplot::NodePositioning::v_shaped);
   EXPECT_EQ(o.font_name, std::string("Times-Roman"));
-  EXPECT_EQ(o.preview, "regis");
+  EXPECT_EQ(o.preview, "pcscreen");
   ASSERT_TRUE(o.page);
   EXPECT_EQ(o.page->first, 30.0);
   EXPECT_EQ(o.page->second, 40.0);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{{"--device", "plotter"},
                  std::string("treeplot: --device: 'plotter' is not one of: ") + "postscript, pict, "
                      "rayshade, laserjet, tektronix, hpgl, pcscreen, regis, houston, epson, "
-                     "prowriter, okidata, toshiba, pcx, xbitmap, fig, user" + see_help},
+                     "prowriter, okidata, toshiba, pcx, xbitmap, fig, user, svg, pdf, png" + see_help},
         BadValue{{"--reader", "nexus"},
                  std::string("treeplot: --reader: 'nexus' is not one of: classic, newick") + see_help},
         BadValue{{"--reader", "newick", "--tree", "0"},
@@ -243,8 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("treeplot: --scene-background: '0' is not a colour; accepted: white, "
                              "red, orange, yellow, green, blue, violet, or 1 to 7") + see_help},
         BadValue{{"--preview", "window"},
-                 std::string("treeplot: --preview: 'window' is not one of: none, tektronix, pcscreen, "
-                             "regis, user") + see_help},
+                 std::string("treeplot: --preview: 'window' is not one of: none, pcscreen") + see_help},
+        // A terminal preview would draw its codes into standard output.
+        BadValue{{"--preview", "regis"},
+                 std::string("treeplot: --preview: 'regis' is not one of: none, pcscreen") + see_help},
         BadValue{{"--page", "A3"},
                  std::string("treeplot: --page: 'A3' is not a page; accepted: A4, letter or "
                              "WIDTHxHEIGHT in cm, each above 0 and at most 10000") + see_help},
