@@ -113,7 +113,9 @@ TEST(CommandLineAgreesWithDialogue, OnEveryMenuDevice) {
       ASSERT_TRUE(file_exists("cli-plot"));
       EXPECT_EQ(testkit::read_file("cli-plot"), testkit::read_file("plotfile"));
       // The empty slot draws nothing; every other file device draws.
-      if (f.writes_plot_file && std::string(f.name) != "user") EXPECT_FALSE(testkit::read_file("cli-plot").empty());
+      if (f.writes_plot_file && std::string(f.name) != "user") {
+        EXPECT_FALSE(testkit::read_file("cli-plot").empty());
+      }
       if (f.screen_set_up != nullptr) {
         // The screen's picture is the drawing: the same dots.
         ASSERT_TRUE(file_exists("cli-plot-preview.png"));
