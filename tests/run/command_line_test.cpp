@@ -502,3 +502,52 @@ TEST_F(CommandLineRun, SupportValuesAndTreeNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview on the PNG screen: drawn before the plot without a question,
+// standard input never read (not a terminal), and the plot the same as
+// without it.
+TEST_F(CommandLineRun, PreviewDrawsThePictureAndAsksNothing) {
+  ASSERT_EQ(run_cli({"tree.nwk", "-o", "plain.hpgl"}).status, 0);
+  std::vector<std::string> args = {"treeplot", "tree.nwk", "-o", "shown.hpgl", "--preview",
+                                   "pcscreen"};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Tripwire wire;
+  std::istream in(&wire);
+  std::ostringstream out, err;
+  treeplot::ScreenEnvironment png;
+  png.choice = "png";
+  png.terminal = true;  // the terminal picture is still not used
+  treeplot::CommandLineStreams streams{in, out, err, false, png};
+  EXPECT_EQ(treeplot::command_line_main(static_cast<int>(argv.size()), argv.data(), streams, {}),
+            0)
+      << err.str();
+  EXPECT_FALSE(wire.touched);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(testkit::read_file("shown.hpgl"), testkit::read_file("plain.hpgl"));
+  EXPECT_EQ(testkit::read_file("shown.hpgl-preview.png").rfind("\x89PNG\r\n", 0), 0u);
+}
+
+// A run that stops (here: a malformed tree) leaves the earlier plot file as
+// it was, and a new name untouched.
+TEST_F(CommandLineRun, StoppedRunKeepsTheEarlierPlotFile) {
+  testkit::write_file("old.ps", "earlier drawing\n");
+  testkit::write_file("bad.nwk", "((A,B),\n");
+  Outcome o = run_cli({"bad.nwk", "--reader", "newick", "-o", "old.ps"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(testkit::read_file("old.ps"), "earlier drawing\n");
+  // Out of range for the device's surface.
+  o = run_cli({"tree.nwk", "-o", "old.ps", "--vertical-margin", "20"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(testkit::read_file("old.ps"), "earlier drawing\n");
+  // The tree file itself is refused as the plot file.
+  o = run_cli({"tree.nwk", "-d", "hpgl", "-o", "tree.nwk"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "treeplot: can't write tree.nwk: it is the tree file\n");
+  EXPECT_EQ(testkit::read_file("tree.nwk"), tree_text);
+}
+
+}  // namespace
