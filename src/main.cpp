@@ -1,5 +1,7 @@
 // TREEPLOT: draws one rooted tree from the tree file onto the chosen device.
 // Without arguments it runs the classic dialogue; with any, the command line.
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -14,7 +16,9 @@ int main(int argc, char** argv) {
   // with a cut-off plot file and no word said.
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) {
-    treeplot::CommandLineStreams streams{std::cin, std::cout, std::cerr};
+    treeplot::CommandLineStreams streams{std::cin, std::cout, std::cerr,
+                                         isatty(STDIN_FILENO) == 1,
+                                         treeplot::read_screen_environment()};
     return treeplot::command_line_main(argc, argv, streams,
                                        treeplot::installed_font_candidates(argv[0]));
   }

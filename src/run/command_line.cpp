@@ -95,10 +95,13 @@ std::vector<std::string> device_names() {
   return names;
 }
 
+// The previews a command-line run can show: those on a graphics screen (a
+// window, or the PNG picture). A terminal preview (Tektronix, ReGIS) draws
+// with codes on standard output, which may carry the plot itself.
 std::vector<std::string> preview_names() {
   std::vector<std::string> names = {"none"};
   for (const DeviceFacts& f : device_table()) {
-    if (f.preview_letter != '\0') names.emplace_back(f.name);
+    if (f.preview_letter != '\0' && f.screen_set_up != nullptr) names.emplace_back(f.name);
   }
   return names;
 }
@@ -323,11 +326,16 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       ->check(pixel_pair("WIDTHxHEIGHT, each a whole number from 1 to 2147483647", true))
       ->type_name("WxH");
   app.add_option("--preview", preview,
-                 "Preview screen: " + joined(preview_names()) + " (default none)")
+                 "Preview screen: " + joined(preview_names()) +
+                     " (default none): drawn before the plot on a window, else as the picture "
+                     "FILE-preview.png (TREEPLOT_SCREEN=window|png|none chooses); no question is "
+                     "asked, and it waits for Enter only when standard input is a terminal")
       ->check(choice_check(preview_names()))
       ->type_name("SCREEN");
   app.add_option("--page", page,
-                 "Page size: A4, letter or WIDTHxHEIGHT in cm (default: the device's own)")
+                 "Page size: A4, letter or WIDTHxHEIGHT in cm (default: the device's own; the "
+                 "svg, pdf and png pages grow for a tree of many tips until its labels are "
+                 "legible)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             const std::string l = lower(text);

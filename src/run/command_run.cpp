@@ -24,15 +24,22 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <algorithm>
+#include <limits>
+
 #include "base/console.h"
 #include "base/files.h"
+#include "base/plot_file.h"
 #include "base/stop.h"
 #include "devices/catalogue.h"
 #include "drawing/labels.h"
 #include "drawing/pen.h"
+#include "layout/coordinates.h"
+#include "layout/page_size.h"
 #include "run/command_line.h"
 #include "run/context.h"
 #include "run/driver.h"
+#include "run/preview_flow.h"
 #include "run/settings.h"
 #include "tree/newick.h"
 #include "tree/reader.h"
@@ -60,6 +67,19 @@ class NullBuffer final : public std::streambuf {
  protected:
   int overflow(int c) override { return traits_type::not_eof(c); }
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Input that is an endless run of empty lines: the Enter a screen picture
+// waits for is there at once, so nothing waits on standard input.
+class EmptyLines final : public std::streambuf {
+ protected:
+  int underflow() override {
+    setg(&newline_, &newline_, &newline_ + 1);
+    return traits_type::to_int_type(newline_);
+  }
+
+ private:
+  char newline_ = '\n';
 };
 
 const DeviceFacts* row_named(const std::string& name) {
@@ -131,7 +151,21 @@ bool takes_page_size(const DeviceFacts& f) {
          f.x_units_per_cm > 0.0;
 }
 
-void settle_device(const CommandLineOptions& o, DeviceSettings& d) {
+// The name a screen's PNG picture is made from: the plot file's, or
+// "treeplot" beside the current folder when the plot goes to standard output.
+std::string picture_base(const CommandLineOptions& o) {
+  return o.output == "-" ? std::string("treeplot") : o.output;
+}
+
+// The cairo devices draw on a page of any size; PostScript's bounding box
+// and every other device's surface stay as they are.
+bool page_may_grow(const DeviceFacts& f) {
+  const std::string name = f.name;
+  return name == "svg" || name == "pdf" || name == "png";
+}
+
+void settle_device(const CommandLineOptions& o, RunContext& ctx) {
+  DeviceSettings& d = ctx.device;
   const std::string name = chosen_device_name(o);
   const DeviceFacts* f = row_named(name);
   if (f == nullptr) {
@@ -144,11 +178,17 @@ void settle_device(const CommandLineOptions& o, DeviceSettings& d) {
     d.preview = true;
     d.preview_kind = screen->kind;
   }
+  // A device that draws on a graphics screen is set up on it now and keeps
+  // it to the end of the run, as in the dialogue.
+  GraphicsScreen* screen = nullptr;
+  if (f->screen_set_up != nullptr) {
+    screen = &ctx.screens.device_screen(ctx.console, picture_base(o));
+  }
   std::istringstream answers(device_answers(o, *f));
   NullBuffer nowhere;
   std::ostream shown(&nowhere);
   Console questions(answers, shown);
-  plotter_parameters(questions, d);
+  plotter_parameters(questions, d, screen);
   if (o.page) {
     if (!takes_page_size(*f)) {
       throw UsageError(std::string("--page: the ") + f->name + " device has a fixed surface");
@@ -156,6 +196,25 @@ void settle_device(const CommandLineOptions& o, DeviceSettings& d) {
     d.paper_width = o.page->first;
     d.paper_height = o.page->second;
   }
+}
+
+// The PNG device's largest image side (32767 pixels, less its rounding).
+constexpr double png_largest_side_pixels = 32766.0;
+
+// A tree of many tips on a cairo page: the page grows until the labels are
+// legible, unless --page or a fixed scale sets the size. The PNG picture
+// grows no further than its largest image.
+void fit_page_to_tips(const CommandLineOptions& o, RunContext& ctx) {
+  const DeviceFacts& f = device_facts(ctx.device.kind);
+  if (o.page || !page_may_grow(f)) return;
+  compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  const PageFit fit = page_for_tips(ctx.tree.tip_count, ctx.settings, ctx.geometry,
+                                    ctx.device.paper_width, ctx.device.paper_height);
+  double most = std::numeric_limits<double>::infinity();
+  if (std::string(f.name) == "png") most = png_largest_side_pixels / ctx.device.x_units_per_cm;
+  ctx.device.paper_width = std::min(fit.paper_width, std::max(most, ctx.device.paper_width));
+  ctx.device.paper_height = std::min(fit.paper_height, std::max(most, ctx.device.paper_height));
+  ctx.settings.depth_to_breadth = fit.depth_to_breadth;
 }
 
 std::string number_text(double v) {
@@ -317,11 +376,25 @@ std::string stop_line(const std::string& program, const std::string& message) {
   return program + ": " + text + "\n";
 }
 
-// The plot file of one run: the named file, or a temporary one copied to
-// standard output at the end. A run that stops leaves no plot file behind.
+// Why `name` cannot be written, as the system says it.
+std::string write_failure(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  errno = 0;
+  if (::access(name.c_str(), W_OK) == 0) return "can't write " + name;
+  if (errno == ENOENT && ::access(folder.c_str(), W_OK | X_OK) == 0) return "can't write " + name;
+  return "can't write " + name + ": " + system_reason(errno != 0 ? errno : EACCES);
+}
+
+// The plot file of one run: the named file, written to a temporary file
+// beside it and moved into place when the run has ended well, or a
+// temporary file copied to standard output at the end. A run that stops
+// leaves an earlier plot file as it was, and no new one.
 class OutputFile {
  public:
-  OutputFile(const std::string& name, RunFiles& files) : files_(files) {
+  OutputFile(const std::string& name, const std::vector<GuardedInput>& inputs, RunFiles& files,
+             const std::string& program)
+      : files_(files) {
     if (name == "-") {
       std::string pattern = (std::filesystem::temp_directory_path() / "treeplot-XXXXXX").string();
       const int fd = mkstemp(pattern.data());
@@ -331,47 +404,56 @@ class OutputFile {
       files_.plot_file = fdopen(fd, "w");
       if (files_.plot_file == nullptr) {
         ::close(fd);
+        ::unlink(path_.c_str());
         throw RunStop("can't write a temporary file: " + system_reason(errno) + "\n", 1);
       }
-    } else {
-      path_ = name;
-      files_.plot_file = std::fopen(name.c_str(), "w");
-      if (files_.plot_file == nullptr) {
-        throw RunStop("can't write " + name + ": " + system_reason(errno) + "\n", 1);
-      }
+      files_.plot_file_name = path_;
+      return;
     }
-    files_.plot_file_name = path_;
+    // The dialogue's way of opening the plot file, without its questions:
+    // the first refusal ends the run with the refusal's own line.
+    std::istringstream no_answers;
+    std::ostringstream said;
+    Console quiet(no_answers, said);
+    try {
+      open_plot_file(quiet, files_, name, program, inputs);
+    } catch (const RunStop&) {
+      const std::string text = said.str();
+      const std::string prefix = program + ": ";
+      const std::size_t line_end = text.find('\n');
+      std::string first = text.substr(0, line_end);
+      if (first.rfind(prefix, 0) == 0) first = first.substr(prefix.size());
+      // "can't write NAME" alone: the system's reason is added.
+      if (first == "can't write " + name || first.empty()) first = write_failure(name);
+      throw RunStop(first + "\n", bad_input_status);
+    }
   }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() {
-    if (keep_ && !temporary_) return;
     files_.close_all();
-    std::remove(path_.c_str());
+    if (temporary_) std::remove(path_.c_str());
   }
-  // The run has ended well: a named file stays, a temporary one is copied.
+  // The run has ended well: a temporary file is copied to standard output.
   void finish(std::ostream& out) {
     files_.close_all();
-    if (temporary_) {
-      std::FILE* f = std::fopen(path_.c_str(), "rb");
-      if (f == nullptr) throw RunStop("can't read back " + path_ + "\n", 1);
-      ClosingStream closing{f};
-      char buffer[65536];
-      std::size_t n = 0;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        out.write(buffer, static_cast<std::streamsize>(n));
-      }
-      out.flush();
-      if (!out) throw RunStop("can't write the plot to standard output\n", 1);
+    if (!temporary_) return;
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (f == nullptr) throw RunStop("can't read back " + path_ + "\n", 1);
+    ClosingStream closing{f};
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+      out.write(buffer, static_cast<std::streamsize>(n));
     }
-    keep_ = true;
+    out.flush();
+    if (!out) throw RunStop("can't write the plot to standard output\n", 1);
   }
 
  private:
   RunFiles& files_;
   std::string path_;
   bool temporary_ = false;
-  bool keep_ = false;
 };
 
 }  // namespace
@@ -392,13 +474,20 @@ std::vector<std::string> installed_font_candidates(const std::string& program_pa
 
 int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
                      const std::string& program, const std::vector<std::string>& installed_fonts) {
-  std::istringstream no_answers;
+  // The run's console shows nothing. What it reads is only ever the Enter
+  // that ends a screen picture: typed at a terminal, else there at once.
+  EmptyLines empty_lines;
+  std::istream enters(&empty_lines);
+  const bool wait_at_terminal = streams.in_is_terminal && o.tree_file != "-";
   NullBuffer nowhere;
   std::ostream quiet_out(&nowhere);
-  Console quiet(no_answers, quiet_out);
+  Console quiet(wait_at_terminal ? streams.in : enters, quiet_out);
+  ScreenEnvironment screens = streams.screens;
+  screens.terminal = false;  // standard output may carry the plot
   try {
     RunContext ctx(quiet, program);
-    settle_device(o, ctx.device);
+    ctx.screens = RunScreens(screens);
+    settle_device(o, ctx);
     ctx.geometry.x_scale = ctx.device.x_units_per_cm;
     ctx.geometry.y_scale = ctx.device.y_units_per_cm;
     const NewickExtras extras = read_the_tree(o, streams.in, ctx.tree);
@@ -410,11 +499,17 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     }
     load_the_font(o, installed_fonts, ctx.font);
 
-    OutputFile output(o.output, ctx.files);
+    std::vector<GuardedInput> inputs;
+    if (o.tree_file != "-") inputs.push_back(GuardedInput{o.tree_file, "tree file"});
+    if (!o.font_file.empty()) inputs.push_back(GuardedInput{o.font_file, "font file"});
+    OutputFile output(o.output, inputs, ctx.files, program);
+    fit_page_to_tips(o, ctx);
     lay_out(ctx);
     if (ctx.device.preview) {
-      streams.err << program
-                  << ": this version cannot show a preview yet; the tree goes straight to the plot\n";
+      // The preview without its question: the tree is plotted after it.
+      const std::string picture = picture_base(o);
+      show_preview(PreviewStage{ctx.console, ctx.device, ctx.geometry, ctx.preview_scale,
+                                ctx.screens, picture, ctx.tree, ctx.settings, ctx.font});
     }
     if (o.support) {
       draw_plot(ctx, [&](Pen& pen) { draw_node_labels(ctx, extras, pen); });

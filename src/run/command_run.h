@@ -8,14 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "preview/screen_choice.h"
+
 namespace treeplot {
 
 struct CommandLineOptions;
 
 struct CommandLineStreams {
-  std::istream& in;   // read only for a tree file "-"
+  std::istream& in;   // read for a tree file "-", and for a screen's Enter at a terminal
   std::ostream& out;  // the plot for "-o -", the settings for --print-settings
   std::ostream& err;  // one line per error
+  // Standard input is a terminal: a screen picture (--preview pcscreen, the
+  // pcscreen device) then stays up until Enter is pressed. Otherwise, or
+  // when the tree comes from standard input, nothing waits.
+  bool in_is_terminal = false;
+  // How the screens are chosen (TREEPLOT_SCREEN, a desktop); the terminal
+  // picture is never used, as standard output may carry the plot.
+  ScreenEnvironment screens = {};
 };
 
 // Where an installed program finds its font when the current folder has

@@ -108,7 +108,7 @@ void preview_tree(const PreviewStage& s, SavedDevice& saved, PreviewDrawing& dra
 
 }  // namespace
 
-bool confirm_plot(const PreviewStage& s) {
+void show_preview(const PreviewStage& s) {
   SavedDevice saved;
   {
     PreviewDrawing drawing;
@@ -126,7 +126,10 @@ bool confirm_plot(const PreviewStage& s) {
   restore(saved, s.device);
   s.geometry.x_scale = s.device.x_units_per_cm;
   s.geometry.y_scale = s.device.y_units_per_cm;
+}
 
+bool confirm_plot(const PreviewStage& s) {
+  show_preview(s);
   Console& con = s.console;
   con.print(" Is the tree ready to be plotted? (Answer Y or N)\n");
   return con.read_choice("Type Y or N:\n", "YN", "whether the tree is ready to be plotted") == 'Y';

@@ -34,6 +34,10 @@ struct PreviewStage {
 // Shows the preview, then asks until the answer is Y or N; true for Y.
 bool confirm_plot(const PreviewStage& stage);
 
+// Shows the preview alone, without the question (the command line has no
+// console to ask on). The device record and the mapping are put back.
+void show_preview(const PreviewStage& stage);
+
 // The same over the run's records.
 bool confirm_plot(RunContext& ctx);
 

@@ -52,7 +52,11 @@ const std::vector<SettingsCase>& settings_cases() {
 // The device's own questions, as answers and as options.
 void device_questions(const treeplot::DeviceFacts& f, std::string& answers, std::string& options) {
   const std::string name = f.name;
-  if (name == "laserjet") {
+  if (name == "rayshade") {
+    // The scene page: the tree colour, the resolution, then Y accepts.
+    answers += "1\nR\n4\n300\n200\nY\n";
+    options += " --scene-tree-color red --scene-size 300x200";
+  } else if (name == "laserjet") {
     answers += "2\n";
     options += " --laserjet-dpi 150";
   } else if (name == "pcx") {
@@ -63,6 +67,10 @@ void device_questions(const treeplot::DeviceFacts& f, std::string& answers, std:
     options += " --xbitmap-size 300x200";
   }
 }
+
+// Both runs draw a screen device on the PNG picture beside the plot file,
+// and the command line's is not kept waiting: its standard input is empty.
+const char* const screen_choice = "env -u DISPLAY -u WAYLAND_DISPLAY TREEPLOT_SCREEN=png ";
 
 TEST(CommandLineAgreesWithDialogue, OnEveryMenuDevice) {
   testkit::ScratchDir dir;
@@ -78,31 +86,43 @@ TEST(CommandLineAgreesWithDialogue, OnEveryMenuDevice) {
       std::string options = std::string("treefile -o cli-plot --device ") + f.name;
       device_questions(f, answers, options);
       answers += c.answers + "Y\n";
+      // The screen picture stays up until Enter.
+      if (f.screen_set_up != nullptr) answers += "\n";
       options += " " + c.options;
       testkit::write_file("answers", answers);
-      std::remove("plotfile");
-      std::remove("cli-plot");
-      std::string dialogue_text, cli_text;
-      const int dialogue = testkit::run_command(program() + " < answers", &dialogue_text);
-      const int cli = testkit::run_command(program() + " " + options + " < /dev/null", &cli_text);
-      if (dialogue == 0) {
-        ASSERT_EQ(cli, 0) << cli_text;
-        EXPECT_EQ(cli_text, "");
-        ASSERT_TRUE(file_exists("cli-plot"));
-        EXPECT_EQ(testkit::read_file("cli-plot"), testkit::read_file("plotfile"));
-        ++compared;
-      } else {
-        // A device this build cannot plot stops both runs the same way; a
-        // value the device's surface refuses (margins on the empty slot)
-        // is a usage error on the command line, asked again in the dialogue
-        // until its answers run out.
-        if (cli_text.find("is out of range") != std::string::npos) {
-          EXPECT_EQ(cli, 2) << cli_text;
-        } else {
-          EXPECT_EQ(cli, dialogue) << dialogue_text << cli_text;
-        }
-        EXPECT_FALSE(file_exists("cli-plot"));
+      for (const char* old : {"plotfile", "cli-plot", "plotfile-preview.png", "cli-plot-preview.png"}) {
+        std::remove(old);
       }
+      std::string dialogue_text, cli_text;
+      const int dialogue = testkit::run_command(screen_choice + program() + " < answers", &dialogue_text);
+      const int cli =
+          testkit::run_command(screen_choice + program() + " " + options + " < /dev/null", &cli_text);
+      // The empty slot has no surface: every margin is out of range, a
+      // usage error on the command line, asked again in the dialogue until
+      // its answers run out. Every other device plots.
+      if (std::string(f.name) == "user" && !c.answers.empty() &&
+          cli_text.find("is out of range") != std::string::npos) {
+        EXPECT_EQ(cli, 2) << cli_text;
+        EXPECT_NE(dialogue, 0);
+        EXPECT_FALSE(file_exists("cli-plot"));
+        continue;
+      }
+      ASSERT_EQ(dialogue, 0) << dialogue_text;
+      ASSERT_EQ(cli, 0) << cli_text;
+      EXPECT_EQ(cli_text, "");
+      ASSERT_TRUE(file_exists("cli-plot"));
+      EXPECT_EQ(testkit::read_file("cli-plot"), testkit::read_file("plotfile"));
+      // The empty slot draws nothing; every other file device draws.
+      if (f.writes_plot_file && std::string(f.name) != "user") {
+        EXPECT_FALSE(testkit::read_file("cli-plot").empty());
+      }
+      if (f.screen_set_up != nullptr) {
+        // The screen's picture is the drawing: the same dots.
+        ASSERT_TRUE(file_exists("cli-plot-preview.png"));
+        EXPECT_EQ(testkit::read_file("cli-plot-preview.png"),
+                  testkit::read_file("plotfile-preview.png"));
+      }
+      ++compared;
     }
   }
   EXPECT_GT(compared, 30);

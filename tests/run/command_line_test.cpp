@@ -95,7 +95,7 @@ TEST(CommandLineParse, EachOptionSetsItsSetting) {
              "Swoopogram", "--lengths", "no", "--label-angle", "90", "--horizontal-margin", "2.5",
              "--vertical-margin", "-0.5", "--fixed-scale", "1.5", "--depth-breadth", "0.8",
              "--stem", "0.95", "--char-height", "0.25", "--nodes", "v-shaped", "--font",
-             "Times-Roman", "--preview", "regis", "--page", "30x40", "--fontfile", "f"});
+             "Times-Roman", "--preview", "PCscreen", "--page", "30x40", "--fontfile", "f"});
   ASSERT_TRUE(p.run) << p.error;
   const CommandLineOptions& o = p.options;
   EXPECT_EQ(o.tree_file, "tree.nwk");
@@ -113,7 +113,7 @@ TEST(CommandLineParse, EachOptionSetsItsSetting) {
   EXPECT_EQ(o.char_height, 0.25);
   EXPECT_EQ(o.node_positioning, treeplot::NodePositioning::v_shaped);
   EXPECT_EQ(o.font_name, std::string("Times-Roman"));
-  EXPECT_EQ(o.preview, "regis");
+  EXPECT_EQ(o.preview, "pcscreen");
   ASSERT_TRUE(o.page);
   EXPECT_EQ(o.page->first, 30.0);
   EXPECT_EQ(o.page->second, 40.0);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{{"--device", "plotter"},
                  std::string("treeplot: --device: 'plotter' is not one of: ") + "postscript, pict, "
                      "rayshade, laserjet, tektronix, hpgl, pcscreen, regis, houston, epson, "
-                     "prowriter, okidata, toshiba, pcx, xbitmap, fig, user" + see_help},
+                     "prowriter, okidata, toshiba, pcx, xbitmap, fig, user, svg, pdf, png" + see_help},
         BadValue{{"--reader", "nexus"},
                  std::string("treeplot: --reader: 'nexus' is not one of: classic, newick") + see_help},
         BadValue{{"--reader", "newick", "--tree", "0"},
@@ -243,8 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("treeplot: --scene-background: '0' is not a colour; accepted: white, "
                              "red, orange, yellow, green, blue, violet, or 1 to 7") + see_help},
         BadValue{{"--preview", "window"},
-                 std::string("treeplot: --preview: 'window' is not one of: none, tektronix, pcscreen, "
-                             "regis, user") + see_help},
+                 std::string("treeplot: --preview: 'window' is not one of: none, pcscreen") + see_help},
+        // A terminal preview would draw its codes into standard output.
+        BadValue{{"--preview", "regis"},
+                 std::string("treeplot: --preview: 'regis' is not one of: none, pcscreen") + see_help},
         BadValue{{"--page", "A3"},
                  std::string("treeplot: --page: 'A3' is not a page; accepted: A4, letter or "
                              "WIDTHxHEIGHT in cm, each above 0 and at most 10000") + see_help},
@@ -497,6 +499,55 @@ TEST_F(CommandLineRun, SupportValuesAndTreeNumber) {
   EXPECT_NE(testkit::read_file("second.hpgl"), plain);
   const Outcome beyond = run_cli({"two.nwk", "--reader", "newick", "--tree", "3", "-o", "x.hpgl"});
   EXPECT_EQ(beyond.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The preview on the PNG screen: drawn before the plot without a question,
+// standard input never read (not a terminal), and the plot the same as
+// without it.
+TEST_F(CommandLineRun, PreviewDrawsThePictureAndAsksNothing) {
+  ASSERT_EQ(run_cli({"tree.nwk", "-o", "plain.hpgl"}).status, 0);
+  std::vector<std::string> args = {"treeplot", "tree.nwk", "-o", "shown.hpgl", "--preview",
+                                   "pcscreen"};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Tripwire wire;
+  std::istream in(&wire);
+  std::ostringstream out, err;
+  treeplot::ScreenEnvironment png;
+  png.choice = "png";
+  png.terminal = true;  // the terminal picture is still not used
+  treeplot::CommandLineStreams streams{in, out, err, false, png};
+  EXPECT_EQ(treeplot::command_line_main(static_cast<int>(argv.size()), argv.data(), streams, {}),
+            0)
+      << err.str();
+  EXPECT_FALSE(wire.touched);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(testkit::read_file("shown.hpgl"), testkit::read_file("plain.hpgl"));
+  EXPECT_EQ(testkit::read_file("shown.hpgl-preview.png").rfind("\x89PNG\r\n", 0), 0u);
+}
+
+// A run that stops (here: a malformed tree) leaves the earlier plot file as
+// it was, and a new name untouched.
+TEST_F(CommandLineRun, StoppedRunKeepsTheEarlierPlotFile) {
+  testkit::write_file("old.ps", "earlier drawing\n");
+  testkit::write_file("bad.nwk", "((A,B),\n");
+  Outcome o = run_cli({"bad.nwk", "--reader", "newick", "-o", "old.ps"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(testkit::read_file("old.ps"), "earlier drawing\n");
+  // Out of range for the device's surface.
+  o = run_cli({"tree.nwk", "-o", "old.ps", "--vertical-margin", "20"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(testkit::read_file("old.ps"), "earlier drawing\n");
+  // The tree file itself is refused as the plot file.
+  o = run_cli({"tree.nwk", "-d", "hpgl", "-o", "tree.nwk"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "treeplot: can't write tree.nwk: it is the tree file\n");
+  EXPECT_EQ(testkit::read_file("tree.nwk"), tree_text);
 }
 
 }  // namespace
