@@ -21,6 +21,7 @@
 #include "pen_recorder.h"
 #include "run/context.h"
 #include "base/sink.h"
+#include "raster/raster_plot.h"
 #include "run/driver.h"
 #include "testkit.h"
 
@@ -227,6 +228,12 @@ std::string first_difference(const std::string& want, const std::string& got) {
   return m.str();
 }
 
+std::string describe(const std::vector<reference_raster::PenCall>& calls) {
+  std::ostringstream m;
+  for (const auto& c : calls) m << " " << "MDTL"[static_cast<int>(c.what)] << "(" << c.x << "," << c.y << ")";
+  return m.str();
+}
+
 struct Outcome {
   bool ran = false;
   std::string failure;  // empty when the program agreed
@@ -234,7 +241,7 @@ struct Outcome {
   long long dots = 0;
 };
 
-Outcome check_case(const Case& c) {
+Outcome check_case(const Case& c, bool also_executable = false) {
   Outcome o;
   testkit::write_file("treefile", c.tree);
   std::remove("plotfile");
@@ -257,6 +264,20 @@ Outcome check_case(const Case& c) {
   if (got != want.plot) {
     o.failure = "plot file: " + first_difference(want.plot, got);
     return o;
+  }
+  if (also_executable) {
+    // the whole process as well: start, files, exit status
+    testkit::write_file("answers", c.answers);
+    std::remove("plotfile");
+    std::string printed;
+    int status = testkit::run_command(
+        "'" + testkit::binary_dir() + "/treeplot' < answers > console.txt", &printed);
+    std::string bytes = testkit::read_file("plotfile");
+    if (status != 0 || bytes != want.plot) {
+      o.failure = "executable (status " + std::to_string(status) + "): " +
+                  first_difference(want.plot, bytes) + printed;
+      return o;
+    }
   }
   const std::string tail = "Writing plot file ...\n" + want.console + "Finished.\nEnd of run.\n";
   const std::string console = io.text();
@@ -297,7 +318,7 @@ TEST(RasterReference, GeneratedPlotsMatchTheSecondRasterPipeline) {
   const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 14;
   int runs = 0, failures = 0, wide_pens = 0, blank = 0;
   std::map<std::string, int> per_setup;
-  auto one = [&](const PageSetup& s, bool wide) {
+  auto one = [&](const PageSetup& s, bool wide, bool executable = false) {
     Case c = make_case(rng, s.kind, s.resolution, s.xres, s.yres, wide);
     const char* only = std::getenv("RASTER_ONLY");
     if (only != nullptr && std::atoi(only) != runs) {
@@ -305,7 +326,7 @@ TEST(RasterReference, GeneratedPlotsMatchTheSecondRasterPipeline) {
       return;
     }
     ++runs;
-    Outcome o = check_case(c);
+    Outcome o = check_case(c, executable);
     if (o.tree_width >= 29.5) ++wide_pens;
     if (o.dots == 0) ++blank;
     if (o.failure.empty()) return;
@@ -317,7 +338,7 @@ TEST(RasterReference, GeneratedPlotsMatchTheSecondRasterPipeline) {
                     << "answers " << c.answers << o.failure;
   };
   for (int round = 0; round < rounds; ++round) {
-    for (const PageSetup& s : setups) one(s, false);
+    for (const PageSetup& s : setups) one(s, false, round == 0);
     // wide pens on the small pages only
     one(setups[4 + rng.below(10)], true);
     one(setups[rng.below(4)], true);
@@ -443,6 +464,102 @@ TEST(RasterReference, SyntheticLinesAcrossTheEdgesMatchTheSecondRasterPipeline) 
           m << " " << "MDTL"[static_cast<int>(c.what)] << "(" << c.x << "," << c.y << ")";
         ADD_FAILURE() << m.str() << "\n" << fault;
       }
+    }
+  EXPECT_EQ(failures, 0) << "of " << runs << " runs";
+}
+
+// Strips cut short by memory: the line layouts then run several strips,
+// with a leftover band above them, bands of 20 within each strip, or progress
+// lines when a strip is 20 rows or fewer.
+TEST(RasterReference, StripsCutShortByMemoryMatchTheSecondRasterPipeline) {
+  struct Page {
+    treeplot::raster::RasterKind kind;
+    int32_t width;
+    double x_units, y_units, paper_width, paper_height;
+    int32_t dpi;
+  };
+  using RK = treeplot::raster::RasterKind;
+  const Page pages[] = {
+      {RK::pcx, 640, 640 / 21.16, 350 / 15.88, 21.16, 15.88, 0},
+      {RK::laserjet, 637, 118.11023622 * 0.25, 118.11023622 * 0.25, 21.59, 27.94, 75},
+      {RK::xbitmap, 301, 1, 1, 301, 250, 0},
+      {RK::xbitmap, 100, 1, 1, 100.7, 99.5, 0},
+      {RK::xbitmap, 17, 1, 1, 17, 133.6, 0},
+  };
+  const int buffers[] = {2, 3, 6, 8, 20, 21, 22, 23, 41, 57, 101, 175};
+  Rng rng(4242);
+  int failures = 0, runs = 0;
+  for (const Page& pg : pages)
+    for (int n : buffers) {
+      reference_raster::Page page;
+      page.kind = pg.kind == RK::pcx ? Kind::pcx : pg.kind == RK::laserjet ? Kind::laserjet : Kind::xbitmap;
+      page.raster_width = pg.width;
+      page.x_units_per_cm = pg.x_units;
+      page.y_units_per_cm = pg.y_units;
+      page.paper_width = pg.paper_width;
+      page.paper_height = pg.paper_height;
+      page.laserjet_dpi = pg.dpi;
+      treeplot::raster::RasterPage rp;
+      rp.kind = pg.kind;
+      rp.raster_width = pg.width;
+      rp.x_units_per_cm = pg.x_units;
+      rp.y_units_per_cm = pg.y_units;
+      rp.paper_width = pg.paper_width;
+      rp.paper_height = pg.paper_height;
+      rp.laserjet_dpi = pg.dpi;
+      rp.strip_height = 10;
+      rp.dump_rows = 10;
+      const double rows = pg.y_units * pg.paper_height;
+      const double widths[] = {0, 1, 2, 3, 5, 9, 14};
+      const double tree_width = widths[rng.below(7)], label_width = widths[rng.below(7)];
+      std::vector<reference_raster::PenCall> calls;
+      using What = reference_raster::PenCall::What;
+      for (int k = 0; k < 12; ++k) {
+        reference_raster::PenCall c;
+        int what = rng.below(8);
+        if (what == 0) {
+          c.what = rng.chance(50) ? What::label_pen : What::tree_pen;
+        } else {
+          c.what = what < 3 ? What::move : What::draw;
+          c.x = rng.below((pg.width + 20) * 10) / 10.0 - 10.0;
+          c.y = rng.below(static_cast<int>(rows + 20) * 10) / 10.0 - 10.0;
+        }
+        calls.push_back(c);
+      }
+      ++runs;
+      const std::size_t row_bytes = static_cast<std::size_t>(pg.width / 8) + 1;
+      reference_raster::Output want =
+          reference_raster::render(page, calls, tree_width, label_width, static_cast<std::size_t>(n));
+      testkit::ScriptedConsole io;
+      treeplot::StringSink sink;
+      {
+        treeplot::raster::RasterPlot plot(rp, sink, io.console, row_bytes * static_cast<std::size_t>(n));
+        plot.start();
+        // the width in force carries over from one strip to the next, as the
+        // pen state does
+        double w = tree_width;
+        plot.render([&] {
+          for (const auto& c : calls) {
+            switch (c.what) {
+              case What::move: plot.pen(treeplot::PenAction::pen_up, c.x, c.y, w); break;
+              case What::draw: plot.pen(treeplot::PenAction::pen_down, c.x, c.y, w); break;
+              case What::tree_pen: w = tree_width; break;
+              case What::label_pen: w = label_width; break;
+            }
+          }
+        });
+        plot.finish();
+      }
+      io.console.flush();
+      std::string fault;
+      if (sink.bytes() != want.plot) fault = "plot file: " + first_difference(want.plot, sink.bytes());
+      else if (io.text() != want.console) fault = "console: want\n" + want.console + "got\n" + io.text();
+      if (fault.empty()) continue;
+      if (++failures <= 6)
+        ADD_FAILURE() << "page " << pg.width << " x " << rows << " with " << n << " buffers (strip of "
+                      << want.strip_height << " rows, " << want.strip_count << " strips), widths "
+                      << tree_width << " and " << label_width << ", calls" << describe(calls) << "\n"
+                      << fault;
     }
   EXPECT_EQ(failures, 0) << "of " << runs << " runs";
 }

@@ -390,6 +390,11 @@ Output render(const Page& page, const std::vector<PenCall>& calls, double tree_l
   Raster R;
   R.page = page;
   R.total = page.y_units_per_cm * page.paper_height;
+  // A page image holds as many rows as its header names (the PCX header
+  // rounds the height, the X bitmap header truncates it); this only differs
+  // from the real height's strips when memory cuts the page into several.
+  if (page.kind == Kind::pcx) R.total = std::floor(R.total + 0.5);
+  if (page.kind == Kind::xbitmap) R.total = std::trunc(R.total);
 
   // Strip set-up.
   int32_t row_bytes, wanted;
