@@ -123,6 +123,20 @@ bool scaled_integer(std::uint64_t bits, int precision, std::uint64_t& result) {
   return true;
 }
 
+// The quick way for nearly every number of a plot file: |value| * 10^P
+// below 2^32 is within 2^-22 of the exact product once rounded to a double,
+// so the double's nearest integer is the exact rounding unless it lies within
+// 1e-6 of a half. Those, and larger numbers, are left to scaled_integer.
+inline bool nearly_exact_product(double value, int precision, std::uint64_t& result) {
+  const double product = std::fabs(value) * static_cast<double>(powers_of_ten[precision]);
+  if (!(product < 4294967296.0)) return false;
+  const auto whole = static_cast<std::uint64_t>(product);
+  const double fraction = product - static_cast<double>(whole);  // exact
+  if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return false;
+  result = whole + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 // Writes [-]whole.decimals of `scaled` / 10^P right-aligned in `width`. P is
 // a template argument so that the divisions by 10^P become multiplications.
 template <int P>
@@ -164,7 +178,7 @@ char* write_fixed(char* first, char* last, double value, int width, int precisio
   }
 
   std::uint64_t scaled = 0;
-  if (scaled_integer(bits, precision, scaled)) {
+  if (nearly_exact_product(value, precision, scaled) || scaled_integer(bits, precision, scaled)) {
     switch (precision) {
       case 0: return write_scaled<0>(first, last, negative, scaled, width);
       case 1: return write_scaled<1>(first, last, negative, scaled, width);

@@ -21,13 +21,27 @@ constexpr std::size_t column_room = 21;
 char* put_columns(char* out, std::initializer_list<long> values) {
   bool first = true;
   for (long v : values) {
-    char* end = write_long(out + 1, out + 1 + column_room, v, 5);
-    if (out[1] == ' ' || first) {
-      std::memmove(out, out + 1, static_cast<std::size_t>(end - (out + 1)));
-      out = end - 1;
+    if (v >= -999 && v <= 9999) {
+      // Every number on or near the page: five characters with a leading
+      // blank, written straight in.
+      std::memcpy(out, "     ", 5);
+      char* p = out + 5;
+      unsigned long u = static_cast<unsigned long>(v < 0 ? -v : v);
+      do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u != 0);
+      if (v < 0) *--p = '-';
+      out += 5;
     } else {
-      out[0] = ' ';
-      out = end;
+      char* end = write_long(out + 1, out + 1 + column_room, v, 5);
+      if (out[1] == ' ' || first) {
+        std::memmove(out, out + 1, static_cast<std::size_t>(end - (out + 1)));
+        out = end - 1;
+      } else {
+        out[0] = ' ';
+        out = end;
+      }
     }
     first = false;
   }
@@ -67,7 +81,7 @@ class FigDevice final : public Device {
       // filled circles of radius r at the start and at the end. One write.
       char record[1024];  // 20 columns and the fixed words, with room to spare
       char* end = put_text(record, "2 1 0 ");
-      end = write_long(end, end + column_room, w + 1, 5);
+      end = put_columns(end, {w + 1});
       end = put_text(end, " 0 0 0 0 0.000 0 0\n");
       end = put_columns(end, {x0, y0, x1, y1});
       end = put_text(end, " 9999 9999\n");

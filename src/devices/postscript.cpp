@@ -14,7 +14,7 @@ namespace {
 
 // One "%8.2f" number: eight characters on the page, more for numbers far
 // off it. A point line holds two of them and its operator.
-constexpr std::size_t point_room = 2 * number_buffer_size + 16;
+constexpr std::size_t point_room = 2 * number_buffer_size + 32;
 
 // "%8.2f" of v at `out`; returns the end.
 char* put_field(char* out, double v) { return write_fixed(out, out + number_buffer_size, v, 8, 2); }
@@ -25,12 +25,12 @@ char* put_field(char* out, double v) { return write_fixed(out, out + number_buff
 // one token the printer cannot read: only then a blank is put before it.
 // Nearly every number is on or near the page and keeps its leading blank.
 char* put_separate_field(char* out, double v) {
-  char* end = put_field(out + 1, v);
-  if (out[1] == ' ') {
-    std::memmove(out, out + 1, static_cast<std::size_t>(end - (out + 1)));
-    return end - 1;
+  char* end = put_field(out, v);
+  if (out[0] != ' ') {
+    std::memmove(out + 1, out, static_cast<std::size_t>(end - out));
+    out[0] = ' ';
+    ++end;
   }
-  out[0] = ' ';
   return end;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -299,6 +301,35 @@ TEST(FigPen, PolylineAndTwoRoundEnds) {
   // The next line starts where this one ended.
   run.plot(down, 160, 260);
   EXPECT_NE(run.file().find("\n  150  356  160  346 9999 9999\n"), std::string::npos);
+}
+
+TEST(FigPen, ColumnsAreFivePlacesAndAFullOneIsKeptApart) {
+  // "%5ld" columns; a number of five characters or more gets a blank before
+  // it. Points on both sides of every width change, y flipped to 606 - y.
+  const long values[] = {0, 7, -1, -9, -99, -999, -1000, 9999, 10000, 99999, 100000, -12345, 606, 1606};
+  for (long a : values) {
+    for (long b : values) {
+      PenRun run(PlotterKind::fig);
+      run.widths.line_width = 0.0;
+      run.plot(up, static_cast<double>(a), static_cast<double>(606 - b));
+      run.plot(down, static_cast<double>(b), static_cast<double>(606 - a));
+      auto cols = [](std::initializer_list<long> vs) {
+        std::string text;
+        for (long v : vs) {
+          char field[32];
+          std::snprintf(field, sizeof field, "%5ld", v);
+          if (!text.empty() && field[0] != ' ') text += ' ';
+          text += field;
+        }
+        return text;
+      };
+      const std::string want = "2 1 0     1 0 0 0 0 0.000 0 0\n" + cols({a, b, b, a}) + " 9999 9999\n" +
+                               "1 3 0  1 0 0 0 21 0.00 1 0.0 " + cols({a, b, 0}) + " " + cols({0}) +
+                               " " + cols({a, b, b}) + " 349\n" + "1 3 0  1 0 0 0 21 0.00 1 0.0 " +
+                               cols({b, a, 0}) + " " + cols({0}) + " " + cols({b, a, a}) + " 349\n";
+      EXPECT_EQ(run.file(), want) << a << " " << b;
+    }
+  }
 }
 
 // A PICT run on a 792-unit-high page, so y flips to 792 - y.
