@@ -49,6 +49,10 @@ constexpr std::uint64_t powers_of_ten[20] = {
 };
 
 int decimal_length(std::uint64_t v) {
+  if (v < 1000000) {
+    // Page numbers: without a loop whose end the branch predictor misses.
+    return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000);
+  }
   int n = 1;
   while (n < 20 && v >= powers_of_ten[n]) ++n;
   return n;
@@ -150,7 +154,15 @@ char* write_scaled(char* first, char* last, bool negative, std::uint64_t scaled,
   const std::size_t field = static_cast<std::size_t>(width);
   const std::size_t total = body > field ? body : field;
   if (!fits(first, last, total)) return nullptr;
-  char* out = pad(first, total - body);
+  char* out = first;
+  const std::size_t blanks = total - body;
+  if (total >= 8 && blanks <= 8) {
+    // The usual "%8.2f" field: its blanks in one store, the digits over them.
+    std::memcpy(out, "        ", 8);
+    out += blanks;
+  } else {
+    out = pad(out, blanks);
+  }
   if (negative) *out++ = '-';
   out += whole_length;
   put_digits(out, whole, whole_length);
