@@ -60,15 +60,33 @@ int decimal_length(std::uint64_t v) {
 
 // Writes the last `count` decimal digits of v so that they end just before
 // `end` (leading zeros when v is shorter).
+//
+// Below 2^32 the divisions are spelled as the multiplications a compiler
+// makes of them: in a block it takes for cold it may emit a divide
+// instruction instead, which costs more than the rest of the number.
 inline __attribute__((always_inline)) void put_digits(char* end, std::uint64_t v, int count) {
-  while (count >= 2) {
+  while (count >= 2 && v > 0xFFFFFFFFu) {
     const auto i = static_cast<std::size_t>(v % 100) * 2;
     v /= 100;
     *--end = digit_pairs[i + 1];
     *--end = digit_pairs[i];
     count -= 2;
   }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  auto w = static_cast<std::uint32_t>(v);
+  while (count >= 2) {
+    // w / 100 for every 32-bit w.
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 1374389535u) >> 37);
+    const auto i = static_cast<std::size_t>(w - q * 100) * 2;
+    w = q;
+    *--end = digit_pairs[i + 1];
+    *--end = digit_pairs[i];
+    count -= 2;
+  }
+  if (count == 1) {
+    // w / 10 for every 32-bit w.
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 3435973837u) >> 35);
+    *--end = static_cast<char>('0' + (w - q * 10));
+  }
 }
 
 bool fits(const char* first, const char* last, std::size_t count) {
