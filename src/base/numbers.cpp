@@ -192,6 +192,39 @@ char* write_scaled(char* first, char* last, bool negative, std::uint64_t scaled,
   return out;
 }
 
+// "%8.2f" of a number below 100000 in magnitude, `scaled` hundredths: the
+// coordinates of every PostScript point line. At most nine characters.
+char* write_page_field(char* first, char* last, bool negative, std::uint32_t scaled) {
+  const auto whole = static_cast<std::uint32_t>((std::uint64_t{scaled} * 1374389535u) >> 37);
+  const std::uint32_t cents = scaled - whole * 100;
+  const int whole_length = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000);
+  const std::size_t body = static_cast<std::size_t>(whole_length) + 3 + (negative ? 1 : 0);
+  const std::size_t total = body > 8 ? body : 8;
+  if (!fits(first, last, total)) return nullptr;
+  std::memcpy(first, "        ", 8);  // the digits go over the blanks
+  char* const end = first + total;
+  end[-1] = digit_pairs[cents * 2 + 1];
+  end[-2] = digit_pairs[cents * 2];
+  end[-3] = '.';
+  char* out = end - 3;
+  std::uint32_t w = whole;
+  while (w >= 100) {
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 1374389535u) >> 37);
+    const std::uint32_t pair = (w - q * 100) * 2;
+    *--out = digit_pairs[pair + 1];
+    *--out = digit_pairs[pair];
+    w = q;
+  }
+  if (w >= 10) {
+    *--out = digit_pairs[w * 2 + 1];
+    *--out = digit_pairs[w * 2];
+  } else {
+    *--out = static_cast<char>('0' + w);
+  }
+  if (negative) *--out = '-';
+  return end;
+}
+
 }  // namespace
 
 char* write_fixed(char* first, char* last, double value, int width, int precision) {
@@ -209,6 +242,9 @@ char* write_fixed(char* first, char* last, double value, int width, int precisio
 
   std::uint64_t scaled = 0;
   if (nearly_exact_product(value, precision, scaled) || scaled_integer(bits, precision, scaled)) {
+    if (precision == 2 && width == 8 && scaled < 10000000) {
+      return write_page_field(first, last, negative, static_cast<std::uint32_t>(scaled));
+    }
     switch (precision) {
       case 0: return write_scaled<0>(first, last, negative, scaled, width);
       case 1: return write_scaled<1>(first, last, negative, scaled, width);
