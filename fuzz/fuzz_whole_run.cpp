@@ -67,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (name == "fontfile") return served(font);
     return nullptr;
   };
-  treeplot::run_program(console, "treeplot", open);
+  // No screen at all: a preview or the PC screen stops at its set-up, and
+  // no picture file appears beside the plot.
+  treeplot::ScreenEnvironment no_screen;
+  no_screen.choice = "none";
+  treeplot::run_program(console, "treeplot", no_screen, open);
 
   // Whatever the run did, it left the plot file or nothing: no temporary.
   for (const auto& e : std::filesystem::directory_iterator(".")) {

@@ -49,6 +49,10 @@ constexpr std::uint64_t powers_of_ten[20] = {
 };
 
 int decimal_length(std::uint64_t v) {
+  if (v < 1000000) {
+    // Page numbers: without a loop whose end the branch predictor misses.
+    return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000);
+  }
   int n = 1;
   while (n < 20 && v >= powers_of_ten[n]) ++n;
   return n;
@@ -56,15 +60,33 @@ int decimal_length(std::uint64_t v) {
 
 // Writes the last `count` decimal digits of v so that they end just before
 // `end` (leading zeros when v is shorter).
+//
+// Below 2^32 the divisions are spelled as the multiplications a compiler
+// makes of them: in a block it takes for cold it may emit a divide
+// instruction instead, which costs more than the rest of the number.
 inline __attribute__((always_inline)) void put_digits(char* end, std::uint64_t v, int count) {
-  while (count >= 2) {
+  while (count >= 2 && v > 0xFFFFFFFFu) {
     const auto i = static_cast<std::size_t>(v % 100) * 2;
     v /= 100;
     *--end = digit_pairs[i + 1];
     *--end = digit_pairs[i];
     count -= 2;
   }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  auto w = static_cast<std::uint32_t>(v);
+  while (count >= 2) {
+    // w / 100 for every 32-bit w.
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 1374389535u) >> 37);
+    const auto i = static_cast<std::size_t>(w - q * 100) * 2;
+    w = q;
+    *--end = digit_pairs[i + 1];
+    *--end = digit_pairs[i];
+    count -= 2;
+  }
+  if (count == 1) {
+    // w / 10 for every 32-bit w.
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 3435973837u) >> 35);
+    *--end = static_cast<char>('0' + (w - q * 10));
+  }
 }
 
 bool fits(const char* first, const char* last, std::size_t count) {
@@ -123,6 +145,20 @@ bool scaled_integer(std::uint64_t bits, int precision, std::uint64_t& result) {
   return true;
 }
 
+// The quick way for nearly every number of a plot file: |value| * 10^P
+// below 2^32 is within 2^-22 of the exact product once rounded to a double,
+// so the double's nearest integer is the exact rounding unless it lies within
+// 1e-6 of a half. Those, and larger numbers, are left to scaled_integer.
+inline bool nearly_exact_product(double value, int precision, std::uint64_t& result) {
+  const double product = std::fabs(value) * static_cast<double>(powers_of_ten[precision]);
+  if (!(product < 4294967296.0)) return false;
+  const auto whole = static_cast<std::uint64_t>(product);
+  const double fraction = product - static_cast<double>(whole);  // exact
+  if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return false;
+  result = whole + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 // Writes [-]whole.decimals of `scaled` / 10^P right-aligned in `width`. P is
 // a template argument so that the divisions by 10^P become multiplications.
 template <int P>
@@ -136,7 +172,15 @@ char* write_scaled(char* first, char* last, bool negative, std::uint64_t scaled,
   const std::size_t field = static_cast<std::size_t>(width);
   const std::size_t total = body > field ? body : field;
   if (!fits(first, last, total)) return nullptr;
-  char* out = pad(first, total - body);
+  char* out = first;
+  const std::size_t blanks = total - body;
+  if (total >= 8 && blanks <= 8) {
+    // The usual "%8.2f" field: its blanks in one store, the digits over them.
+    std::memcpy(out, "        ", 8);
+    out += blanks;
+  } else {
+    out = pad(out, blanks);
+  }
   if (negative) *out++ = '-';
   out += whole_length;
   put_digits(out, whole, whole_length);
@@ -146,6 +190,39 @@ char* write_scaled(char* first, char* last, bool negative, std::uint64_t scaled,
     put_digits(out, scaled % unit, P);
   }
   return out;
+}
+
+// "%8.2f" of a number below 100000 in magnitude, `scaled` hundredths: the
+// coordinates of every PostScript point line. At most nine characters.
+char* write_page_field(char* first, char* last, bool negative, std::uint32_t scaled) {
+  const auto whole = static_cast<std::uint32_t>((std::uint64_t{scaled} * 1374389535u) >> 37);
+  const std::uint32_t cents = scaled - whole * 100;
+  const int whole_length = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000);
+  const std::size_t body = static_cast<std::size_t>(whole_length) + 3 + (negative ? 1 : 0);
+  const std::size_t total = body > 8 ? body : 8;
+  if (!fits(first, last, total)) return nullptr;
+  std::memcpy(first, "        ", 8);  // the digits go over the blanks
+  char* const end = first + total;
+  end[-1] = digit_pairs[cents * 2 + 1];
+  end[-2] = digit_pairs[cents * 2];
+  end[-3] = '.';
+  char* out = end - 3;
+  std::uint32_t w = whole;
+  while (w >= 100) {
+    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 1374389535u) >> 37);
+    const std::uint32_t pair = (w - q * 100) * 2;
+    *--out = digit_pairs[pair + 1];
+    *--out = digit_pairs[pair];
+    w = q;
+  }
+  if (w >= 10) {
+    *--out = digit_pairs[w * 2 + 1];
+    *--out = digit_pairs[w * 2];
+  } else {
+    *--out = static_cast<char>('0' + w);
+  }
+  if (negative) *--out = '-';
+  return end;
 }
 
 }  // namespace
@@ -164,7 +241,10 @@ char* write_fixed(char* first, char* last, double value, int width, int precisio
   }
 
   std::uint64_t scaled = 0;
-  if (scaled_integer(bits, precision, scaled)) {
+  if (nearly_exact_product(value, precision, scaled) || scaled_integer(bits, precision, scaled)) {
+    if (precision == 2 && width == 8 && scaled < 10000000) {
+      return write_page_field(first, last, negative, static_cast<std::uint32_t>(scaled));
+    }
     switch (precision) {
       case 0: return write_scaled<0>(first, last, negative, scaled, width);
       case 1: return write_scaled<1>(first, last, negative, scaled, width);

@@ -4,6 +4,7 @@
 // members: every plot starts from a known state by construction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -92,5 +93,12 @@ int low_byte(int32_t v);   // bits 0-7
 
 // The decimal digits of v ("%ld"), the way every plotter writes a number.
 void write_number(Sink& sink, int32_t v);
+
+// Room for the text of one int32_t: a sign and ten digits.
+constexpr std::size_t number_room = 11;
+
+// The same digits at `out`, which has number_room chars free; returns the
+// end. Devices build a whole command with these and write it at once.
+char* put_number(char* out, int32_t v);
 
 }  // namespace treeplot

@@ -1,29 +1,57 @@
 // FIG 2.0 drawing: every line is a two-point polyline with a filled circle
 // at each end (round caps and joins), y pointing down from the top.
-#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <string>
 
+#include "base/numbers.h"
 #include "base/sink.h"
 #include "devices/device.h"
 
 namespace treeplot {
 namespace {
 
+// One "%5ld" column and its blank: a long has at most 20 characters.
+constexpr std::size_t column_room = 21;
+
 // Whole numbers in "%5ld" columns, side by side. A number of five characters
 // or more (a fixed scale running metres off the page) fills its column and
 // would run into the one before it, so that a reader takes the two for one;
 // only then a blank is put between them.
-std::string columns(std::initializer_list<long> values) {
-  std::string text;
-  char field[32];
+char* put_columns(char* out, std::initializer_list<long> values) {
+  bool first = true;
   for (long v : values) {
-    std::snprintf(field, sizeof field, "%5ld", v);
-    if (!text.empty() && field[0] != ' ') text += ' ';
-    text += field;
+    if (v >= -999 && v <= 9999) {
+      // Every number on or near the page: five characters with a leading
+      // blank, written straight in.
+      std::memcpy(out, "     ", 5);
+      char* p = out + 5;
+      unsigned long u = static_cast<unsigned long>(v < 0 ? -v : v);
+      do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u != 0);
+      if (v < 0) *--p = '-';
+      out += 5;
+    } else {
+      char* end = write_long(out + 1, out + 1 + column_room, v, 5);
+      if (out[1] == ' ' || first) {
+        std::memmove(out, out + 1, static_cast<std::size_t>(end - (out + 1)));
+        out = end - 1;
+      } else {
+        out[0] = ' ';
+        out = end;
+      }
+    }
+    first = false;
   }
-  return text;
+  return out;
+}
+
+template <std::size_t N>
+char* put_text(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
 }
 
 // FIG's y points down; 606 is close to the surface height, 605.1 units.
@@ -49,14 +77,17 @@ class FigDevice final : public Device {
       const long r = device_round(line_width * 0.5);
       const long x0 = last_x_, y0 = page_top - last_y_;
       const long x1 = xi, y1 = page_top - yi;
-      // Polyline of thickness w + 1, its two points and the end marker.
-      out.print("2 1 0 %5ld 0 0 0 0 0.000 0 0\n", w + 1);
-      out.print("%s 9999 9999\n", columns({x0, y0, x1, y1}).c_str());
-      // Filled circles of radius r at the start and at the end.
-      out.print("1 3 0  1 0 0 0 21 0.00 1 0.0 %s %s %s 349\n", columns({x0, y0, r}).c_str(),
-                columns({r}).c_str(), columns({x0, y0, y0}).c_str());
-      out.print("1 3 0  1 0 0 0 21 0.00 1 0.0 %s %s %s 349\n", columns({x1, y1, r}).c_str(),
-                columns({r}).c_str(), columns({x1, y1, y1}).c_str());
+      // Polyline of thickness w + 1, its two points and the end marker;
+      // filled circles of radius r at the start and at the end. One write.
+      char record[1024];  // 20 columns and the fixed words, with room to spare
+      char* end = put_text(record, "2 1 0 ");
+      end = put_columns(end, {w + 1});
+      end = put_text(end, " 0 0 0 0 0.000 0 0\n");
+      end = put_columns(end, {x0, y0, x1, y1});
+      end = put_text(end, " 9999 9999\n");
+      end = put_circle(end, x0, y0, r);
+      end = put_circle(end, x1, y1, r);
+      out.write(record, static_cast<std::size_t>(end - record));
     }
     last_x_ = xi;  // kept unflipped
     last_y_ = yi;
@@ -64,6 +95,16 @@ class FigDevice final : public Device {
   // line_width is read per line, and FIG has no trailer.
 
  private:
+  static char* put_circle(char* out, long x, long y, long r) {
+    out = put_text(out, "1 3 0  1 0 0 0 21 0.00 1 0.0 ");
+    out = put_columns(out, {x, y, r});
+    *out++ = ' ';
+    out = put_columns(out, {r});
+    *out++ = ' ';
+    out = put_columns(out, {x, y, y});
+    return put_text(out, " 349\n");
+  }
+
   int32_t last_x_ = 0;  // the previous point, made whole
   int32_t last_y_ = 0;
 };

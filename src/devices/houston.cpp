@@ -12,16 +12,16 @@ class HoustonDevice final : public Device {
  public:
   using Device::Device;
 
+  // "D x,y" or "U x,y", one write per point.
   void pen(PenAction action, double x, double y) override {
-    Sink& out = sink();
-    switch (action) {
-      case PenAction::pen_down: out.write("D "); break;
-      case PenAction::pen_up: out.write("U "); break;
-    }
-    write_number(out, device_round(x));
-    out.put(',');
-    write_number(out, device_round(y));
-    out.put('\n');
+    char line[2 + 2 * number_room + 2];
+    line[0] = action == PenAction::pen_down ? 'D' : 'U';
+    line[1] = ' ';
+    char* out = put_number(line + 2, device_round(x));
+    *out++ = ',';
+    out = put_number(out, device_round(y));
+    *out++ = '\n';
+    sink().write(line, static_cast<std::size_t>(out - line));
   }
 };
 

@@ -15,16 +15,17 @@ class Hp7470Device final : public Device {
   // IN: initialise; SP1: select pen 1; VS10.0: pen speed 10 cm/s.
   void start(int32_t) override { sink().write("IN;SP1;VS10.0;\n"); }
 
+  // "PDx,y;" or "PUx,y;", one write per point.
   void pen(PenAction action, double x, double y) override {
-    Sink& out = sink();
-    switch (action) {
-      case PenAction::pen_down: out.write("PD"); break;
-      case PenAction::pen_up: out.write("PU"); break;
-    }
-    write_number(out, device_round(x));
-    out.put(',');
-    write_number(out, device_round(y));
-    out.write(";\n");
+    char line[2 + 2 * number_room + 3];
+    line[0] = 'P';
+    line[1] = action == PenAction::pen_down ? 'D' : 'U';
+    char* out = put_number(line + 2, device_round(x));
+    *out++ = ',';
+    out = put_number(out, device_round(y));
+    *out++ = ';';
+    *out++ = '\n';
+    sink().write(line, static_cast<std::size_t>(out - line));
   }
 
   void pen_changed(PenChoice which) override {

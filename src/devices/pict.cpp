@@ -56,10 +56,19 @@ bool clip_to_words(double& x0, double& y0, double& x1, double& y1) {
   return true;
 }
 
-// The pen size for the current line width, never 0 (QuickDraw draws nothing).
+// The pen size for the current line width, at least 1: QuickDraw draws
+// nothing with a pen of 0, and a negative width (a negative character
+// height or fixed scale) would give a negative size.
 int32_t whole_pen_size(double width) {
   const int32_t s = device_round(width);
-  return s == 0 ? 1 : s;
+  return s < 1 ? 1 : s;
+}
+
+// A 16-bit big-endian word at `out`: the low 16 bits of v, two's complement.
+char* put_word(char* out, int32_t v) {
+  out[0] = static_cast<char>(high_byte(v));
+  out[1] = static_cast<char>(low_byte(v));
+  return out + 2;
 }
 
 class PictDevice final : public Device {
@@ -71,7 +80,8 @@ class PictDevice final : public Device {
   void start(int32_t) override {
     Sink& out = sink();
     out.keep_for_patch();  // a pipe holds every byte until the size word is known
-    for (long i = 0; i < file_header_bytes; ++i) out.put_byte(0);
+    const char header[file_header_bytes] = {};
+    out.write(header, sizeof header);
     out.put_word(1000);  // picture size, overwritten by the trailer
     put_frame();
     out.put_byte(op_version);
@@ -146,9 +156,9 @@ class PictDevice final : public Device {
 
  private:
   void put_pen_size(int32_t s) {
-    sink().put_byte(op_pen_size);
-    sink().put_word(s);  // height
-    sink().put_word(s);  // width
+    char record[5] = {static_cast<char>(op_pen_size)};
+    put_word(put_word(record + 1, s), s);  // height, width
+    sink().write(record, sizeof record);
   }
 
   void put_frame() {
@@ -158,12 +168,11 @@ class PictDevice final : public Device {
     sink().put_word(frame_right);
   }
 
+  // From (v, h) to (v, h): one write per record.
   void put_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    sink().put_byte(op_line);  // from (v, h) to (v, h)
-    sink().put_word(y0);
-    sink().put_word(x0);
-    sink().put_word(y1);
-    sink().put_word(x1);
+    char record[9] = {static_cast<char>(op_line)};
+    put_word(put_word(put_word(put_word(record + 1, y0), x0), y1), x1);
+    sink().write(record, sizeof record);
   }
 
   int32_t pen_size_ = 0;      // 0 = not known, the next thick line sets it

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numbers.h"
 #include "base/sink.h"
 #include "devices/catalogue.h"
 #include "layout/geometry.h"
@@ -85,6 +86,11 @@ int high_byte(int32_t v) { return static_cast<int>((static_cast<uint32_t>(v) >> 
 
 int low_byte(int32_t v) { return static_cast<int>(static_cast<uint32_t>(v) & 0xFFu); }
 
-void write_number(Sink& sink, int32_t v) { sink.print("%ld", static_cast<long>(v)); }
+char* put_number(char* out, int32_t v) { return write_long(out, out + number_room, v, 0); }
+
+void write_number(Sink& sink, int32_t v) {
+  char text[number_room];
+  sink.write(text, static_cast<std::size_t>(put_number(text, v) - text));
+}
 
 }  // namespace treeplot

@@ -1,21 +1,51 @@
 // PostScript printer: an EPSF 2.0 page of moveto/lineto paths in points,
 // stroked at every move, and labels in the printer's own fonts.
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include "base/numbers.h"
 #include "base/sink.h"
 #include "devices/device.h"
 
 namespace treeplot {
 namespace {
 
-// "%8.2f%8.2f": a number of eight characters or more (y at -1000 points or
-// 10000, a fixed scale running far off the page) fills its field, and the
-// two would run together into one token the printer cannot read. Only then
-// is a blank put between them. Nearly every point is on or near the page,
-// where y keeps its leading blank and the plain format is written as it is.
-bool y_keeps_its_blank(double y) { return y > -999.99 && y < 9999.99; }
+// One "%8.2f" number: eight characters on the page, more for numbers far
+// off it. A point line holds two of them and its operator.
+constexpr std::size_t point_room = 2 * number_buffer_size + 32;
+
+// "%8.2f" of v at `out`; returns the end.
+char* put_field(char* out, double v) { return write_fixed(out, out + number_buffer_size, v, 8, 2); }
+
+// "%8.2f" of v after another field or a word. A number of eight characters
+// or more (y at -1000 points or 10000, a fixed scale running far off the
+// page) fills its field and would run into what stands before it, making
+// one token the printer cannot read: only then a blank is put before it.
+// Nearly every number is on or near the page and keeps its leading blank.
+char* put_separate_field(char* out, double v) {
+  char* end = put_field(out, v);
+  if (out[0] != ' ') {
+    std::memmove(out + 1, out, static_cast<std::size_t>(end - out));
+    out[0] = ' ';
+    ++end;
+  }
+  return end;
+}
+
+char* put_text(char* out, const char* text, std::size_t length) {
+  std::memcpy(out, text, length);
+  return out + length;
+}
+
+template <std::size_t N>
+char* put_text(char* out, const char (&text)[N]) {
+  return put_text(out, text, N - 1);
+}
+
+// "%f": six decimals, no padding.
+char* put_plain(char* out, double v) { return write_fixed(out, out + number_buffer_size, v, 0, 6); }
 
 class PostscriptDevice final : public Device, private PrinterText {
  public:
@@ -30,33 +60,24 @@ class PostscriptDevice final : public Device, private PrinterText {
     out.write("%%BoundingBox: 0 0 612 792\n");
     out.write("%%EndComments\n%%EndProlog\n%%Page: 1 1\n\n");
     out.write(" 1 setlinecap \n 1 setlinejoin  \n");
-    out.print("%8.2f setlinewidth newpath \n", widths().tree_line_width);
+    char line[point_room];
+    char* end = put_field(line, widths().tree_line_width);
+    end = put_text(end, " setlinewidth newpath \n");
+    out.write(line, static_cast<std::size_t>(end - line));
   }
 
-  // Coordinates go out as they are, not made whole.
+  // Coordinates go out as they are, not made whole; one write per line.
   void pen(PenAction action, double x, double y) override {
-    Sink& out = sink();
     switch (action) {
       case PenAction::pen_down:
         // After a pen change has stroked the path there is no current point,
         // and the printer refuses a lineto (a glyph whose first stroke is a
         // draw). A plotter would draw from where its pen stands: so here.
-        if (!path_has_point_) print_point(last_x_, last_y_, "moveto");
-        if (y_keeps_its_blank(y)) {
-          out.print("%8.2f%8.2f lineto\n", x, y);
-        } else {
-          print_point(x, y, "lineto");
-        }
+        if (!path_has_point_) write_point("", last_x_, last_y_, " moveto\n");
+        write_point("", x, y, " lineto\n");
         break;
       // Every move strokes the path drawn so far and starts a new one.
-      case PenAction::pen_up:
-        if (y_keeps_its_blank(y)) {
-          out.print("stroke %8.2f%8.2f moveto\n", x, y);
-        } else {
-          out.write("stroke ");
-          print_point(x, y, "moveto");
-        }
-        break;
+      case PenAction::pen_up: write_point("stroke ", x, y, " moveto\n"); break;
     }
     path_has_point_ = true;
     last_x_ = x;
@@ -65,16 +86,21 @@ class PostscriptDevice final : public Device, private PrinterText {
 
   // The two texts differ in their blanks; the printer does not mind.
   void pen_changed(PenChoice which) override {
+    char line[point_room];
+    char* end = line;
     switch (which) {
       case PenChoice::tree_pen:
-        sink().print("stroke %8.2f setlinewidth \n", widths().tree_line_width);
-        sink().write(" 1 setlinecap 1 setlinejoin \n");
+        end = put_text(end, "stroke ");
+        end = put_field(end, widths().tree_line_width);
+        end = put_text(end, " setlinewidth \n 1 setlinecap 1 setlinejoin \n");
         break;
       case PenChoice::label_pen:
-        sink().print(" stroke%8.2f setlinewidth \n", widths().label_line_width);
-        sink().write("1 setlinecap 1 setlinejoin \n");
+        end = put_text(end, " stroke");
+        end = put_separate_field(end, widths().label_line_width);
+        end = put_text(end, " setlinewidth \n1 setlinecap 1 setlinejoin \n");
         break;
     }
+    sink().write(line, static_cast<std::size_t>(end - line));
     path_has_point_ = false;  // the stroke has emptied the path
   }
 
@@ -90,31 +116,50 @@ class PostscriptDevice final : public Device, private PrinterText {
     // height) makes the printer's font matrix singular and show fails, losing
     // the rest of the page. Such a label could not be seen anyway.
     if (!(std::fabs(size) >= 0.0000005)) return;
-    Sink& out = sink();
-    out.write("gsave\n");
-    out.print("/%s findfont %f scalefont setfont\n", font_name.c_str(), size);
-    out.print("%f %f translate %f rotate\n", x, y, -angle);
-    out.write("0 0 moveto\n");
+    // The whole label, built here and written at once.
+    std::string& out = label_;
+    out.clear();
+    char numbers[3 * number_buffer_size + 8];
+    out += "gsave\n/";
+    out += font_name.c_str();  // as "%s" writes it: up to a NUL
+    out += " findfont ";
+    char* end = put_plain(numbers, size);
+    out.append(numbers, static_cast<std::size_t>(end - numbers));
+    out += " scalefont setfont\n";
+    end = put_plain(numbers, x);
+    *end++ = ' ';
+    end = put_plain(end, y);
+    end = put_text(end, " translate ");
+    end = put_plain(end, -angle);
+    out.append(numbers, static_cast<std::size_t>(end - numbers));
+    out += " rotate\n0 0 moveto\n";
     // Inside a PostScript string, \ ( and ) must be escaped.
-    out.put('(');
+    out += '(';
     for (int i = 0; i < count; ++i) {
       const char c = text[i];
-      if (c == '\\' || c == '(' || c == ')') out.put('\\');
-      out.put(c);
+      if (c == '\\' || c == '(' || c == ')') out += '\\';
+      out += c;
     }
-    out.write(") show\n");
-    out.write("grestore\n");
+    out += ") show\ngrestore\n";
+    sink().write(out);
   }
 
-  void print_point(double x, double y, const char* op) {
-    char second[64];
-    std::snprintf(second, sizeof second, "%8.2f", y);
-    sink().print("%8.2f%s%s %s\n", x, second[0] == ' ' ? "" : " ", second, op);
+  // [prefix]x y[suffix]: "%8.2f%8.2f" with a blank before a y that fills its
+  // field.
+  template <std::size_t P, std::size_t S>
+  void write_point(const char (&prefix)[P], double x, double y, const char (&suffix)[S]) {
+    char line[point_room];
+    char* end = put_text(line, prefix);
+    end = put_field(end, x);
+    end = put_separate_field(end, y);
+    end = put_text(end, suffix);
+    sink().write(line, static_cast<std::size_t>(end - line));
   }
 
   bool path_has_point_ = false;  // the current path has a current point
   double last_x_ = 0.0;          // the previous point, as it was given
   double last_y_ = 0.0;
+  std::string label_;  // the text of one label, kept for its capacity
 };
 
 }  // namespace

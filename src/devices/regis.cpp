@@ -31,21 +31,27 @@ class RegisDevice final : public Device {
     const int32_t xi = device_round(x);
     const int32_t yr = flip(device_round(y));
     if (action == PenAction::pen_down) {
-      Sink& out = sink();
-      out.write("P[");
-      write_number(out, last_x_);
-      out.put(',');
-      write_number(out, last_y_);
-      out.write("]V[");
-      write_number(out, xi);
-      out.put(',');
-      write_number(out, yr);
-      out.put(']');
+      // "P[x0,y0]V[x1,y1]", and every third one ends a text line: one write.
+      char line[2 + 4 * number_room + 7];
+      char* out = line;
+      *out++ = 'P';
+      *out++ = '[';
+      out = put_number(out, last_x_);
+      *out++ = ',';
+      out = put_number(out, last_y_);
+      *out++ = ']';
+      *out++ = 'V';
+      *out++ = '[';
+      out = put_number(out, xi);
+      *out++ = ',';
+      out = put_number(out, yr);
+      *out++ = ']';
       segments_ += 1;
       if (segments_ >= 3) {
         segments_ = 0;
-        out.put('\n');
+        *out++ = '\n';
       }
+      sink().write(line, static_cast<std::size_t>(out - line));
     }
     last_x_ = xi;
     last_y_ = yr;

@@ -30,8 +30,10 @@ class TektronixDevice final : public Device {
   }
 
   void pen(PenAction action, double x, double y) override {
-    Sink& out = sink();
-    if (action == PenAction::pen_up) out.put_byte(gs);
+    // At most five bytes, written at once.
+    char bytes[5];
+    std::size_t n = 0;
+    if (action == PenAction::pen_up) bytes[n++] = static_cast<char>(gs);
     // A point off the screen is brought to its edge: beyond it the high and
     // low parts would leave their 32-value ranges and the bytes would turn
     // into control or text characters.
@@ -39,11 +41,12 @@ class TektronixDevice final : public Device {
     const int32_t yi = std::clamp(device_round(y), int32_t{0}, screen_max_y);
     const int32_t hy = yi / 32, hx = xi / 32;
     const int32_t ly = yi % 32, lx = xi % 32;
-    if (hy != high_y_) out.put_byte(32 + hy);
+    if (hy != high_y_) bytes[n++] = static_cast<char>(32 + hy);
     // The terminal needs low y again whenever high x follows.
-    if (ly != low_y_ || hx != high_x_) out.put_byte(96 + ly);
-    if (hx != high_x_) out.put_byte(32 + hx);
-    out.put_byte(64 + lx);  // low x ends the address
+    if (ly != low_y_ || hx != high_x_) bytes[n++] = static_cast<char>(96 + ly);
+    if (hx != high_x_) bytes[n++] = static_cast<char>(32 + hx);
+    bytes[n++] = static_cast<char>(64 + lx);  // low x ends the address
+    sink().write(bytes, n);
     high_y_ = hy;
     low_y_ = ly;
     high_x_ = hx;

@@ -245,10 +245,4 @@ double text_width(const StrokeFont& font, const char* text, int count) {
 
 int nominal_height(const StrokeFont& font) { return font.store[2]; }
 
-StrokePoint decode_stroke(int value) {
-  int magnitude = std::abs(value);
-  int c = magnitude % 10000;
-  return StrokePoint{value > 0, c / 100 - 10, c % 100 - 35, magnitude >= 10000};
-}
-
 }  // namespace treeplot

@@ -59,6 +59,11 @@ struct StrokePoint {
   int y;
   bool last;
 };
-StrokePoint decode_stroke(int value);
+// Inline: every stroke of every label character goes through it.
+inline StrokePoint decode_stroke(int value) {
+  const int magnitude = value < 0 ? -value : value;
+  const int c = magnitude % 10000;
+  return StrokePoint{value > 0, c / 100 - 10, c % 100 - 35, magnitude >= 10000};
+}
 
 }  // namespace treeplot

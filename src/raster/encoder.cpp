@@ -2,6 +2,9 @@
 #include "raster/encoder.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "base/numbers.h"
 
 namespace treeplot::raster {
 
@@ -19,6 +22,30 @@ int32_t trimmed_columns(const RasterStrip& strip, int32_t rows_out, int32_t rast
     }
   }
   return n;
+}
+
+char* put_count(char* out, int64_t v, int width, char fill) {
+  if (width < 0) width = 0;
+  if (width > 20) width = 20;
+  if (fill != '0') return write_long(out, out + count_room, static_cast<long>(v), width);
+  char digits[count_room];
+  const char* end = write_long(digits, digits + sizeof digits, static_cast<long>(v), 0);
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  const std::size_t sign = v < 0 ? 1 : 0;
+  const std::size_t field = static_cast<std::size_t>(width);
+  const std::size_t zeros = length < field ? field - length : 0;
+  std::memcpy(out, digits, sign);
+  std::memset(out + sign, '0', zeros);
+  std::memcpy(out + sign + zeros, digits + sign, length - sign);
+  return out + zeros + length;
+}
+
+void write_count(Sink& sink, std::string_view prefix, int64_t v, int width, char fill,
+                 std::string_view suffix) {
+  sink.write(prefix);
+  char text[count_room];
+  sink.write(text, static_cast<std::size_t>(put_count(text, v, width, fill) - text));
+  sink.write(suffix);
 }
 
 }  // namespace treeplot::raster

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "base/sink.h"
 #include "raster/strip.h"
@@ -42,5 +43,17 @@ std::unique_ptr<RasterEncoder> make_xbitmap_encoder(Sink& sink, int32_t raster_w
 // raster_width that is non-zero in any of buffers 0 ... rows_out-1; 0 when all
 // are blank. Blank columns at the right end are not sent.
 int32_t trimmed_columns(const RasterStrip& strip, int32_t rows_out, int32_t raster_width);
+
+// Room for put_count's text: a sign and 19 digits, or the field.
+constexpr std::size_t count_room = 24;
+
+// A byte count or move of the printer streams: "%Wld" (fill ' ') or "%0Wld"
+// (fill '0', the zeros after any sign), width at most 20, at `out`, which
+// has count_room chars free. Returns the end.
+char* put_count(char* out, int64_t v, int width, char fill);
+
+// "<prefix><count><suffix>", one write.
+void write_count(Sink& sink, std::string_view prefix, int64_t v, int width, char fill,
+                 std::string_view suffix);
 
 }  // namespace treeplot::raster

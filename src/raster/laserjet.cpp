@@ -3,7 +3,6 @@
 // blank stretches cost a cursor move instead of raster data.
 #include "raster/encoder.h"
 
-#include <cstdio>
 
 namespace treeplot::raster {
 namespace {
@@ -20,7 +19,7 @@ class LaserjetEncoder final : public RasterEncoder {
   void start() override {
     // ESC "*t" dpi "R": raster graphics resolution.
     if (dpi_ == 150 || dpi_ == 300) {
-      sink_.print("\x1b*t%3ldR", static_cast<long>(dpi_));
+      write_count(sink_, "\x1b*t", dpi_, 3, ' ', "R");
     } else if (dpi_ == 75) {
       sink_.write("\x1b*t75R");
     }
@@ -52,7 +51,7 @@ class LaserjetEncoder final : public RasterEncoder {
         sink_.write("\x1b*r1A");  // start raster graphics at the cursor
         for (int32_t r = 0; r < rows_out; ++r) {
           // ESC "*b" c "W": one row of c bytes.
-          sink_.print("\x1b*b%*dW", digit_count(c), static_cast<int>(c));
+          write_count(sink_, "\x1b*b", c, digit_count(c), ' ', "W");
           if (c > 0) {
             sink_.write(reinterpret_cast<const char*>(strip.rows[static_cast<std::size_t>(r)].data()) + (s - 1),
                         static_cast<std::size_t>(c));
@@ -68,7 +67,7 @@ class LaserjetEncoder final : public RasterEncoder {
     }
     // Recall the anchor, back to the left edge, down by the band, store.
     const int64_t m = step_ * int64_t{rows_span};
-    sink_.print("\x1b&f1S\x1b*p0X\x1b*p+%*ldY\x1b&f0S", digit_count(m), static_cast<long>(m));
+    write_count(sink_, "\x1b&f1S\x1b*p0X\x1b*p+", m, digit_count(m), ' ', "Y\x1b&f0S");
     strip.bytes_written += digit_count(m) + 20;
   }
 
@@ -79,7 +78,7 @@ class LaserjetEncoder final : public RasterEncoder {
   // Recall the anchor, move right by v dots, store the new place.
   void move_right(RasterStrip& strip, int64_t v) {
     const int64_t units = step_ * v;
-    sink_.print("\x1b&f1S\x1b*p+%*ldX\x1b&f0S", digit_count(units), static_cast<long>(units));
+    write_count(sink_, "\x1b&f1S\x1b*p+", units, digit_count(units), ' ', "X\x1b&f0S");
     strip.bytes_written += digit_count(units) + 15;
   }
 

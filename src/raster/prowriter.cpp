@@ -16,7 +16,7 @@ class ProwriterEncoder final : public RasterEncoder {
     if (!strip.empty) {
       const int32_t n = trimmed_columns(strip, rows_out, width_);
       // ESC "S" dddd: n column bytes of graphics follow.
-      sink_.print("\x1bS%04ld", static_cast<long>(n));
+      write_count(sink_, "\x1bS", n, 4, '0', "");
       sink_.write(reinterpret_cast<const char*>(strip.rows[0].data()), static_cast<std::size_t>(n));
       strip.bytes_written += n + 6;
     }

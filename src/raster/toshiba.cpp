@@ -22,10 +22,18 @@ class ToshibaEncoder final : public RasterEncoder {
         for (std::size_t c = 0; c < columns; ++c) strip.rows[b][c] = static_cast<uint8_t>(strip.rows[b][c] + 0x40);
       }
       // ESC ";" dddd: n columns of four bytes follow.
-      sink_.print("\x1b;%04ld", static_cast<long>(n));
+      write_count(sink_, "\x1b;", n, 4, '0', "");
+      // Column by column, four bytes each, through a piece of the buffer.
+      char piece[4 * 256];
+      std::size_t held = 0;
       for (std::size_t c = 0; c < columns; ++c) {
-        for (std::size_t b = 0; b < 4; ++b) sink_.put_byte(strip.rows[b][c]);
+        for (std::size_t b = 0; b < 4; ++b) piece[held++] = static_cast<char>(strip.rows[b][c]);
+        if (held == sizeof piece) {
+          sink_.write(piece, held);
+          held = 0;
+        }
       }
+      sink_.write(piece, held);
       strip.bytes_written += 4 * int64_t{n} + 6;
     }
     sink_.write("\n\r", 2);

@@ -2,7 +2,6 @@
 // leftmost dot in bit 0, fifteen entries to a line.
 #include "raster/encoder.h"
 
-#include <cstdio>
 
 namespace treeplot::raster {
 namespace {
@@ -13,8 +12,8 @@ class XbitmapEncoder final : public RasterEncoder {
       : sink_(sink), raster_width_(raster_width), width_(width), height_(height) {}
 
   void start() override {
-    sink_.print("#define treeplot_width %5ld\n", static_cast<long>(width_));
-    sink_.print("#define treeplot_height %5ld\n", static_cast<long>(height_));
+    write_count(sink_, "#define treeplot_width ", width_, 5, ' ', "\n");
+    write_count(sink_, "#define treeplot_height ", height_, 5, ' ', "\n");
     sink_.write("static char treeplot_bits[] = {\n");
   }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -147,6 +149,51 @@ TEST(PostscriptPen, MovesStrokeAndLinesUseTheRealCoordinates) {
             "12345.68    0.00 lineto\n");
 }
 
+TEST(PostscriptPen, ANumberThatFillsItsFieldIsKeptApartFromWhatPrecedesIt) {
+  struct Case {
+    PenAction action;
+    double x, y;
+    const char* want;
+  } cases[] = {
+      {up, 1, -999.99, "stroke     1.00 -999.99 moveto\n"},
+      {up, 1, -1000, "stroke     1.00 -1000.00 moveto\n"},
+      {down, 12345678.9, 10000, "12345678.90 10000.00 lineto\n"},
+      {down, -0.001, 9999.994, "   -0.00 9999.99 lineto\n"},
+      {down, 2, 9999.995, "    2.00 10000.00 lineto\n"},
+      {down, 3, 1e9, "    3.00 1000000000.00 lineto\n"},
+  };
+  for (const Case& c : cases) {
+    PenRun run(PlotterKind::postscript);
+    if (c.action == down) run.plot(up, 0, 0);
+    run.plot(c.action, c.x, c.y);
+    const std::string file = run.file();
+    const std::string last = file.substr(file.rfind('\n', file.size() - 2) + 1);
+    EXPECT_EQ(c.action == down ? last : file, c.want) << c.y;
+  }
+}
+
+TEST(PostscriptPen, LabelWidthThatFillsItsFieldStaysApartFromStroke) {
+  // A fixed scale of 10000 cm per unit makes label strokes 10771.65 points
+  // wide; "stroke10771.65" would be one name the printer does not know.
+  struct Case {
+    double width;
+    const char* want;
+  } cases[] = {
+      {10771.65, " stroke 10771.65 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+      {-1234.5, " stroke -1234.50 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+      {99999.994, " stroke 99999.99 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+      {9999.99, " stroke 9999.99 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+      {-999.99, " stroke -999.99 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+      {0.4, " stroke    0.40 setlinewidth \n1 setlinecap 1 setlinejoin \n"},
+  };
+  for (const Case& c : cases) {
+    PenRun run(PlotterKind::postscript);
+    run.widths.label_line_width = c.width;
+    run.change_pen(PenChoice::label_pen);
+    EXPECT_EQ(run.file(), c.want) << c.width;
+  }
+}
+
 TEST(PlainPlotterPens, WholeNumbersWithMinusSigns) {
   struct Case {
     PlotterKind kind;
@@ -271,6 +318,35 @@ TEST(FigPen, PolylineAndTwoRoundEnds) {
   EXPECT_NE(run.file().find("\n  150  356  160  346 9999 9999\n"), std::string::npos);
 }
 
+TEST(FigPen, ColumnsAreFivePlacesAndAFullOneIsKeptApart) {
+  // "%5ld" columns; a number of five characters or more gets a blank before
+  // it. Points on both sides of every width change, y flipped to 606 - y.
+  const long values[] = {0, 7, -1, -9, -99, -999, -1000, 9999, 10000, 99999, 100000, -12345, 606, 1606};
+  for (long a : values) {
+    for (long b : values) {
+      PenRun run(PlotterKind::fig);
+      run.widths.line_width = 0.0;
+      run.plot(up, static_cast<double>(a), static_cast<double>(606 - b));
+      run.plot(down, static_cast<double>(b), static_cast<double>(606 - a));
+      auto cols = [](std::initializer_list<long> vs) {
+        std::string text;
+        for (long v : vs) {
+          char field[32];
+          std::snprintf(field, sizeof field, "%5ld", v);
+          if (!text.empty() && field[0] != ' ') text += ' ';
+          text += field;
+        }
+        return text;
+      };
+      const std::string want = "2 1 0     1 0 0 0 0 0.000 0 0\n" + cols({a, b, b, a}) + " 9999 9999\n" +
+                               "1 3 0  1 0 0 0 21 0.00 1 0.0 " + cols({a, b, 0}) + " " + cols({0}) +
+                               " " + cols({a, b, b}) + " 349\n" + "1 3 0  1 0 0 0 21 0.00 1 0.0 " +
+                               cols({b, a, 0}) + " " + cols({0}) + " " + cols({b, a, a}) + " 349\n";
+      EXPECT_EQ(run.file(), want) << a << " " << b;
+    }
+  }
+}
+
 // A PICT run on a 792-unit-high page, so y flips to 792 - y.
 struct PictRun : PenRun {
   explicit PictRun(double width) : PenRun(PlotterKind::pict) {
@@ -339,6 +415,33 @@ TEST(PictPen, AfterAPenSwitchTheNextThickLineSetsItsSizeAgain) {
   run.plot(down, 90, 10);
   EXPECT_EQ(run.file(), pen_size(8) + line(782, 10, 782, 50) + pen_size(2) + pen_size(8) +
                             pen_size(8) + line(782, 50, 782, 90));
+}
+
+TEST(PictPen, PenSizeAtTheStartAndAtASwitchIsAtLeastOne) {
+  // A negative character height or fixed scale gives negative line widths;
+  // QuickDraw takes a pen size below 1 as no pen at all.
+  struct Case {
+    double tree, label;
+    int start, label_size, tree_size;
+  } cases[] = {
+      {-12.0, -3.4, 1, 1, 1},
+      {-0.4, 0.3, 1, 1, 1},
+      {0.6, -27.0, 1, 1, 1},
+      {3.0, 0.0, 3, 1, 3},
+      {2.5, 1.5, 3, 2, 3},
+  };
+  for (const Case& c : cases) {
+    PictRun run(c.tree);
+    run.widths.tree_line_width = c.tree;
+    run.widths.label_line_width = c.label;
+    run.start();
+    const std::size_t header = run.file().size();
+    run.change_pen(PenChoice::label_pen);
+    run.change_pen(PenChoice::tree_pen);
+    const std::string file = run.file();
+    EXPECT_EQ(file.substr(header - 5, 5), pen_size(c.start)) << c.tree;
+    EXPECT_EQ(file.substr(header), pen_size(c.label_size) + pen_size(c.tree_size)) << c.tree;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Byte-exact encodings of strips, worked out by hand from the printers' and
 // file formats' rules.
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,29 @@ std::string bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s.push_back(static_cast<char>(b));
   return s;
+}
+
+TEST(PrinterCounts, WrittenAsTheirPrintfFormats) {
+  // The printers' "%04ld" counts, the LaserJet's "%*ld" and the X bitmap's
+  // "%5ld", edges included: zeros go after the sign, a long count is whole.
+  const int64_t values[] = {0,     1,      9,      10,      99,        100,       999,
+                            1000,  9999,   10000,  123456,  -1,        -5,        -99,
+                            -999,  -1000,  -12345, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
+  for (int64_t v : values) {
+    for (int width : {0, 1, 3, 4, 5, 20}) {
+      for (char fill : {' ', '0'}) {
+        char want[64];
+        std::snprintf(want, sizeof want, fill == '0' ? "%0*ld" : "%*ld", width, static_cast<long>(v));
+        char got[count_room];
+        const char* end = put_count(got, v, width, fill);
+        EXPECT_EQ(std::string(got, static_cast<std::size_t>(end - got)), want) << v << " " << width << " '" << fill << "'";
+      }
+    }
+  }
+  StringSink sink;
+  write_count(sink, "\x1b;", 42, 4, '0', "");
+  write_count(sink, "\x1b*b", 7, 1, ' ', "W");
+  EXPECT_EQ(sink.bytes(), "\x1b;0042\x1b*b7W");
 }
 
 // A pass whose last dot (top row) is in column 300.
