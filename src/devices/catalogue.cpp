@@ -8,6 +8,7 @@
 
 #include "base/console.h"
 #include "base/stop.h"
+#include "devices/cairo_module.h"
 #include "devices/device.h"
 #include "preview/screen.h"
 
@@ -31,9 +32,6 @@ std::unique_ptr<Device> make_pcx_device(const DeviceContext& context);
 std::unique_ptr<Device> make_xbitmap_device(const DeviceContext& context);
 std::unique_ptr<Device> make_fig_device(const DeviceContext& context);
 std::unique_ptr<Device> make_user_device(const DeviceContext& context);
-std::unique_ptr<Device> make_svg_device(const DeviceContext& context);
-std::unique_ptr<Device> make_pdf_device(const DeviceContext& context);
-std::unique_ptr<Device> make_png_device(const DeviceContext& context);
 
 void rayshade_questions(Console& console, DeviceSettings& settings);
 void laserjet_questions(Console& console, DeviceSettings& settings);
@@ -45,6 +43,48 @@ void user_device_questions(Console& console, DeviceSettings& settings);
 namespace {
 
 using K = PlotterKind;
+
+// The cairo module, loaded by the first run that makes an SVG, PDF or PNG
+// device and kept to the end of the process: a const result computed once,
+// holding the library's handle (or why it could not be opened) and nothing
+// that changes. It is never unloaded, as the devices it makes and the font
+// caches under cairo may outlive any one plot.
+const LoadedModule& cairo_module() {
+  static const LoadedModule module = LoadedModule::open("treeplot_cairo.so", module_folders());
+  return module;
+}
+
+// A device from the cairo module; a module that cannot be loaded stops the
+// run, before anything is drawn.
+std::unique_ptr<Device> make_cairo_device(PlotterKind kind, const char* format,
+                                          const DeviceContext& context) {
+  std::string error;
+  void* entry = cairo_module().symbol("treeplot_make_cairo_device", error);
+  if (entry == nullptr) {
+    throw RunStop(std::string("\nThe ") + format +
+                      " device cannot be used: its module treeplot_cairo cannot be loaded: " +
+                      error + "\n",
+                  device_failure_status);
+  }
+  const auto make = reinterpret_cast<MakeCairoDevice>(entry);
+  std::unique_ptr<Device> device(make(kind, context));
+  if (!device) {
+    throw RunStop(std::string("\nThe ") + format +
+                      " device cannot be used: its module treeplot_cairo does not draw it.\n",
+                  device_failure_status);
+  }
+  return device;
+}
+
+std::unique_ptr<Device> make_svg_device(const DeviceContext& context) {
+  return make_cairo_device(K::svg, "SVG", context);
+}
+std::unique_ptr<Device> make_pdf_device(const DeviceContext& context) {
+  return make_cairo_device(K::pdf, "PDF", context);
+}
+std::unique_ptr<Device> make_png_device(const DeviceContext& context) {
+  return make_cairo_device(K::png, "PNG", context);
+}
 
 // In the order of the device menu.
 // clang-format off

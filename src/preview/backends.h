@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/module.h"
 #include "preview/canvas_screen.h"
-
-struct SDL_Window;
 
 namespace treeplot {
 
@@ -86,28 +85,18 @@ class TerminalScreen final : public CanvasScreen {
 // top left dot is (x, y); a blank when none is drawn.
 std::string braille_cell(const Canvas& canvas, int x, int y);
 
-// A 640 x 480 VGA screen in a desktop window (SDL2). The window opens
-// hidden, appears when the picture is presented, repaints itself while the
-// program waits for the console, and is closed when the text screen comes
-// back or the object goes.
-class WindowScreen final : public CanvasScreen {
- public:
-  // A window ready to show, or null with `why_not` set when there is no
-  // desktop to open it on.
-  static std::unique_ptr<WindowScreen> open(std::string& why_not);
-  ~WindowScreen() override;
-  void present() override;
-  void hold(std::istream& console_in) override;
+// A 640 x 480 VGA screen in a desktop window (SDL2), from the window
+// module (treeplot_window), loaded the first time a window is asked for. The
+// window opens hidden, appears when the picture is presented, repaints
+// itself while the program waits for the console, and is closed when the
+// text screen comes back or the object goes. Null with `why_not` set when
+// there is no desktop to open it on, or the module cannot be loaded.
+std::unique_ptr<GraphicsScreen> open_window_screen(std::string& why_not);
 
- protected:
-  void leave_graphics() override;
-
- private:
-  explicit WindowScreen(SDL_Window* window) : CanvasScreen(adapter_vga), window_(window) {}
-  void paint();
-  void handle_events();
-  SDL_Window* window_;
-  bool shown_ = false;
-};
+// The window module's one entry point: a new window screen (the caller owns
+// it), or null with `why_not` set.
+extern "C" TREEPLOT_MODULE_ENTRY GraphicsScreen* treeplot_open_window_screen(
+    std::string& why_not);
+using OpenWindowScreen = decltype(&treeplot_open_window_screen);
 
 }  // namespace treeplot

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "base/console.h"
+#include "base/module.h"
 #include "preview/backends.h"
 
 namespace treeplot {
@@ -18,7 +19,28 @@ bool set_and_not_empty(const char* name) {
   return v != nullptr && v[0] != '\0';
 }
 
+// The window module, loaded by the first run that asks for a window and
+// kept to the end of the process: a const result computed once, holding the
+// library's handle (or why it could not be opened) and nothing that
+// changes. SDL is not unloaded halfway: it keeps exit handlers and threads
+// of the desktop libraries.
+const LoadedModule& window_module() {
+  static const LoadedModule module = LoadedModule::open("treeplot_window.so", module_folders());
+  return module;
+}
+
 }  // namespace
+
+std::unique_ptr<GraphicsScreen> open_window_screen(std::string& why_not) {
+  std::string error;
+  void* entry = window_module().symbol("treeplot_open_window_screen", error);
+  if (entry == nullptr) {
+    why_not = "the window module treeplot_window cannot be loaded: " + error;
+    return nullptr;
+  }
+  const auto open = reinterpret_cast<OpenWindowScreen>(entry);
+  return std::unique_ptr<GraphicsScreen>(open(why_not));
+}
 
 ScreenEnvironment read_screen_environment() {
   ScreenEnvironment env;
@@ -73,7 +95,7 @@ std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend,
         why_not = "no desktop (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
       }
-      return WindowScreen::open(why_not);
+      return open_window_screen(why_not);
     }
     case ScreenBackend::terminal:
       if (!env_.terminal) {

@@ -1,5 +1,7 @@
 // The desktop window, through SDL2. The canvas is the truth; the window is
-// repainted from it whenever the desktop asks (exposure, a new size).
+// repainted from it whenever the desktop asks (exposure, a new size). Built
+// as the window module (treeplot_window), so SDL2 and the desktop libraries
+// under it are loaded only by a run that opens a window.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/module.h"
 #include "preview/backends.h"
 
 namespace treeplot {
@@ -32,6 +35,30 @@ bool input_waiting(std::istream& in) {
   return true;  // cannot tell: do not risk waiting on bytes already read
 #endif
 }
+
+// A 640 x 480 VGA screen in a desktop window. It opens hidden, appears
+// when the picture is presented, repaints itself while the program waits
+// for the console, and is closed when the text screen comes back or the
+// object goes.
+class WindowScreen final : public CanvasScreen {
+ public:
+  // A window ready to show, or null with `why_not` set when there is no
+  // desktop to open it on.
+  static std::unique_ptr<WindowScreen> open(std::string& why_not);
+  ~WindowScreen() override;
+  void present() override;
+  void hold(std::istream& console_in) override;
+
+ protected:
+  void leave_graphics() override;
+
+ private:
+  explicit WindowScreen(SDL_Window* window) : CanvasScreen(adapter_vga), window_(window) {}
+  void paint();
+  void handle_events();
+  SDL_Window* window_;
+  bool shown_ = false;
+};
 
 }  // namespace
 
@@ -149,9 +176,13 @@ void WindowScreen::leave_graphics() {
 
 }  // namespace treeplot
 
-// The desktop libraries under SDL keep a few allocations for the life of
-// the process (D-Bus connection data, X11 locale tables); the leak checker
-// of a sanitizer build is told not to count them against us.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2-2.0.so\n";
+// The module's entry point, the one symbol it shows the program.
+extern "C" TREEPLOT_MODULE_ENTRY treeplot::GraphicsScreen* treeplot_open_window_screen(
+    std::string& why_not) {
+  try {
+    return treeplot::WindowScreen::open(why_not).release();
+  } catch (const std::exception& e) {
+    why_not = e.what();
+    return nullptr;
+  }
 }

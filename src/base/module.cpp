@@ -1,0 +1,65 @@
+#include "base/module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#ifndef TREEPLOT_MODULES_BESIDE_PROGRAM
+#define TREEPLOT_MODULES_BESIDE_PROGRAM "../lib/treeplot"
+#endif
+
+namespace treeplot {
+
+LoadedModule LoadedModule::open(const std::string& file, const std::vector<std::string>& folders) {
+  std::string first_present_error;
+  std::string last_error = "no folder to look in for " + file;
+  for (const std::string& folder : folders) {
+    const std::string path = (std::filesystem::path(folder) / file).string();
+    // Every symbol is bound now, so a module that does not fit this program
+    // is refused here rather than failing halfway through a plot.
+    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return LoadedModule(handle, {});
+    const char* why = dlerror();
+    last_error = why != nullptr ? why : path + ": cannot be loaded";
+    std::error_code ec;
+    if (first_present_error.empty() && std::filesystem::exists(path, ec)) {
+      first_present_error = last_error;
+    }
+  }
+  return LoadedModule(nullptr, first_present_error.empty() ? last_error : first_present_error);
+}
+
+void* LoadedModule::symbol(const char* name, std::string& why_not) const {
+  if (handle_ == nullptr) {
+    why_not = error_;
+    return nullptr;
+  }
+  dlerror();  // clear an earlier word, so a null that is not an error is told apart
+  void* address = dlsym(handle_, name);
+  if (address == nullptr) {
+    const char* why = dlerror();
+    why_not = why != nullptr ? why : std::string(name) + " is null";
+  }
+  return address;
+}
+
+std::vector<std::string> module_folders() {
+  std::vector<std::string> folders;
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !self.has_parent_path()) return folders;
+  folders.push_back(self.parent_path().string());
+  folders.push_back((self.parent_path() / TREEPLOT_MODULES_BESIDE_PROGRAM).lexically_normal().string());
+  return folders;
+}
+
+}  // namespace treeplot
+
+// The libraries under the modules keep a few allocations for the life of
+// the process (D-Bus connection data, X11 locale tables, SDL's own); the
+// leak checker of a sanitizer build is told not to count them against us.
+// This lives in the program, not in a module: the checker reads it at start.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2-2.0.so\n";
+}

@@ -1,0 +1,63 @@
+// Loading a module: found in the first folder that holds it, refused with
+// the loader's own reason when it is missing or not a library.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/module.h"
+#include "testkit.h"
+
+namespace {
+
+TEST(LoadedModule, FoundInTheFirstFolderThatHoldsIt) {
+  testkit::ScratchDir dir;
+  testkit::run_command("mkdir empty");
+  // The test programs' folder holds copies of the modules.
+  const std::string tests = testkit::binary_dir() + "/tests";
+  const treeplot::LoadedModule m =
+      treeplot::LoadedModule::open("treeplot_cairo.so", {dir.file("empty"), tests});
+  ASSERT_TRUE(m.loaded()) << m.error();
+  std::string why;
+  EXPECT_NE(m.symbol("treeplot_make_cairo_device", why), nullptr) << why;
+  EXPECT_EQ(m.symbol("treeplot_no_such_entry", why), nullptr);
+  EXPECT_NE(why.find("treeplot_no_such_entry"), std::string::npos) << why;
+}
+
+TEST(LoadedModule, RefusedWithTheLoadersReason) {
+  testkit::ScratchDir dir;
+  testkit::run_command("mkdir empty other broken");
+  testkit::write_file("broken/treeplot_cairo.so", "not a library\n");
+  struct Case {
+    std::vector<std::string> folders;
+    std::string reason_holds;  // a piece of the reason
+  };
+  const Case cases[] = {
+      {{}, "no folder to look in for treeplot_cairo.so"},
+      // Missing everywhere: the reason names the last place tried.
+      {{dir.file("empty"), dir.file("other")},
+       dir.file("other") + "/treeplot_cairo.so: cannot open shared object file"},
+      // A file that is there but is no library says so, even when a later
+      // folder does not have it either.
+      {{dir.file("empty"), dir.file("broken"), dir.file("other")},
+       dir.file("broken") + "/treeplot_cairo.so"},
+  };
+  for (const Case& c : cases) {
+    const treeplot::LoadedModule m = treeplot::LoadedModule::open("treeplot_cairo.so", c.folders);
+    EXPECT_FALSE(m.loaded());
+    EXPECT_NE(m.error().find(c.reason_holds), std::string::npos) << m.error();
+    std::string why;
+    EXPECT_EQ(m.symbol("treeplot_make_cairo_device", why), nullptr);
+    EXPECT_EQ(why, m.error());
+  }
+}
+
+// The running program's own folder first, then the installed folder.
+TEST(LoadedModule, FoldersStartBesideTheProgram) {
+  const std::vector<std::string> folders = treeplot::module_folders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0], testkit::binary_dir() + "/tests");
+  EXPECT_NE(folders[1], folders[0]);
+}
+
+}  // namespace
