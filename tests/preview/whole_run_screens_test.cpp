@@ -181,14 +181,30 @@ TEST(WholeRunWindow, ThePreviewWindowShowsTheFrameAndTheTree) {
   ASSERT_NE(run, nullptr);
   std::fputs("L\nI\nY\n\n", run);
   std::fflush(run);
-  // Look a bounded number of times until the frame is on the desktop.
+  // Look a bounded number of times until the frame is on the desktop and
+  // the window holds the whole picture (a screenshot taken while a busy
+  // machine is still painting the window catches it half drawn).
   screen_tests::Shot shot;
   Box box;
-  for (int attempt = 0; attempt < 80; ++attempt) {
+  int differing = -1;
+  const auto compare = [&] {
+    // The window holds the very picture of the off-screen screen.
+    const int ox = box.left - frame_left;
+    const int oy = box.top - frame_top;
+    int count = 0;
+    for (int y = frame_top; y <= frame_bottom; ++y) {
+      for (int x = frame_left; x <= frame_right; ++x) {
+        if (shot.dark(ox + x, oy + y) != expected.dark(x, y)) ++count;
+      }
+    }
+    return count;
+  };
+  for (int attempt = 0; attempt < 120; ++attempt) {
     if (screenshot(xvfb.display(), dir.file("shot.ppm"), shot)) box = dark_box(shot);
     if (box.right - box.left == frame_right - frame_left &&
         box.bottom - box.top == frame_bottom - frame_top) {
-      break;
+      differing = compare();
+      if (differing == 0) break;
     }
     screen_tests::wait_for_text(dir.file("out"), "\x01never", 0.25);
   }
@@ -196,15 +212,6 @@ TEST(WholeRunWindow, ThePreviewWindowShowsTheFrameAndTheTree) {
   EXPECT_EQ(pclose(run), 0) << screen_tests::read_text(dir.file("out"));
   ASSERT_EQ(box.right - box.left, frame_right - frame_left) << "no frame on the desktop";
   ASSERT_EQ(box.bottom - box.top, frame_bottom - frame_top);
-  // The window holds the very picture of the off-screen screen.
-  const int ox = box.left - frame_left;
-  const int oy = box.top - frame_top;
-  int differing = 0;
-  for (int y = frame_top; y <= frame_bottom; ++y) {
-    for (int x = frame_left; x <= frame_right; ++x) {
-      if (shot.dark(ox + x, oy + y) != expected.dark(x, y)) ++differing;
-    }
-  }
   EXPECT_EQ(differing, 0);
   // After the run the window is gone.
   ASSERT_TRUE(screenshot(xvfb.display(), dir.file("after.ppm"), shot));
