@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "base/console.h"
 #include "base/stop.h"
@@ -102,6 +104,16 @@ std::FILE* open_file_with_retry(Console& console, const char* default_name, cons
 void memory_error() { throw RunStop("Error allocating memory\n", memory_status); }
 
 std::string system_reason(int error_number) { return std::strerror(error_number); }
+
+int last_error() { return errno != 0 ? errno : EIO; }
+
+std::string program_folder(const std::string& invoked_as) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && !invoked_as.empty()) self = std::filesystem::absolute(invoked_as, ec);
+  if (ec || !self.has_parent_path()) return {};
+  return self.parent_path().string();
+}
 
 bool at_end_of_file(std::FILE* stream) {
   // An end already met counts first, even on the console; otherwise the

@@ -83,4 +83,13 @@ bool at_end_of_file(std::FILE* stream);
 // The system's words for an errno value ("Is a directory"), for messages.
 std::string system_reason(int error_number);
 
+// The errno of the C library call that has just failed, or EIO when the call
+// failed without setting one (a short fwrite may leave errno untouched).
+int last_error();
+
+// The folder of the running program's own file, wherever it was started
+// from; when the system does not say, the folder of `invoked_as` made
+// absolute. Empty when neither is known.
+std::string program_folder(const std::string& invoked_as = {});
+
 }  // namespace treeplot

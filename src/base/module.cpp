@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/files.h"
+
 #ifndef TREEPLOT_MODULES_BESIDE_PROGRAM
 #define TREEPLOT_MODULES_BESIDE_PROGRAM "../lib/treeplot"
 #endif
@@ -46,11 +48,11 @@ void* LoadedModule::symbol(const char* name, std::string& why_not) const {
 
 std::vector<std::string> module_folders() {
   std::vector<std::string> folders;
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || !self.has_parent_path()) return folders;
-  folders.push_back(self.parent_path().string());
-  folders.push_back((self.parent_path() / TREEPLOT_MODULES_BESIDE_PROGRAM).lexically_normal().string());
+  const std::string here = program_folder();
+  if (here.empty()) return folders;
+  folders.push_back(here);
+  folders.push_back(
+      (std::filesystem::path(here) / TREEPLOT_MODULES_BESIDE_PROGRAM).lexically_normal().string());
   return folders;
 }
 

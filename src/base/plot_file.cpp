@@ -160,10 +160,10 @@ void finish_plot_file(RunFiles& files) {
     files.plot_file = nullptr;
     errno = 0;
     const bool flushed = std::fflush(f) == 0;
-    const int flush_error = errno != 0 ? errno : EIO;
+    const int flush_error = last_error();
     errno = 0;
     const bool closed = std::fclose(f) == 0;
-    const int close_error = errno != 0 ? errno : EIO;
+    const int close_error = last_error();
     if (!flushed) throw plot_file_error(files.plot_file_name, flush_error);
     if (!closed) throw plot_file_error(files.plot_file_name, close_error);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/console.h"
+#include "base/files.h"
 #include "base/stop.h"
 
 namespace treeplot {
@@ -70,13 +71,13 @@ void FileSink::keep_for_patch() {
 void FileSink::emit(const char* data, std::size_t count) {
   if (count == 0) return;
   errno = 0;
-  if (std::fwrite(data, 1, count, stream_) != count) fail(errno != 0 ? errno : EIO);
+  if (std::fwrite(data, 1, count, stream_) != count) fail(last_error());
 }
 
 void FileSink::flush() {
   flush_buffer();
   errno = 0;
-  if (std::fflush(stream_) != 0) fail(errno != 0 ? errno : EIO);
+  if (std::fflush(stream_) != 0) fail(last_error());
 }
 
 bool FileSink::patch(uint64_t at, const char* data, std::size_t count) {
@@ -88,13 +89,13 @@ bool FileSink::patch(uint64_t at, const char* data, std::size_t count) {
     // A pipe or a terminal has nothing to rewrite; any other failure to
     // find the place is the file's fault.
     if (errno == ESPIPE) return false;
-    fail(errno != 0 ? errno : EIO);
+    fail(last_error());
   }
   errno = 0;
-  if (std::fseek(stream_, static_cast<long>(at), SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
+  if (std::fseek(stream_, static_cast<long>(at), SEEK_SET) != 0) fail(last_error());
   emit(data, count);
   errno = 0;
-  if (std::fseek(stream_, here, SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
+  if (std::fseek(stream_, here, SEEK_SET) != 0) fail(last_error());
   return true;
 }
 

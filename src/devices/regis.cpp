@@ -62,16 +62,17 @@ class RegisDevice final : public Device {
     sink().print("%c\\", esc);  // ESC \ leaves ReGIS
     if (previewing()) {
       sink().flush();
+      const auto clear_screen = [this] { sink().print("%c[2J", esc); };
       try {
         console().read_char("the key that ends the ReGIS preview");
       } catch (...) {
         // The run stops here (console input ended): the drawing is cleared
         // all the same, so the stop's message stands on a clean screen.
-        sink().print("%c[2J", esc);
+        clear_screen();
         sink().flush();
         throw;
       }
-      sink().print("%c[2J", esc);
+      clear_screen();
     }
   }
 

@@ -25,8 +25,7 @@ class TektronixDevice final : public Device {
 
   void start(int32_t) override {
     high_y_ = low_y_ = high_x_ = unknown;  // send all four bytes first
-    sink().put_byte(esc);                  // ESC FF clears the screen
-    sink().put('\f');
+    clear_screen();
   }
 
   void pen(PenAction action, double x, double y) override {
@@ -61,11 +60,11 @@ class TektronixDevice final : public Device {
       } catch (...) {
         // The run stops here (console input ended): ESC FF still leaves
         // graph mode, so the stop's message is shown as text.
-        clear_and_flush();
+        clear_screen();
+        sink().flush();
         throw;
       }
-      sink().put_byte(esc);
-      sink().put('\f');
+      clear_screen();
     } else {
       sink().put('\n');
       pen(PenAction::pen_up, 1.0, 1.0);
@@ -73,10 +72,10 @@ class TektronixDevice final : public Device {
   }
 
  private:
-  void clear_and_flush() {
+  // ESC FF erases the screen and leaves graph mode.
+  void clear_screen() {
     sink().put_byte(esc);
     sink().put('\f');
-    sink().flush();
   }
 
   // The address bytes last sent, each as its 5-bit part.

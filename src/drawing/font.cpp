@@ -47,7 +47,7 @@ class FontReader {
   // it must not be taken for a file that ends early or holds no glyph.
   void check_read() const {
     if (!std::ferror(stream_)) return;
-    const int reason = errno != 0 ? errno : EIO;
+    const int reason = last_error();
     throw RunStop("\nCannot read the font file " + file_name_ + ": " + system_reason(reason) +
                       ".\n",
                   bad_input_status);

@@ -460,12 +460,10 @@ class OutputFile {
 
 std::vector<std::string> installed_font_candidates(const std::string& program_path) {
   std::vector<std::string> places;
-  std::error_code ec;
-  // The running program's own file, wherever it was started from.
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(program_path, ec);
-  if (!ec && self.has_parent_path()) {
-    places.push_back((self.parent_path() / TREEPLOT_FONT_BESIDE_PROGRAM).lexically_normal().string());
+  const std::string here = program_folder(program_path);
+  if (!here.empty()) {
+    places.push_back(
+        (std::filesystem::path(here) / TREEPLOT_FONT_BESIDE_PROGRAM).lexically_normal().string());
   }
   const std::string configured = TREEPLOT_FONT_INSTALLED;
   if (places.empty() || places.front() != configured) places.push_back(configured);

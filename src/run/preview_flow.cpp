@@ -20,30 +20,16 @@
 namespace treeplot {
 namespace {
 
-// The device fields the preview screen's parameters overwrite.
-struct SavedDevice {
-  PlotterKind kind = PlotterKind::postscript;
-  double paper_width = 0.0;
-  double paper_height = 0.0;
-  double x_units_per_cm = 0.0;
-  double y_units_per_cm = 0.0;
-  double origin_x = 0.0;
-  double origin_y = 0.0;
-};
-
-SavedDevice save(const DeviceSettings& d) {
-  return SavedDevice{d.kind,           d.paper_width,    d.paper_height, d.x_units_per_cm,
-                     d.y_units_per_cm, d.origin_x,       d.origin_y};
-}
-
-void restore(const SavedDevice& s, DeviceSettings& d) {
-  d.kind = s.kind;
-  d.paper_width = s.paper_width;
-  d.paper_height = s.paper_height;
-  d.x_units_per_cm = s.x_units_per_cm;
-  d.y_units_per_cm = s.y_units_per_cm;
-  d.origin_x = s.origin_x;
-  d.origin_y = s.origin_y;
+// The preview screen's parameters overwrite the device record; these are the
+// fields put back afterwards, from a copy taken before.
+void restore(const DeviceSettings& saved, DeviceSettings& d) {
+  d.kind = saved.kind;
+  d.paper_width = saved.paper_width;
+  d.paper_height = saved.paper_height;
+  d.x_units_per_cm = saved.x_units_per_cm;
+  d.y_units_per_cm = saved.y_units_per_cm;
+  d.origin_x = saved.origin_x;
+  d.origin_y = saved.origin_y;
 }
 
 // What the preview draws with from its start to its finish. Members go in
@@ -58,7 +44,7 @@ struct PreviewDrawing {
 // The messages, the Enter, the preview screen's parameters, the fit of the
 // final surface into its middle 90 %, the start of the preview plot and the
 // frame. Fills `saved` before anything is changed.
-void preview_tree(const PreviewStage& s, SavedDevice& saved, PreviewDrawing& drawing) {
+void preview_tree(const PreviewStage& s, DeviceSettings& saved, PreviewDrawing& drawing) {
   Console& con = s.console;
   con.print("\nWe now will preview the tree.  The box that will be\n");
   con.print("plotted on the screen represents the boundary of the\n");
@@ -66,7 +52,7 @@ void preview_tree(const PreviewStage& s, SavedDevice& saved, PreviewDrawing& dra
   con.print("the ENTER or RETURN key (you may need to do it twice).\n");
   con.print("When finished viewing it, press on that key again.\n");
 
-  saved = save(s.device);
+  saved = s.device;
   const double final_width = saved.paper_width;
   const double final_height = saved.paper_height;
   s.device.kind = s.device.preview_kind;
@@ -109,7 +95,7 @@ void preview_tree(const PreviewStage& s, SavedDevice& saved, PreviewDrawing& dra
 }  // namespace
 
 void show_preview(const PreviewStage& s) {
-  SavedDevice saved;
+  DeviceSettings saved;
   {
     PreviewDrawing drawing;
     preview_tree(s, saved, drawing);

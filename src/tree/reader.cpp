@@ -67,7 +67,7 @@ int TreeReader::raw_char() {
     // A failing read (a directory, a device error) also gives EOF; taken as
     // the end it would be reported as a truncated tree.
     if (c == EOF && std::ferror(in_)) {
-      const int reason = errno != 0 ? errno : EIO;
+      const int reason = last_error();
       throw RunStop("\nCannot read the tree file " + file_name_ + ": " + system_reason(reason) +
                         "; nothing has been drawn.\n",
                     bad_input_status);
