@@ -37,8 +37,8 @@ struct PassPrinter {
   std::string_view start;   // written once before the first strip
   std::string_view finish;  // written once after the last strip; may be empty
   // Writes the graphics command for n columns and their data from the
-  // strip's buffers (which it may change); returns the bytes it counts.
-  int64_t (*send_pass)(Sink& sink, RasterStrip& strip, int32_t n);
+  // strip's buffers; returns the bytes it counts.
+  int64_t (*send_pass)(Sink& sink, const RasterStrip& strip, int32_t n);
 };
 std::unique_ptr<RasterEncoder> make_pass_encoder(Sink& sink, int32_t raster_width, const PassPrinter& printer);
 

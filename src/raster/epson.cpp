@@ -6,7 +6,7 @@ namespace treeplot::raster {
 namespace {
 
 // ESC "L" n1 n2: n column bytes of double-density graphics follow.
-int64_t send_epson_pass(Sink& sink, RasterStrip& strip, int32_t n) {
+int64_t send_epson_pass(Sink& sink, const RasterStrip& strip, int32_t n) {
   sink.write("\x1b" "L", 2);
   sink.put_byte(n % 256);
   sink.put_byte(n / 256);

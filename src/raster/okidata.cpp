@@ -6,7 +6,7 @@ namespace treeplot::raster {
 namespace {
 
 // ESC "%" "1" high low: n column bytes follow, n = 128 * high + low.
-int64_t send_okidata_pass(Sink& sink, RasterStrip& strip, int32_t n) {
+int64_t send_okidata_pass(Sink& sink, const RasterStrip& strip, int32_t n) {
   sink.write("\x1b" "%" "1", 3);
   sink.put_byte(n / 128);
   sink.put_byte(n % 128);

@@ -6,7 +6,7 @@ namespace treeplot::raster {
 namespace {
 
 // ESC "S" dddd: n column bytes of graphics follow.
-int64_t send_prowriter_pass(Sink& sink, RasterStrip& strip, int32_t n) {
+int64_t send_prowriter_pass(Sink& sink, const RasterStrip& strip, int32_t n) {
   write_count(sink, "\x1bS", n, 4, '0', "");
   sink.write(reinterpret_cast<const char*>(strip.rows[0].data()), static_cast<std::size_t>(n));
   return n + 6;

@@ -7,17 +7,15 @@ namespace treeplot::raster {
 namespace {
 
 // ESC ";" dddd: n columns of four bytes follow.
-int64_t send_toshiba_pass(Sink& sink, RasterStrip& strip, int32_t n) {
-  const auto columns = static_cast<std::size_t>(n);
-  for (std::size_t b = 0; b < 4; ++b) {
-    for (std::size_t c = 0; c < columns; ++c) strip.rows[b][c] = static_cast<uint8_t>(strip.rows[b][c] + 0x40);
-  }
+int64_t send_toshiba_pass(Sink& sink, const RasterStrip& strip, int32_t n) {
   write_count(sink, "\x1b;", n, 4, '0', "");
-  // Column by column, four bytes each, through a piece of the buffer.
+  // Column by column, four bytes each with the offset added, through a
+  // piece of the buffer.
+  const auto columns = static_cast<std::size_t>(n);
   char piece[4 * 256];
   std::size_t held = 0;
   for (std::size_t c = 0; c < columns; ++c) {
-    for (std::size_t b = 0; b < 4; ++b) piece[held++] = static_cast<char>(strip.rows[b][c]);
+    for (std::size_t b = 0; b < 4; ++b) piece[held++] = static_cast<char>(strip.rows[b][c] + 0x40);
     if (held == sizeof piece) {
       sink.write(piece, held);
       held = 0;
