@@ -8,6 +8,38 @@
 
 namespace treeplot::raster {
 
+namespace {
+
+class PassEncoder final : public RasterEncoder {
+ public:
+  PassEncoder(Sink& sink, int32_t raster_width, const PassPrinter& printer)
+      : sink_(sink), width_(raster_width), printer_(printer) {}
+
+  void start() override { sink_.write(printer_.start); }
+
+  void dump_strip(RasterStrip& strip, int32_t rows_out, int32_t) override {
+    if (!strip.empty) {
+      const int32_t n = trimmed_columns(strip, rows_out, width_);
+      strip.bytes_written += printer_.send_pass(sink_, strip, n);
+    }
+    // A blank strip still moves the paper by one pass.
+    sink_.write("\n\r", 2);
+  }
+
+  void finish() override { sink_.write(printer_.finish); }
+
+ private:
+  Sink& sink_;
+  int32_t width_;
+  PassPrinter printer_;
+};
+
+}  // namespace
+
+std::unique_ptr<RasterEncoder> make_pass_encoder(Sink& sink, int32_t raster_width, const PassPrinter& printer) {
+  return std::make_unique<PassEncoder>(sink, raster_width, printer);
+}
+
 int32_t trimmed_columns(const RasterStrip& strip, int32_t rows_out, int32_t raster_width) {
   int32_t n = 0;
   const auto buffers = std::min(strip.rows.size(), static_cast<std::size_t>(std::max(rows_out, 0)));

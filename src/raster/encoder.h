@@ -30,6 +30,18 @@ std::unique_ptr<RasterEncoder> make_okidata_encoder(Sink& sink, int32_t raster_w
 std::unique_ptr<RasterEncoder> make_prowriter_encoder(Sink& sink, int32_t raster_width);
 std::unique_ptr<RasterEncoder> make_toshiba_encoder(Sink& sink, int32_t raster_width);
 
+// What sets one dot-matrix printer apart; the rest of a pass (nothing for a
+// blank strip, the trimmed column count, LF CR after every pass, the byte
+// count) is the same for all of them and lives in make_pass_encoder.
+struct PassPrinter {
+  std::string_view start;   // written once before the first strip
+  std::string_view finish;  // written once after the last strip; may be empty
+  // Writes the graphics command for n columns and their data from the
+  // strip's buffers; returns the bytes it counts.
+  int64_t (*send_pass)(Sink& sink, const RasterStrip& strip, int32_t n);
+};
+std::unique_ptr<RasterEncoder> make_pass_encoder(Sink& sink, int32_t raster_width, const PassPrinter& printer);
+
 // The page images, one row buffer per page row. page_rows is the image's
 // height in the PCX header.
 std::unique_ptr<RasterEncoder> make_pcx_encoder(Sink& sink, int32_t raster_width, int32_t page_rows);

@@ -114,6 +114,33 @@ bool cut_to_reach(const RasterStrip& strip, int32_t& x1, int32_t& y1, int32_t& x
   return true;
 }
 
+// set_dot without the test: strip row d is 0 ... strip_height and the column
+// 1 ... raster_width. pen_dot has clipped its disc to just that, so the
+// per-dot path does not test each dot again.
+void place_dot(RasterStrip& strip, int32_t column, int64_t d) {
+  strip.empty = false;
+  const auto c = static_cast<std::size_t>(column - 1);
+  const auto di = static_cast<std::size_t>(d);
+  switch (strip.placement) {
+    case DotPlacement::pass_top_msb:
+      // The spare row (d = 8) has no bit in a nine-dot byte.
+      if (d < 8) strip.rows[0][c] = static_cast<uint8_t>(strip.rows[0][c] | (0x80u >> d));
+      break;
+    case DotPlacement::pass_top_lsb:
+      if (d < 8) strip.rows[0][c] = static_cast<uint8_t>(strip.rows[0][c] | (0x01u << d));
+      break;
+    case DotPlacement::pass_six_dots:
+      strip.rows[di / 6][c] = static_cast<uint8_t>(strip.rows[di / 6][c] | (0x20u >> (di % 6)));
+      break;
+    case DotPlacement::line_msb:
+      strip.rows[di][c / 8] = static_cast<uint8_t>(strip.rows[di][c / 8] | (0x80u >> (c % 8)));
+      break;
+    case DotPlacement::line_lsb:
+      strip.rows[di][c / 8] = static_cast<uint8_t>(strip.rows[di][c / 8] | (0x01u << (c % 8)));
+      break;
+  }
+}
+
 }  // namespace
 
 void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double line_width) {
@@ -126,10 +153,6 @@ void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double l
       strip.pen_x = x;
       strip.pen_y = y;
       return;
-    }
-    if (x1 > x2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
     }
     // A pen wider than 2^22 dots covers any page; wider is not drawn wider.
     const int32_t w = static_cast<int32_t>(std::clamp(std::floor(line_width + 0.5), -1.0, 4194304.0));
@@ -233,7 +256,7 @@ void pen_dot(RasterStrip& strip, int32_t x, int32_t y, int32_t width) {
     for (int64_t c = col_from; c <= col_to; ++c) {
       const int64_t a = c >= x ? c - x : x - c;
       if (pen_offset_distance(strip.pen_distance, a, b) <= radius) {
-        set_dot(strip, static_cast<int32_t>(c), static_cast<int32_t>(r));
+        place_dot(strip, static_cast<int32_t>(c), int64_t{strip.top_row} - r);
       }
     }
   }
@@ -242,27 +265,7 @@ void pen_dot(RasterStrip& strip, int32_t x, int32_t y, int32_t width) {
 void set_dot(RasterStrip& strip, int32_t column, int32_t row) {
   const int64_t d = int64_t{strip.top_row} - row;
   if (d < 0 || d > strip.strip_height || column < 1 || column > strip.raster_width) return;
-  strip.empty = false;
-  const auto c = static_cast<std::size_t>(column - 1);
-  const auto di = static_cast<std::size_t>(d);
-  switch (strip.placement) {
-    case DotPlacement::pass_top_msb:
-      // The spare row (d = 8) has no bit in a nine-dot byte.
-      if (d < 8) strip.rows[0][c] = static_cast<uint8_t>(strip.rows[0][c] | (0x80u >> d));
-      break;
-    case DotPlacement::pass_top_lsb:
-      if (d < 8) strip.rows[0][c] = static_cast<uint8_t>(strip.rows[0][c] | (0x01u << d));
-      break;
-    case DotPlacement::pass_six_dots:
-      strip.rows[di / 6][c] = static_cast<uint8_t>(strip.rows[di / 6][c] | (0x20u >> (di % 6)));
-      break;
-    case DotPlacement::line_msb:
-      strip.rows[di][c / 8] = static_cast<uint8_t>(strip.rows[di][c / 8] | (0x80u >> (c % 8)));
-      break;
-    case DotPlacement::line_lsb:
-      strip.rows[di][c / 8] = static_cast<uint8_t>(strip.rows[di][c / 8] | (0x01u << (c % 8)));
-      break;
-  }
+  place_dot(strip, column, d);
 }
 
 }  // namespace treeplot::raster
