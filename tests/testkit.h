@@ -1,7 +1,8 @@
 // Helpers shared by the tests: a console fed from a string, a scratch
-// folder to run in, and file reading.
+// folder to run in, file reading, and running outside programs.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -43,6 +44,30 @@ class ScratchDir {
   std::string previous_;
 };
 
+// printf into a string, for building expected texts; up to 511 bytes.
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+
+// How many times `part` occurs in `text`, overlaps included.
+std::size_t count_of(const std::string& text, const std::string& part);
+
+// The lines of `text`, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
+// A small fixed-seed generator of our own (splitmix64), so that generated
+// cases are the same on every standard library. Each test owns its own.
+struct Rng {
+  uint64_t s;
+  explicit Rng(uint64_t seed) : s(seed) {}
+  uint64_t next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+};
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 
@@ -77,5 +102,8 @@ void copy_shipped_font(const std::string& folder = ".");
 // Runs a shell command; returns its exit status and fills `output` with
 // what it printed on standard output and standard error.
 int run_command(const std::string& command, std::string* output = nullptr);
+
+// True when `program` can be run from the PATH.
+bool have_program(const std::string& program);
 
 }  // namespace testkit

@@ -18,6 +18,20 @@ namespace device_fixture {
 constexpr treeplot::PenAction up = treeplot::PenAction::pen_up;
 constexpr treeplot::PenAction down = treeplot::PenAction::pen_down;
 
+// The PostScript plot's EPSF header, up to its first drawing line.
+inline const std::string epsf_header =
+    "%!PS-Adobe-2.0 EPSF-2.0\n"
+    "%%Creator: Arbora\n"
+    "%%Title:  arbora.ps\n"
+    "%%Pages: 1\n"
+    "%%BoundingBox: 0 0 612 792\n"
+    "%%EndComments\n"
+    "%%EndProlog\n"
+    "%%Page: 1 1\n"
+    "\n"
+    " 1 setlinecap \n"
+    " 1 setlinejoin  \n";
+
 // One device of `kind` over the run's settings and geometry, with line
 // widths the test sets by hand. The device is made at its first use, so a
 // test sets the settings first.

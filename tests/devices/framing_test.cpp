@@ -82,17 +82,7 @@ TEST(Postscript, EpsfHeaderAndLastLine) {
   run.plot(up, 10, 20);
   run.finish();
   EXPECT_EQ(run.file(),
-            "%!PS-Adobe-2.0 EPSF-2.0\n"
-            "%%Creator: Arbora\n"
-            "%%Title:  arbora.ps\n"
-            "%%Pages: 1\n"
-            "%%BoundingBox: 0 0 612 792\n"
-            "%%EndComments\n"
-            "%%EndProlog\n"
-            "%%Page: 1 1\n"
-            "\n"
-            " 1 setlinecap \n"
-            " 1 setlinejoin  \n"
+            device_fixture::epsf_header +
             "    2.55 setlinewidth newpath \n"
             "stroke    10.00   20.00 moveto\n"
             "stroke showpage \n"

@@ -17,6 +17,7 @@ using treeplot::PlotterKind;
 namespace {
 
 using device_fixture::bytes;
+using device_fixture::epsf_header;
 
 bool starts_with(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
@@ -40,19 +41,6 @@ std::string plot_file_of(const std::string& device_letter) {
   EXPECT_EQ(treeplot::run_program(io.console, "treeplot"), 0) << io.text();
   return testkit::read_file("plotfile");
 }
-
-const std::string epsf_header =
-    "%!PS-Adobe-2.0 EPSF-2.0\n"
-    "%%Creator: Arbora\n"
-    "%%Title:  arbora.ps\n"
-    "%%Pages: 1\n"
-    "%%BoundingBox: 0 0 612 792\n"
-    "%%EndComments\n"
-    "%%EndProlog\n"
-    "%%Page: 1 1\n"
-    "\n"
-    " 1 setlinecap \n"
-    " 1 setlinejoin  \n";
 
 TEST(WholeRunFraming, EveryVectorDeviceStartsAndEndsItsFileAsItShould) {
   const std::string regis_start =

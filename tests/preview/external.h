@@ -28,16 +28,8 @@ inline int shell(const std::string& command) {
   return WEXITSTATUS(status);
 }
 
-inline bool have_tool(const std::string& name) {
-  return shell("command -v " + name + " >/dev/null 2>&1") == 0;
-}
-
-inline std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::read_file;
+using testkit::have_program;
 
 // Polls for `path` to hold `text`; gives up after about `seconds`. The wait
 // only bounds how long another process may take to start; nothing is
@@ -45,7 +37,7 @@ inline std::string read_text(const std::string& path) {
 inline bool wait_for_text(const std::string& path, const std::string& text, double seconds) {
   const int tries = static_cast<int>(seconds * 20);
   for (int i = 0; i < tries; ++i) {
-    if (read_text(path).find(text) != std::string::npos) return true;
+    if (read_file(path).find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -107,13 +99,13 @@ class Xvfb {
                         dir.file("display") + " 2>" + dir.file("xvfb.log") + " & echo $! > " +
                         dir.file("xvfb.pid"));
     if (wait_for_text(dir.file("display"), "\n", 20.0)) {
-      std::string number = read_text(dir.file("display"));
+      std::string number = read_file(dir.file("display"));
       number.erase(number.find('\n'));
       display_ = ":" + number;
     }
   }
   ~Xvfb() {
-    const std::string pid = read_text(dir_.file("xvfb.pid"));
+    const std::string pid = read_file(dir_.file("xvfb.pid"));
     if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
   }
   const std::string& display() const { return display_; }
@@ -150,7 +142,7 @@ inline bool read_png(const std::string& path, Picture& picture) {
 // A missing outside program fails the test in CI and skips it elsewhere.
 #define REQUIRE_TOOL(name)                                                   \
   do {                                                                       \
-    if (!screen_tests::have_tool(name)) {                                    \
+    if (!screen_tests::have_program(name)) {                                    \
       if (screen_tests::in_ci()) FAIL() << name << " is missing";            \
       GTEST_SKIP() << name << " is missing; install it to run this test";    \
     }                                                                        \

@@ -82,7 +82,7 @@ TEST_F(PngScreenTest, NetpbmReadsThePicture) {
   }
   ASSERT_EQ(screen_tests::shell("pngtopnm " + path + " > " + dir.file("p.pnm") + " 2>/dev/null"),
             0);
-  const std::string pnm = screen_tests::read_text(dir.file("p.pnm"));
+  const std::string pnm = screen_tests::read_file(dir.file("p.pnm"));
   // A grey map: "P5", size, maximum, then one byte a pixel.
   ASSERT_EQ(pnm.compare(0, 2, "P5"), 0);
   EXPECT_NE(pnm.find("640 480"), std::string::npos);

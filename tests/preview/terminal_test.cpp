@@ -91,23 +91,18 @@ class Tmux {
   }
   std::string capture(const std::string& file) const {
     screen_tests::shell(tmux("capture-pane -p -t demo > " + file));
-    return screen_tests::read_text(file);
+    return screen_tests::read_file(file);
   }
   std::string state(const std::string& file) const {
     screen_tests::shell(tmux("display -p -t demo '#{alternate_on} #{cursor_flag}' > " + file));
-    return screen_tests::read_text(file);
+    return screen_tests::read_file(file);
   }
 
  private:
   std::string socket_;
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testkit::lines_of;
 
 // The n-th character (0 first) of a UTF-8 line of single-width cells.
 std::string cell(const std::string& line, int n) {
@@ -166,7 +161,7 @@ TEST_P(TerminalInTmux, BoxAndDiagonalInBrailleThenTheNormalScreenComesBack) {
   ASSERT_EQ(screen_tests::shell(tmux.tmux(std::string("send-keys -t demo ") + GetParam())), 0);
   ASSERT_TRUE(screen_tests::wait_for_text(dir.file("status"), "status", 20.0));
   EXPECT_EQ(tmux.state(dir.file("state")), "0 1\n");
-  const std::string status = screen_tests::read_text(dir.file("status"));
+  const std::string status = screen_tests::read_file(dir.file("status"));
   EXPECT_EQ(status, std::string(GetParam()) == "Enter" ? "status 0\n" : "status 1\n");
 }
 

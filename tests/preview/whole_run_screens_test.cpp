@@ -140,7 +140,7 @@ TEST(WholeRunPicture, PcScreenDeviceDrawsTheTree) {
 // Darkness of a root-window screenshot, or false when it could not be taken.
 bool screenshot(const std::string& display, const std::string& file, screen_tests::Shot& shot) {
   shell("xwd -root -silent -display " + display + " | xwdtopnm > " + file + " 2>/dev/null");
-  return screen_tests::read_ppm(screen_tests::read_text(file), shot);
+  return screen_tests::read_ppm(screen_tests::read_file(file), shot);
 }
 
 struct Box {
@@ -209,14 +209,14 @@ TEST(WholeRunWindow, ThePreviewWindowShowsTheFrameAndTheTree) {
     screen_tests::wait_for_text(dir.file("out"), "\x01never", 0.25);
   }
   std::fputs("\nY\n", run);  // Enter ends the picture; Y plots
-  EXPECT_EQ(pclose(run), 0) << screen_tests::read_text(dir.file("out"));
+  EXPECT_EQ(pclose(run), 0) << screen_tests::read_file(dir.file("out"));
   ASSERT_EQ(box.right - box.left, frame_right - frame_left) << "no frame on the desktop";
   ASSERT_EQ(box.bottom - box.top, frame_bottom - frame_top);
   EXPECT_EQ(differing, 0);
   // After the run the window is gone.
   ASSERT_TRUE(screenshot(xvfb.display(), dir.file("after.ppm"), shot));
   EXPECT_LT(dark_box(shot).left, 0);
-  EXPECT_NE(screen_tests::read_text(dir.file("out")).find("Finished.\nEnd of run.\n"),
+  EXPECT_NE(screen_tests::read_file(dir.file("out")).find("Finished.\nEnd of run.\n"),
             std::string::npos);
 }
 
@@ -230,7 +230,7 @@ class Tmux {
   }
   std::string run(const std::string& args, const std::string& file) const {
     shell(tmux(args) + " > " + file);
-    return screen_tests::read_text(file);
+    return screen_tests::read_file(file);
   }
   bool wait_for_state(const std::string& file, const std::string& state) const {
     for (int i = 0; i < 400; ++i) {
@@ -244,12 +244,7 @@ class Tmux {
   std::string socket_;
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testkit::lines_of;
 
 // The cells of a UTF-8 line, one string each.
 std::vector<std::string> cells_of(const std::string& line) {
@@ -323,7 +318,7 @@ TEST(WholeRunTerminal, TheBraillePictureShowsTheFrameAndTheTree) {
   ASSERT_TRUE(tmux.wait_for_state(dir.file("state"), "0 1\n"));
   shell(tmux.tmux("send-keys -t run Y Enter"));
   ASSERT_TRUE(screen_tests::wait_for_text(dir.file("status"), "status", 20.0));
-  EXPECT_EQ(screen_tests::read_text(dir.file("status")), "status 0\n");
+  EXPECT_EQ(screen_tests::read_file(dir.file("status")), "status 0\n");
   const std::string after = tmux.run("capture-pane -p -t run", dir.file("pane"));
   EXPECT_EQ(after.find("\xe2\xa0"), std::string::npos);
   EXPECT_NE(after.find("End of run."), std::string::npos);
@@ -389,7 +384,7 @@ TEST(WholeRunTektronix, XtermsTektronixWindowDrawsTheFrameAndTheTree) {
     frame = Box{};
     screen_tests::wait_for_text(dir.file("shot.ppm"), "\x01never", 0.25);
   }
-  const std::string pid = screen_tests::read_text(dir.file("xterm.pid"));
+  const std::string pid = screen_tests::read_file(dir.file("xterm.pid"));
   if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
   ASSERT_GT(frame.bottom - frame.top, 100) << "no frame in the Tektronix window";
   // The frame is 543 x 702 Tektronix units (240..783, 39..741): the same
@@ -422,7 +417,7 @@ Picture regis_picture(const testkit::ScratchDir& dir, const std::string& bytes) 
   EXPECT_EQ(shell("bash " + regis_reader() + " " + dir.file("in.regis") + " " +
                   dir.file("regis.png") + " > " + dir.file("reader.log") + " 2>&1"),
             0)
-      << screen_tests::read_text(dir.file("reader.log"));
+      << screen_tests::read_file(dir.file("reader.log"));
   Picture p;
   EXPECT_TRUE(read_png(dir.file("regis.png"), p));
   return p;

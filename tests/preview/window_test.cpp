@@ -25,7 +25,7 @@ TEST(WindowScreen, DemoDrawingAppearsInA640x480WindowUntilEnter) {
   REQUIRE_TOOL("xwdtopnm");
   testkit::ScratchDir dir;
   Xvfb xvfb(dir);
-  ASSERT_FALSE(xvfb.display().empty()) << screen_tests::read_text(dir.file("xvfb.log"));
+  ASSERT_FALSE(xvfb.display().empty()) << screen_tests::read_file(dir.file("xvfb.log"));
 
   const std::string marker = dir.file("marker");
   const std::string command = "cd " + dir.path() + " && DISPLAY=" + xvfb.display() +
@@ -43,7 +43,7 @@ TEST(WindowScreen, DemoDrawingAppearsInA640x480WindowUntilEnter) {
     const std::string ppm = dir.file("shot.ppm");
     screen_tests::shell("xwd -root -silent -display " + xvfb.display() + " | xwdtopnm > " + ppm +
                         " 2>/dev/null");
-    if (!read_ppm(screen_tests::read_text(ppm), shot)) continue;
+    if (!read_ppm(screen_tests::read_file(ppm), shot)) continue;
     for (int y = 0; y < shot.height; ++y) {
       for (int x = 0; x < shot.width; ++x) {
         if (!shot.dark(x, y)) continue;
@@ -57,8 +57,8 @@ TEST(WindowScreen, DemoDrawingAppearsInA640x480WindowUntilEnter) {
   }
   std::fputs("\n", demo);  // Enter: the picture ends
   const int status = pclose(demo);
-  ASSERT_TRUE(shown) << screen_tests::read_text(dir.file("out"));
-  EXPECT_EQ(status, 0) << screen_tests::read_text(dir.file("out"));
+  ASSERT_TRUE(shown) << screen_tests::read_file(dir.file("out"));
+  EXPECT_EQ(status, 0) << screen_tests::read_file(dir.file("out"));
   ASSERT_GE(left, 0) << "nothing was drawn on the desktop";
 
   // The box lies on the window's edges: the dark area is the whole window.
@@ -101,12 +101,12 @@ TEST(WindowScreen, UnreachableDesktopFallsBackToThePicture) {
                               " && printf '\\n' | DISPLAY=:31999 TREEPLOT_SCREEN=window " +
                               SCREEN_DEMO + " > " + dir.file("out") + " 2>&1";
   EXPECT_EQ(screen_tests::shell(command), 0);
-  const std::string out = screen_tests::read_text(dir.file("out"));
+  const std::string out = screen_tests::read_file(dir.file("out"));
   EXPECT_EQ(out.rfind("The window screen could not be opened (", 0), 0u) << out;
   EXPECT_NE(out.find("; the png screen is used instead.\n"), std::string::npos) << out;
   EXPECT_NE(out.find("The screen picture is in demo-plot-preview.png\n"), std::string::npos)
       << out;
-  EXPECT_FALSE(screen_tests::read_text(dir.file("demo-plot-preview.png")).empty());
+  EXPECT_FALSE(screen_tests::read_file(dir.file("demo-plot-preview.png")).empty());
 }
 
 }  // namespace

@@ -6,12 +6,41 @@
 #include <set>
 #include <utility>
 
+#include "raster/raster_plot.h"
 #include "raster/strip.h"
 
 namespace rastertest {
 
 using treeplot::raster::DotPlacement;
+using treeplot::raster::RasterKind;
+using treeplot::raster::RasterPage;
 using treeplot::raster::RasterStrip;
+
+// The Epson page: 960 dots by 22 cm in strips of 8 rows, one row a dump.
+inline RasterPage epson_page() {
+  RasterPage p;
+  p.kind = RasterKind::epson;
+  p.raster_width = 960;
+  p.x_units_per_cm = 47.244;
+  p.y_units_per_cm = 28.346;
+  p.paper_width = 18.7;
+  p.paper_height = 22.0;
+  p.strip_height = 8;
+  p.dump_rows = 1;
+  return p;
+}
+
+// The PCX page: 640 by 350 dots on 21.16 by 15.88 cm.
+inline RasterPage pcx_page() {
+  RasterPage p;
+  p.kind = RasterKind::pcx;
+  p.raster_width = 640;
+  p.paper_width = 21.16;
+  p.paper_height = 15.88;
+  p.x_units_per_cm = 640 / 21.16;
+  p.y_units_per_cm = 350 / 15.88;
+  return p;
+}
 
 // A strip of h rows whose top row is page row `top`, pen table filled,
 // `empty` set as at the start of a strip.

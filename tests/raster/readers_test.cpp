@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
 #include <utility>
 #include <sstream>
 #include <sys/wait.h>
@@ -20,50 +19,30 @@
 #include "raster/raster_plot.h"
 #include "printer_decoder.h"
 #include "raster_fixture.h"
+#include "testkit.h"
 
 namespace {
 
 using namespace treeplot::raster;
+using rastertest::epson_page;
+using rastertest::pcx_page;
+using testkit::read_file;
+using testkit::ScratchDir;
 using treeplot::PenAction;
 
-std::string source_dir() {
-  const char* env = std::getenv("TREEPLOT_SOURCE_DIR");
-  return env ? env : TREEPLOT_SOURCE_DIR;
-}
-std::string readers_dir() { return source_dir() + "/../shared/readers"; }
-
-struct Scratch {
-  Scratch() {
-    char name[] = "/tmp/treeplot_raster_XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Scratch() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const std::string& n) const { return path + "/" + n; }
-  std::string path;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readers_dir() { return testkit::source_dir() + "/../shared/readers"; }
 
 // Runs a command; its standard error is returned in `errors`.
-int run(const std::string& command, const Scratch& dir, std::string& errors) {
+int run(const std::string& command, const ScratchDir& dir, std::string& errors) {
   const std::string err = dir.file("stderr.txt");
   const int status = std::system((command + " 2>'" + err + "'").c_str());
-  errors = slurp(err);
+  errors = read_file(err);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool have(const std::string& program) {
-  return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
 }
 
 #define REQUIRE_READER(program)                                              \
   do {                                                                       \
-    if (!have(program)) {                                                    \
+    if (!testkit::have_program(program)) {                                   \
       if (std::getenv("CI")) FAIL() << "reader missing: " << (program);      \
       GTEST_SKIP() << "reader missing: " << (program);                       \
     }                                                                        \
@@ -200,18 +179,7 @@ void expect_box(const Picture& p, const Box& b, double page_rows, double sx, dou
 
 Picture read_pnm_file(const std::string& path) {
   Picture p;
-  EXPECT_TRUE(read_pnm(slurp(path), p)) << path << " is no PNM picture";
-  return p;
-}
-
-RasterPage pcx_page() {
-  RasterPage p;
-  p.kind = RasterKind::pcx;
-  p.raster_width = 640;
-  p.paper_width = 21.16;
-  p.paper_height = 15.88;
-  p.x_units_per_cm = 640 / 21.16;
-  p.y_units_per_cm = 350 / 15.88;
+  EXPECT_TRUE(read_pnm(read_file(path), p)) << path << " is no PNM picture";
   return p;
 }
 
@@ -228,7 +196,7 @@ RasterPage xbitmap_page() {
 TEST(RealReaders, PcxThroughNetpbmAndImageMagick) {
   REQUIRE_READER("pcxtoppm");
   REQUIRE_READER("convert");
-  Scratch dir;
+  ScratchDir dir;
   const RasterPage page = pcx_page();
   write_plot(page, dir.file("plot.pcx"), 2.0);
   std::string errors;
@@ -254,7 +222,7 @@ TEST(RealReaders, PcxThroughNetpbmAndImageMagick) {
 TEST(RealReaders, XbitmapThroughNetpbmAndImageMagick) {
   REQUIRE_READER("xbmtopbm");
   REQUIRE_READER("convert");
-  Scratch dir;
+  ScratchDir dir;
   write_plot(xbitmap_page(), dir.file("plot.xbm"), 2.0);
   std::string errors;
   ASSERT_EQ(run("xbmtopbm '" + dir.file("plot.xbm") + "' > '" + dir.file("a.pbm") + "'", dir, errors), 0) << errors;
@@ -271,7 +239,7 @@ TEST(RealReaders, XbitmapThroughNetpbmAndImageMagick) {
 TEST(RealReaders, LaserjetThroughGhostPcl) {
   const std::string gpcl6 = readers_dir() + "/gpcl6";
   REQUIRE_READER(gpcl6);
-  Scratch dir;
+  ScratchDir dir;
   RasterPage page;
   page.kind = RasterKind::laserjet;
   page.raster_width = 2550 / 2;
@@ -291,24 +259,11 @@ TEST(RealReaders, LaserjetThroughGhostPcl) {
   expect_box(p, box_on(page.raster_width, 1650), 1650, 2, 2, false);
 }
 
-RasterPage epson_page() {
-  RasterPage p;
-  p.kind = RasterKind::epson;
-  p.raster_width = 960;
-  p.x_units_per_cm = 47.244;
-  p.y_units_per_cm = 28.346;
-  p.paper_width = 18.7;
-  p.paper_height = 22.0;
-  p.strip_height = 8;
-  p.dump_rows = 1;
-  return p;
-}
-
 TEST(RealReaders, EpsonThroughThePrinterEmulator) {
   const std::string script = readers_dir() + "/prn2png.sh";
   REQUIRE_READER(script);
   REQUIRE_READER("convert");
-  Scratch dir;
+  ScratchDir dir;
   write_plot(epson_page(), dir.file("plot.prn"), 1.0);
   std::string errors;
   ASSERT_EQ(run("bash '" + script + "' '" + dir.file("plot.prn") + "' '" + dir.file("out") + "' >/dev/null", dir, errors), 0)
@@ -352,10 +307,10 @@ TEST_P(PrinterStream, DecodesToTheDotsOfTheDrawing) {
   page.paper_height = c.paper_height;
   page.strip_height = c.strip_height;
   page.dump_rows = c.dump_rows;
-  Scratch dir;
+  ScratchDir dir;
   std::string console;
   write_plot(page, dir.file("plot.prn"), 3.0, &console);
-  const std::string stream = slurp(dir.file("plot.prn"));
+  const std::string stream = read_file(dir.file("plot.prn"));
 
   // The same drawing on one strip as tall as the strips' rows together.
   treeplot::NullSink null;

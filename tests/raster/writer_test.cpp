@@ -20,6 +20,8 @@ namespace {
 
 using namespace treeplot::raster;
 using treeplot::PenAction;
+using rastertest::epson_page;
+using rastertest::pcx_page;
 
 struct Dump {
   int32_t rows_out, rows_span;
@@ -102,19 +104,6 @@ TEST(WriteRasterStrips, EachStripStartsClearWithThePenAtTheBottomMiddle) {
   for (std::size_t r = 1; r < 10; ++r) EXPECT_EQ(enc.dumps[2].rows[r][7], 0) << r;
 }
 
-treeplot::raster::RasterPage epson_page() {
-  RasterPage p;
-  p.kind = RasterKind::epson;
-  p.raster_width = 960;
-  p.x_units_per_cm = 47.244;
-  p.y_units_per_cm = 28.346;
-  p.paper_width = 18.7;
-  p.paper_height = 22.0;
-  p.strip_height = 8;
-  p.dump_rows = 1;
-  return p;
-}
-
 TEST(RasterPlotPage, EpsonPageOf78StripsWithItsProgressTable) {
   treeplot::StringSink sink;
   Screen screen;
@@ -150,14 +139,7 @@ TEST(RasterPlotPage, EpsonPageOf78StripsWithItsProgressTable) {
 TEST(RasterPlotPage, LineLayoutsTakeTheWholePageAsOneStrip) {
   treeplot::StringSink sink;
   Screen screen;
-  RasterPage p;
-  p.kind = RasterKind::pcx;
-  p.raster_width = 640;
-  p.paper_width = 21.16;
-  p.paper_height = 15.88;
-  p.x_units_per_cm = 640 / 21.16;
-  p.y_units_per_cm = 350 / 15.88;
-  RasterPlot plot(p, sink, screen.console);
+  RasterPlot plot(pcx_page(), sink, screen.console);
   EXPECT_EQ(plot.strip().strip_height, 350);
   EXPECT_EQ(plot.strip().dump_rows, 350);
   EXPECT_EQ(plot.strip_count(), 1);

@@ -67,20 +67,8 @@ void plot_file(PlotterKind kind, const std::string& tree_text, const std::string
   std::fclose(f);
 }
 
-struct Picture {
-  std::string device;
-  InkImage image;
-  readers::Box box;
-  std::vector<uint8_t> cells;
-};
-
-Picture picture(const std::string& device, const InkImage& image) {
-  Picture p{device, image, readers::ink_box(image), {}};
-  if (p.box.valid()) p.cells = readers::occupancy(image, p.box, grid, grid);
-  return p;
-}
-
-double aspect(const Picture& p) { return double(p.box.width()) / p.box.height(); }
+using readers::aspect;
+using readers::Picture;
 
 struct Format {
   const char* name;
@@ -103,7 +91,7 @@ Picture hpgl_reference(const testkit::ScratchDir& dir) {
   EXPECT_EQ(run.status, 0) << run.console;
   const Rendering r = readers::render_hpgl(run.plot_path, dir.path());
   EXPECT_TRUE(r.ok) << r.log;
-  return picture("hpgl", r.image);
+  return readers::picture("hpgl", r.image, grid);
 }
 
 class CairoFiles : public ::testing::TestWithParam<Format> {};
@@ -120,7 +108,7 @@ TEST_P(CairoFiles, AcceptedAndTheSamePictureAsHpgl) {
   plot_file(format.kind, ladder, path);
   const Rendering r = format.render(path, dir.path());
   ASSERT_TRUE(r.ok) << format.name << ": the reader refused the file\n" << r.log;
-  const Picture ours = picture(format.name, r.image);
+  const Picture ours = readers::picture(format.name, r.image, grid);
   ASSERT_TRUE(ours.box.valid()) << format.name << " drew nothing\n" << r.log;
 
   // The letter page at 72 or 150 dpi, as the row says.
@@ -142,8 +130,8 @@ TEST_P(CairoFiles, AcceptedAndTheSamePictureAsHpgl) {
   EXPECT_GE(readers::grid_agreement(ours.cells, hpgl.cells, grid, grid), 0.95);
   // The comparison sees a picture upside down or mirrored: the y axis of the
   // page is turned the right way.
-  const Picture upside_down = picture("flipped", readers::mirrored_vertically(ours.image));
-  const Picture sideways = picture("mirrored", readers::mirrored_horizontally(ours.image));
+  const Picture upside_down = readers::picture("flipped", readers::mirrored_vertically(ours.image), grid);
+  const Picture sideways = readers::picture("mirrored", readers::mirrored_horizontally(ours.image), grid);
   EXPECT_LT(readers::grid_agreement(upside_down.cells, hpgl.cells, grid, grid), 0.75);
   EXPECT_LT(readers::grid_agreement(sideways.cells, hpgl.cells, grid, grid), 0.75);
 }

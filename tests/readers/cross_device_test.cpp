@@ -19,18 +19,8 @@ constexpr int grid = 40;
 // An asymmetric tree, so that a mirrored axis cannot look the same.
 const char* const ladder = "(((Alpha:1,Beta:2):1,Gamma:2.5):1,Delta:1);\n";
 
-struct Picture {
-  std::string device;
-  InkImage image;
-  readers::Box box;
-  std::vector<uint8_t> cells;
-};
-
-Picture picture(const std::string& device, const InkImage& image) {
-  Picture p{device, image, readers::ink_box(image), {}};
-  if (p.box.valid()) p.cells = readers::occupancy(image, p.box, grid, grid);
-  return p;
-}
+using readers::aspect;
+using readers::Picture;
 
 Picture draw(const char* device, const char* answers,
              Rendering (*render)(const std::string&, const std::string&)) {
@@ -39,14 +29,12 @@ Picture draw(const char* device, const char* answers,
   EXPECT_EQ(run.status, 0) << device << "\n" << run.console;
   const Rendering r = render(run.plot_path, dir.path());
   EXPECT_TRUE(r.ok) << device << ": the reader refused the file\n" << r.log;
-  return picture(device, r.image);
+  return readers::picture(device, r.image, grid);
 }
 
 double agreement(const Picture& a, const Picture& b) {
   return readers::grid_agreement(a.cells, b.cells, grid, grid);
 }
-
-double aspect(const Picture& p) { return double(p.box.width()) / p.box.height(); }
 
 class CrossDevice : public ::testing::Test {
  protected:
@@ -87,8 +75,8 @@ TEST_F(CrossDevice, MirroredPictureDoesNotAgree) {
   const Picture& ps = pictures_->front();
   const Picture& hpgl = (*pictures_)[1];
   ASSERT_TRUE(ps.box.valid() && hpgl.box.valid());
-  const Picture upside_down = picture("postscript mirrored", readers::mirrored_vertically(ps.image));
-  const Picture sideways = picture("postscript mirrored", readers::mirrored_horizontally(ps.image));
+  const Picture upside_down = readers::picture("postscript mirrored", readers::mirrored_vertically(ps.image), grid);
+  const Picture sideways = readers::picture("postscript mirrored", readers::mirrored_horizontally(ps.image), grid);
   EXPECT_LT(agreement(upside_down, hpgl), 0.75);
   EXPECT_LT(agreement(sideways, hpgl), 0.75);
 }

@@ -14,7 +14,7 @@
 namespace readers {
 
 bool reader_installed(const std::string& program) {
-  return testkit::run_command("command -v '" + program + "' >/dev/null") == 0;
+  return testkit::have_program(program);
 }
 
 const char* const two_cherries = "((Alpha:1,Beta:1):1,(Gamma:1,Delta:1):1);\n";
@@ -126,6 +126,14 @@ InkImage read_pnm(const std::string& path) {
 }
 
 Box ink_box(const InkImage& img) { return ink_box(img, whole(img)); }
+
+Picture picture(const std::string& device, const InkImage& image, int grid) {
+  Picture p{device, image, ink_box(image), {}};
+  if (p.box.valid()) p.cells = occupancy(image, p.box, grid, grid);
+  return p;
+}
+
+double aspect(const Picture& p) { return double(p.box.width()) / p.box.height(); }
 
 Box ink_box(const InkImage& img, const Box& within) {
   Box b{within.right + 1, within.bottom + 1, within.left - 1, within.top - 1};

@@ -67,6 +67,20 @@ int row_runs(const InkImage& img, const Box& box, int y, int gap);
 // The box cut into cols x rows cells; a cell is 1 when it holds any ink.
 std::vector<uint8_t> occupancy(const InkImage& img, const Box& box, int cols, int rows);
 
+// One device's picture for comparing with another's: the ink, the box
+// round it, and the occupancy of a grid x grid raster over that box (empty
+// when there is no ink).
+struct Picture {
+  std::string device;
+  InkImage image;
+  Box box;
+  std::vector<uint8_t> cells;
+};
+Picture picture(const std::string& device, const InkImage& image, int grid);
+
+// Width over height of the picture's ink box.
+double aspect(const Picture& p);
+
 // How far two occupancy grids agree: the smaller of the two shares of inked
 // cells that have an inked cell of the other grid at most one cell away.
 double grid_agreement(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int cols, int rows);

@@ -6,6 +6,7 @@
 #include "base/sink.h"
 #include "base/stop.h"
 #include "scene/scene.h"
+#include "scene_texts.h"
 #include "testkit.h"
 
 namespace {
@@ -30,28 +31,9 @@ const std::string color_list =
     "   White, Red, Orange, Yellow, Green, Blue, or Violet\n"
     " (W, R, O, Y, G, B, or V)\n";
 
-const std::string start_header =
-    "report verbose\n"
-    "screen 512 512\n"
-    "fov 45 44.9\n"
-    "light 1 point 0 -921.60 768.00\n"
-    "eyep 256.00 -619.52 281.60\n"
-    "lookp 256.00 0 256.00\n"
-    "/* Blue      */\n"
-    "surface treecolor diffuse  0.50 0.50 1.00 specular 1 1 1 specpow 30\n"
-    "/* Yellow    */\n"
-    "surface namecolor diffuse  1.00 0.90 0.40 specular 1 1 1 specpow 30\n"
-    "/* White     */\n"
-    "surface backcolor diffuse  0.90 0.90 0.90\n"
-    "\n";
+using scenetest::start_header;
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
+using testkit::count_of;
 
 bool same(const SceneSettings& a, const SceneSettings& b) {
   return a.tree_color == b.tree_color && a.names_color == b.names_color &&

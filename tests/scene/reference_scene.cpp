@@ -2,10 +2,11 @@
 #include "reference_scene.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "testkit.h"
 
 namespace refscene {
 namespace {
@@ -19,15 +20,7 @@ const Colour table[7] = {{"White    ", 0.9, 0.9, 0.9}, {"Red      ", 1.0, 0.3, 0
                          {"Green    ", 0.3, 0.8, 0.3}, {"Blue     ", 0.5, 0.5, 1.0},
                          {"Violet   ", 0.6, 0.4, 0.8}};
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
-}
+using testkit::fmt;
 
 // The number at the start of a line: digits after optional blanks and sign.
 bool leading_number(const std::string& s, long& v) {

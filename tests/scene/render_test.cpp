@@ -57,7 +57,7 @@ std::string missing_programs() {
   } else {
     missing += rayshade_path() + " ";
   }
-  if (testkit::run_command("command -v mtvtoppm") != 0) missing += "mtvtoppm (netpbm) ";
+  if (!testkit::have_program("mtvtoppm")) missing += "mtvtoppm (netpbm) ";
   return missing;
 }
 
@@ -269,7 +269,7 @@ TEST(SceneRender, CylindersAtTheSmallestRadiusRender) {
 // README gives.
 TEST(SceneRender, ReadmePictureIsTheExampleTreeAsRenderedNow) {
   REQUIRE_RENDERER();
-  if (testkit::run_command("command -v pngtopnm") != 0) GTEST_SKIP() << "no pngtopnm (netpbm)";
+  if (!testkit::have_program("pngtopnm")) GTEST_SKIP() << "no pngtopnm (netpbm)";
   testkit::ScratchDir dir;
   const std::string src = testkit::source_dir();
   testkit::write_file(dir.file("treefile"), testkit::read_file(src + "/examples/treefile"));

@@ -5,7 +5,6 @@
 // drawing entry point; what is checked is everything the scene adds.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <random>
@@ -18,6 +17,7 @@
 #include "layout/geometry.h"
 #include "layout/settings.h"
 #include "devices/settings.h"
+#include "dialogue_texts.h"
 #include "pen_recorder.h"
 #include "reference_scene.h"
 #include "run/driver.h"
@@ -26,15 +26,7 @@
 
 namespace {
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
-}
+using testkit::fmt;
 
 struct Case {
   std::string tree;
@@ -234,32 +226,7 @@ Expected reference(const Case& c) {
   e.answers = answers;
   e.console = "TREEPLOT from ARBORA version 2.108k\nReading tree ... \nTree has been read.\n"
               "Loading the font .... \nFont loaded.\n" +
-              std::string("\nWhich plotter or printer will the tree be drawn on?\n") +
-              "(many other brands or models are compatible with these)\n\n"
-              "   type:       to choose one compatible with:\n\n"
-              "        L         Apple Laserwriter (with Postscript)\n"
-              "        M         MacDraw PICT format\n"
-              "        R         Rayshade 3D rendering program file\n"
-              "        J         Hewlett-Packard Laserjet\n"
-              "        K         TeKtronix 4010 graphics terminal\n"
-              "        H         Hewlett-Packard 7470 plotter\n"
-              "        I         IBM PC graphics screens\n"
-              "        D         DEC ReGIS graphics (VT240 terminal)\n"
-              "        B         Houston Instruments plotter\n"
-              "        E         Epson MX-80 dot-matrix printer\n"
-              "        C         Prowriter/Imagewriter dot-matrix printer\n"
-              "        O         Okidata dot-matrix printer\n"
-              "        T         Toshiba 24-pin dot-matrix printer\n"
-              "        P         PC Paintbrush monochrome PCX file format\n"
-              "        X         X Bitmap format                         \n"
-              "        F         FIG 2.0 format                          \n"
-              "        U         other: one you have inserted code for\n"
-              " Choose one: \n"
-              "\nWhich type of screen will it be previewed on?\n\n"
-              "   type:       to choose one compatible with:\n\n"
-              "        N         will not be previewed\n"
-              "        I         IBM PC graphics screens\n"
-              " Choose one: \n\n\n\n" +
+              testkit::device_menu + testkit::choose_one + testkit::preview_menu + testkit::choose_one + "\n\n\n" +
               scene_console + settings_console + "Writing plot file ...\nFinished.\nEnd of run.\n";
   e.plot = refscene::header(choice) + refscene::body(z, 0.27 * unit, 0.06 * unit, calls);
   return e;

@@ -12,6 +12,8 @@
 #include "base/sink.h"
 #include "scene/scene.h"
 #include "scene_checker.h"
+#include "scene_texts.h"
+#include "testkit.h"
 
 namespace {
 
@@ -24,20 +26,7 @@ using treeplot::StringSink;
 constexpr PenAction up = PenAction::pen_up;
 constexpr PenAction down = PenAction::pen_down;
 
-const std::string start_header =
-    "report verbose\n"
-    "screen 512 512\n"
-    "fov 45 44.9\n"
-    "light 1 point 0 -921.60 768.00\n"
-    "eyep 256.00 -619.52 281.60\n"
-    "lookp 256.00 0 256.00\n"
-    "/* Blue      */\n"
-    "surface treecolor diffuse  0.50 0.50 1.00 specular 1 1 1 specpow 30\n"
-    "/* Yellow    */\n"
-    "surface namecolor diffuse  1.00 0.90 0.40 specular 1 1 1 specpow 30\n"
-    "/* White     */\n"
-    "surface backcolor diffuse  0.90 0.90 0.90\n"
-    "\n";
+using scenetest::start_header;
 
 ScenePlotSetup setup(double tree_width, double label_width, bool horizontal = false,
                      int tips = 3) {
@@ -69,13 +58,7 @@ struct Scene {
   std::size_t header_end = 0;
 };
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
+using testkit::count_of;
 
 TEST(ScenePlot, VerticalTreeWithLabelsIsTheWholeExpectedScene) {
   Scene s(setup(2.0, 0.5));
@@ -270,20 +253,20 @@ TEST(ScenePlot, NothingDrawnLeavesThePlaneAlone) {
 }
 
 TEST(ScenePlot, ZeroLineWidthsGiveNoPrimitives) {
+  // The same branch and label stroke at both pairs of widths.
+  const auto draw = [](ScenePlot& p) {
+    p.pen(up, 1, 1);
+    p.pen(down, 5, 5);
+    p.pen_changed(PenChoice::label_pen);
+    p.pen(down, 9, 9);
+    p.finish();
+  };
   Scene s(setup(0.0, 0.0));
-  s.plot.pen(up, 1, 1);
-  s.plot.pen(down, 5, 5);
-  s.plot.pen_changed(PenChoice::label_pen);
-  s.plot.pen(down, 9, 9);
-  s.plot.finish();
+  draw(s.plot);
   EXPECT_EQ(s.body(), "plane backcolor 0 0 40.9600 0 0 1\n");
 
   Scene labels_zero(setup(1.0, 0.0));
-  labels_zero.plot.pen(up, 1, 1);
-  labels_zero.plot.pen(down, 5, 5);
-  labels_zero.plot.pen_changed(PenChoice::label_pen);
-  labels_zero.plot.pen(down, 9, 9);
-  labels_zero.plot.finish();
+  draw(labels_zero.plot);
   const std::string t = labels_zero.body();
   EXPECT_EQ(count_of(t, "cylinder"), 1u);
   EXPECT_EQ(t.find("species_names"), std::string::npos) << t;
