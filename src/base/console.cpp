@@ -95,15 +95,32 @@ bool Console::standard_input_failed() const {
   return in_.rdbuf() == std::cin.rdbuf() && std::ferror(stdin) != 0;
 }
 
-std::string Console::read_line(const char* what) {
+// Every read of an answer goes through here, so that a failing read, an
+// exhausted memory and a failed standard input are told the same way
+// whatever was being read.
+template <typename Read>
+void Console::guarded_read(const char* what, Read read) {
   out_.flush();  // the question must be visible before we wait for it
   if (in_.bad()) input_failed(what, 0);
-  char kept[kept_answer_bytes + 1];
-  std::size_t kept_count = 0;
-  bool line_read = false;  // any byte at all, the line end included
   try {
     RethrowBufferFaults faults(in_);
     errno = 0;
+    read();
+    if (in_.eof() && standard_input_failed()) input_failed(what, errno);
+  } catch (const std::bad_alloc&) {
+    memory_error();
+  } catch (const RunStop&) {
+    throw;
+  } catch (...) {
+    input_failed(what, errno);
+  }
+}
+
+std::string Console::read_line(const char* what) {
+  char kept[kept_answer_bytes + 1];
+  std::size_t kept_count = 0;
+  bool line_read = false;  // any byte at all, the line end included
+  guarded_read(what, [&] {
     in_.get(kept, sizeof kept, '\n');  // stops before the line end
     kept_count = static_cast<std::size_t>(in_.gcount());
     line_read = kept_count > 0;
@@ -114,14 +131,7 @@ std::string Console::read_line(const char* what) {
       in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
       if (in_.gcount() > 0) line_read = true;
     }
-    if (in_.eof() && standard_input_failed()) input_failed(what, errno);
-  } catch (const std::bad_alloc&) {
-    memory_error();
-  } catch (const RunStop&) {
-    throw;
-  } catch (...) {
-    input_failed(what, errno);
-  }
+  });
   if (!line_read) input_ended(what);
   if (kept_count > 0 && kept[kept_count - 1] == '\r') --kept_count;
   return std::string(kept, kept_count);
@@ -170,21 +180,8 @@ std::optional<long> Console::read_integer(const char* what) {
 }
 
 int Console::read_char(const char* what) {
-  out_.flush();
-  if (in_.bad()) input_failed(what, 0);
   int c = std::char_traits<char>::eof();
-  try {
-    RethrowBufferFaults faults(in_);
-    errno = 0;
-    c = in_.get();
-    if (in_.eof() && standard_input_failed()) input_failed(what, errno);
-  } catch (const std::bad_alloc&) {
-    memory_error();
-  } catch (const RunStop&) {
-    throw;
-  } catch (...) {
-    input_failed(what, errno);
-  }
+  guarded_read(what, [&] { c = in_.get(); });
   if (c == std::char_traits<char>::eof()) input_ended(what);
   return c;
 }

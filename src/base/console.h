@@ -54,6 +54,10 @@ class Console {
 
  private:
   std::string read_nonblank_line(const char* what);
+  // Flushes the question, then runs `read` on the input stream; every way
+  // the read can fail stops the run as read_line says.
+  template <typename Read>
+  void guarded_read(const char* what, Read read);
   [[noreturn]] void input_ended(const char* what) const;
   [[noreturn]] void input_failed(const char* what, int error_number) const;
   bool standard_input_failed() const;

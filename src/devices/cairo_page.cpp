@@ -76,6 +76,34 @@ double usable_units(double units_per_cm, double native_per_cm) {
 
 }  // namespace
 
+namespace {
+
+class CairoVectorDevice final : public CairoDevice {
+ public:
+  CairoVectorDevice(const DeviceContext& context, const CairoVectorFormat& format)
+      : CairoDevice(context, points_per_cm, true), format_(format) {}
+
+ private:
+  static constexpr double points_per_cm = 72.0 / 2.54;
+
+  cairo_surface_t* make_surface(SinkStream& stream, const CairoPageSize& page) override {
+    cairo_surface_t* s =
+        format_.create_for_stream(SinkStream::write, &stream, page.width, page.height);
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) format_.prepare(s);
+    return s;
+  }
+  const char* format_name() const override { return format_.name; }
+
+  const CairoVectorFormat format_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> make_cairo_vector_device(const DeviceContext& context,
+                                                 const CairoVectorFormat& format) {
+  return std::make_unique<CairoVectorDevice>(context, format);
+}
+
 CairoDevice::CairoDevice(const DeviceContext& context, double native_per_cm, bool keeps_text)
     : Device(context), native_per_cm_(native_per_cm), keeps_text_(keeps_text), stream_(sink()) {}
 

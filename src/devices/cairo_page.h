@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "devices/device.h"
@@ -85,6 +86,20 @@ class CairoDevice : public Device, private PrinterText {
   double last_x_ = 0.0;             // the pen's position, device units
   double last_y_ = 0.0;
 };
+
+// A vector format that cairo streams as it draws (SVG, PDF): one page in
+// points, labels kept as text. Only its surface differs from the other's.
+struct CairoVectorFormat {
+  const char* name;  // in messages
+  // cairo's surface for the format, writing through a stream callback.
+  cairo_surface_t* (*create_for_stream)(cairo_write_func_t write, void* closure,
+                                        double width_in_points, double height_in_points);
+  // The format's own settings, on a surface made without error.
+  void (*prepare)(cairo_surface_t* surface);
+};
+
+std::unique_ptr<Device> make_cairo_vector_device(const DeviceContext& context,
+                                                 const CairoVectorFormat& format);
 
 // Text for cairo, which takes UTF-8 only (anything else puts the whole
 // drawing in an error state): bytes of 0x80 and above are read as Latin-1,

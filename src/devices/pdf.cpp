@@ -9,29 +9,15 @@
 namespace treeplot {
 namespace {
 
-class PdfDevice final : public CairoDevice {
- public:
-  explicit PdfDevice(const DeviceContext& context)
-      : CairoDevice(context, points_per_cm, true) {}
-
- private:
-  static constexpr double points_per_cm = 72.0 / 2.54;
-
-  cairo_surface_t* make_surface(SinkStream& stream, const CairoPageSize& page) override {
-    cairo_surface_t* s =
-        cairo_pdf_surface_create_for_stream(SinkStream::write, &stream, page.width, page.height);
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-      cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "TREEPLOT");
-    }
-    return s;
-  }
-  const char* format_name() const override { return "PDF"; }
-};
+void name_creator(cairo_surface_t* surface) {
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TREEPLOT");
+}
 
 }  // namespace
 
 std::unique_ptr<Device> make_pdf_device(const DeviceContext& context) {
-  return std::make_unique<PdfDevice>(context);
+  return make_cairo_vector_device(context,
+                                  {"PDF", cairo_pdf_surface_create_for_stream, name_creator});
 }
 
 }  // namespace treeplot

@@ -9,30 +9,16 @@
 namespace treeplot {
 namespace {
 
-class SvgDevice final : public CairoDevice {
- public:
-  explicit SvgDevice(const DeviceContext& context)
-      : CairoDevice(context, points_per_cm, true) {}
-
- private:
-  static constexpr double points_per_cm = 72.0 / 2.54;
-
-  cairo_surface_t* make_surface(SinkStream& stream, const CairoPageSize& page) override {
-    cairo_surface_t* s =
-        cairo_svg_surface_create_for_stream(SinkStream::write, &stream, page.width, page.height);
-    // Sizes in points, as the page was measured, not cairo's default pixels.
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-      cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_PT);
-    }
-    return s;
-  }
-  const char* format_name() const override { return "SVG"; }
-};
+// Sizes in points, as the page was measured, not cairo's default pixels.
+void use_points(cairo_surface_t* surface) {
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+}
 
 }  // namespace
 
 std::unique_ptr<Device> make_svg_device(const DeviceContext& context) {
-  return std::make_unique<SvgDevice>(context);
+  return make_cairo_vector_device(context,
+                                  {"SVG", cairo_svg_surface_create_for_stream, use_points});
 }
 
 }  // namespace treeplot

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/stop.h"
+#include "tree/reader.h"
 #include "tree/tree.h"
 
 namespace treeplot {
@@ -51,17 +52,6 @@ bool same_keyword(const std::string& word, const char* keyword) {
   for (; keyword[i] != '\0'; ++i)
     if (i >= word.size() || lower(word[i]) != keyword[i]) return false;
   return i == word.size();
-}
-
-// The classic reader's fold of a name character into the codes the stroke
-// font can draw, so both readers hand the drawing the same names. The '_'
-// step is left to the word reader: a quoted '_' stays an underscore.
-char fold_name_char(char ch) {
-  int c = static_cast<unsigned char>(ch);
-  if (c == 255) return '\'';
-  if (c > 175) c -= 48;
-  if (c >= 128) c -= 64;
-  return static_cast<char>(c);
 }
 
 // Checks that `token` is a number: an optional sign, digits with at most
@@ -295,7 +285,9 @@ void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
       const std::size_t kept =
           name->size() < static_cast<std::size_t>(max_name_length) ? name->size()
                                                                     : max_name_length;
-      for (std::size_t i = 0; i < kept; ++i) rec->name[i] = fold_name_char((*name)[i]);
+      // The word reader has already made an unquoted '_' a blank.
+      for (std::size_t i = 0; i < kept; ++i)
+        rec->name[i] = fold_name_char(static_cast<unsigned char>((*name)[i]));
       rec->name_length = static_cast<int32_t>(kept);
 
       // Finish elements until one leaves its group open for another child.

@@ -108,16 +108,6 @@ void TreeReader::truncated() const {
                 bad_input_status);
 }
 
-// Maps a name character: '_' is a blank, code 255 an apostrophe, and the
-// upper half of the code table folds down into printable codes.
-char map_name_char(int c) {
-  if (c == '_') return ' ';
-  if (c == 255) return '\'';
-  if (c > 175) c -= 48;
-  if (c >= 128) c -= 64;
-  return static_cast<char>(c);
-}
-
 NodeRecord* TreeReader::begin_element(NodeRecord** slot) {
   // The counts are 32-bit; a tree with more nodes is refused before one wraps.
   if (tree_.nodes.size() >= static_cast<std::size_t>(INT32_MAX)) {
@@ -141,7 +131,8 @@ void TreeReader::read_name(NodeRecord* tip) {
   std::size_t i = 1;
   constexpr std::size_t past_kept = static_cast<std::size_t>(max_name_length) + 1;
   for (;;) {
-    char c = map_name_char(current_);
+    // current_ is a byte here, never EOF: require_more() has seen to that.
+    const char c = current_ == '_' ? ' ' : fold_name_char(static_cast<unsigned char>(current_));
     if (i <= static_cast<std::size_t>(max_name_length)) tip->name[i - 1] = c;
     if (at_end_of_line()) {
       int skipped = next_char();  // a name may run on across a line end
@@ -246,6 +237,14 @@ void TreeReader::read() {
 }
 
 }  // namespace
+
+char fold_name_char(unsigned char c) {
+  if (c == 255) return '\'';
+  int code = c;
+  if (code > 175) code -= 48;
+  if (code >= 128) code -= 64;
+  return static_cast<char>(code);
+}
 
 void read_tree(Tree& tree, std::FILE* stream, const std::string& file_name) {
   TreeReader(tree, stream, file_name).read();
