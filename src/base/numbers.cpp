@@ -13,17 +13,7 @@ namespace {
 static_assert(sizeof(long) <= sizeof(std::uint64_t), "long must fit 64 bits");
 static_assert(sizeof(double) == sizeof(std::uint64_t), "double must be IEEE binary64");
 
-constexpr char digit_pairs[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
+using numbers_detail::digit_pairs;
 
 constexpr std::uint64_t powers_of_ten[20] = {
     1ull,
@@ -227,7 +217,8 @@ char* write_page_field(char* first, char* last, bool negative, std::uint32_t sca
 
 }  // namespace
 
-char* write_fixed(char* first, char* last, double value, int width, int precision) {
+char* numbers_detail::write_fixed_any(char* first, char* last, double value, int width,
+                                      int precision) {
   if (width < 0 || width > max_number_width || precision < 0 || precision > max_fixed_precision) {
     return nullptr;
   }

@@ -9,7 +9,10 @@
 // was most of the time of a large run. Nothing here keeps state.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace treeplot {
 
@@ -28,7 +31,7 @@ constexpr std::size_t number_buffer_size = 320;
 // A negative sign is kept when the number rounds to zero ("-0.00" for -0.0
 // and -0.001). Infinities and NaN come out as "inf", "-inf", "nan", "-nan",
 // as glibc writes them.
-char* write_fixed(char* first, char* last, double value, int width, int precision);
+inline char* write_fixed(char* first, char* last, double value, int width, int precision);
 
 // "%Wld": all digits, a '-' for negative numbers, right-aligned in `width`.
 char* write_long(char* first, char* last, long value, int width);
@@ -39,5 +42,68 @@ char* write_int(char* first, char* last, int value);
 // "%0Wx": lowercase hexadecimal, zero-padded to `digits` characters
 // ("0x%02x," for an X bitmap byte is "0x", write_hex(.., byte, 2), ",").
 char* write_hex(char* first, char* last, unsigned value, int digits);
+
+// ---- inline parts -------------------------------------------------------
+
+namespace numbers_detail {
+
+inline constexpr char digit_pairs[] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+char* write_fixed_any(char* first, char* last, double value, int width, int precision);
+
+// "%8.2f" of a page coordinate, |value| < 9999.99, which is always exactly
+// eight characters: the caller's next write does not wait for this number's
+// digits, so the numbers of a point line are written side by side. Null
+// for every other value, and for the rare product that lies too close to a
+// half hundredth to round from the double (see write_fixed_any).
+inline char* write_short_page_field(char* out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 9999.99)) return nullptr;  // NaN too
+  const double product = magnitude * 100.0;
+  const auto truncated = static_cast<std::int32_t>(product);
+  const double fraction = product - static_cast<double>(truncated);  // exact
+  if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return nullptr;
+  const auto scaled = static_cast<std::uint32_t>(truncated) + (fraction > 0.5 ? 1u : 0u);
+  // scaled / 100 and its remainder, as multiplications.
+  auto whole = static_cast<std::uint32_t>((std::uint64_t{scaled} * 1374389535u) >> 37);
+  const std::uint32_t cents = scaled - whole * 100;
+  std::memcpy(out, "        ", 8);
+  std::memcpy(out + 6, digit_pairs + cents * 2, 2);
+  out[5] = '.';
+  char* p = out + 5;
+  if (whole >= 100) {
+    const auto high = static_cast<std::uint32_t>((std::uint64_t{whole} * 1374389535u) >> 37);
+    p -= 2;
+    std::memcpy(p, digit_pairs + (whole - high * 100) * 2, 2);
+    whole = high;
+  }
+  if (whole >= 10) {
+    p -= 2;
+    std::memcpy(p, digit_pairs + whole * 2, 2);
+  } else {
+    *--p = static_cast<char>('0' + whole);
+  }
+  if (std::signbit(value)) *--p = '-';
+  return out + 8;
+}
+
+}  // namespace numbers_detail
+
+inline char* write_fixed(char* first, char* last, double value, int width, int precision) {
+  if (width == 8 && precision == 2 && last - first >= 8) {
+    if (char* end = numbers_detail::write_short_page_field(first, value)) return end;
+  }
+  return numbers_detail::write_fixed_any(first, last, value, width, precision);
+}
 
 }  // namespace treeplot

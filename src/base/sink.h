@@ -22,7 +22,10 @@ class Console;
 
 class Sink {
  public:
-  Sink() = default;
+  // The buffer is taken whole at the start: grown by doubling it would be
+  // copied and faulted in again at every step, which is most of the cost of
+  // a small plot.
+  Sink() { buffer_.reserve(buffer_limit); }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   virtual ~Sink() = default;
@@ -85,7 +88,10 @@ class Sink {
   void hold_everything() { holding_ = true; }
 
  private:
-  static constexpr std::size_t buffer_limit = std::size_t{1} << 20;
+  // Small enough to stay in the cache and on the heap (below the size at
+  // which the allocator maps pages of its own), large enough that a write
+  // call costs nothing beside the bytes it moves.
+  static constexpr std::size_t buffer_limit = std::size_t{64} << 10;
   std::string buffer_;
   uint64_t offset_ = 0;
   bool holding_ = false;

@@ -63,7 +63,7 @@ class TreeReader {
 int TreeReader::raw_char() {
   if (pushed_back_.empty()) {
     errno = 0;
-    int c = std::getc(in_);
+    int c = getc_unlocked(in_);  // the reader is the stream's only user
     // A failing read (a directory, a device error) also gives EOF; taken as
     // the end it would be reported as a truncated tree.
     if (c == EOF && std::ferror(in_)) {
