@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "base/console.h"
@@ -39,12 +41,48 @@ void Sink::vprint(const char* format, va_list args) {
   va_end(again);
 }
 
+void Sink::write_past_buffer(const char* data, std::size_t count) {
+  if (holding_) {
+    grow(count);
+  } else {
+    flush_buffer();
+    if (count > capacity_) {
+      emit(data, count);
+      offset_ += count;
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + size_, data, count);
+  size_ += count;
+  offset_ += count;
+}
+
+void Sink::make_room(std::size_t count) {
+  if (holding_) {
+    grow(count);
+  } else {
+    flush_buffer();
+  }
+}
+
+void Sink::grow(std::size_t count) {
+  std::size_t capacity = capacity_;
+  while (capacity - size_ < count) {
+    if (capacity > SIZE_MAX / 2) throw std::bad_alloc();
+    capacity *= 2;
+  }
+  if (capacity == capacity_) return;
+  std::unique_ptr<char[]> larger(new char[capacity]);
+  std::memcpy(larger.get(), buffer_.get(), size_);
+  buffer_ = std::move(larger);
+  capacity_ = capacity;
+}
+
 bool Sink::patch(uint64_t at, const char* data, std::size_t count) {
   // Bytes still in the buffer can be rewritten wherever the sink goes.
-  std::string& held = pending();
-  const uint64_t held_from = offset() - held.size();
-  if (at >= held_from && at + count <= offset()) {
-    held.replace(static_cast<std::size_t>(at - held_from), count, data, count);
+  const uint64_t held_from = offset_ - size_;
+  if (at >= held_from && at + count <= offset_) {
+    std::memcpy(buffer_.get() + (at - held_from), data, count);
     return true;
   }
   return false;

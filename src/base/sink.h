@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,24 +27,37 @@ class Sink {
   // The buffer is taken whole at the start: grown by doubling it would be
   // copied and faulted in again at every step, which is most of the cost of
   // a small plot.
-  Sink() { buffer_.reserve(buffer_limit); }
+  Sink() : buffer_(new char[buffer_limit]), capacity_(buffer_limit) {}
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   virtual ~Sink() = default;
 
   void write(const char* data, std::size_t count) {
-    if (buffer_.size() + count > buffer_limit && !holding_) flush_buffer();
-    if (count > buffer_limit && !holding_) {
-      emit(data, count);
-    } else {
-      buffer_.append(data, count);
+    if (count <= capacity_ - size_) {
+      std::memcpy(buffer_.get() + size_, data, count);
+      size_ += count;
+      offset_ += count;
+      return;
     }
+    write_past_buffer(data, count);
+  }
+  // A line written in place: room() gives at least `count` free bytes
+  // (count at most room_limit), commit() takes those up to `end`. Nothing
+  // else may be written in between.
+  static constexpr std::size_t room_limit = std::size_t{4} << 10;
+  char* room(std::size_t count) {
+    if (count > capacity_ - size_) make_room(count);
+    return buffer_.get() + size_;
+  }
+  void commit(const char* end) {
+    const auto count = static_cast<std::size_t>(end - (buffer_.get() + size_));
+    size_ += count;
     offset_ += count;
   }
   void write(std::string_view text) { write(text.data(), text.size()); }
   void put(char c) {
-    if (buffer_.size() >= buffer_limit && !holding_) flush_buffer();
-    buffer_.push_back(c);
+    if (size_ == capacity_) make_room(1);
+    buffer_[size_++] = c;
     ++offset_;
   }
   void put_byte(int byte) { put(static_cast<char>(static_cast<unsigned char>(byte))); }
@@ -77,13 +92,14 @@ class Sink {
   // Writes bytes to the destination; throws RunStop when it cannot.
   virtual void emit(const char* data, std::size_t count) = 0;
   void flush_buffer() {
-    if (!buffer_.empty()) {
-      emit(buffer_.data(), buffer_.size());
-      buffer_.clear();
+    if (size_ != 0) {
+      // Emptied first: a failing emit throws, and the bytes are not to be
+      // handed on a second time by a later flush.
+      const std::size_t count = size_;
+      size_ = 0;
+      emit(buffer_.get(), count);
     }
   }
-  // Bytes not yet handed on, for sinks that patch them in place.
-  std::string& pending() { return buffer_; }
   // From now on write() and put() hand nothing on; flush() does.
   void hold_everything() { holding_ = true; }
 
@@ -92,7 +108,18 @@ class Sink {
   // which the allocator maps pages of its own), large enough that a write
   // call costs nothing beside the bytes it moves.
   static constexpr std::size_t buffer_limit = std::size_t{64} << 10;
-  std::string buffer_;
+  static_assert(room_limit <= buffer_limit);
+
+  // The slow paths of write(), room() and put() are virtual only so that a
+  // loaded module, which reaches the program through objects and never
+  // through its symbols, can write to a sink too.
+  virtual void write_past_buffer(const char* data, std::size_t count);
+  virtual void make_room(std::size_t count);
+  void grow(std::size_t count);
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+  std::size_t capacity_;
   uint64_t offset_ = 0;
   bool holding_ = false;
 };

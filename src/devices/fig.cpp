@@ -79,15 +79,16 @@ class FigDevice final : public Device {
       const long x1 = xi, y1 = page_top - yi;
       // Polyline of thickness w + 1, its two points and the end marker;
       // filled circles of radius r at the start and at the end. One write.
-      char record[1024];  // 20 columns and the fixed words, with room to spare
-      char* end = put_text(record, "2 1 0 ");
+      // 20 columns and the fixed words, with room to spare, written
+      // straight into the sink's buffer.
+      char* end = put_text(out.room(1024), "2 1 0 ");
       end = put_columns(end, {w + 1});
       end = put_text(end, " 0 0 0 0 0.000 0 0\n");
       end = put_columns(end, {x0, y0, x1, y1});
       end = put_text(end, " 9999 9999\n");
       end = put_circle(end, x0, y0, r);
       end = put_circle(end, x1, y1, r);
-      out.write(record, static_cast<std::size_t>(end - record));
+      out.commit(end);
     }
     last_x_ = xi;  // kept unflipped
     last_y_ = yi;

@@ -14,14 +14,15 @@ class HoustonDevice final : public Device {
 
   // "D x,y" or "U x,y", one write per point.
   void pen(PenAction action, double x, double y) override {
-    char line[2 + 2 * number_room + 2];
+    // Written straight into the sink's buffer.
+    char* const line = sink().room(2 + 2 * number_room + 2);
     line[0] = action == PenAction::pen_down ? 'D' : 'U';
     line[1] = ' ';
     char* out = put_number(line + 2, device_round(x));
     *out++ = ',';
     out = put_number(out, device_round(y));
     *out++ = '\n';
-    sink().write(line, static_cast<std::size_t>(out - line));
+    sink().commit(out);
   }
 };
 

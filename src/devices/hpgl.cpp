@@ -17,7 +17,8 @@ class Hp7470Device final : public Device {
 
   // "PDx,y;" or "PUx,y;", one write per point.
   void pen(PenAction action, double x, double y) override {
-    char line[2 + 2 * number_room + 3];
+    // Written straight into the sink's buffer.
+    char* const line = sink().room(2 + 2 * number_room + 3);
     line[0] = 'P';
     line[1] = action == PenAction::pen_down ? 'D' : 'U';
     char* out = put_number(line + 2, device_round(x));
@@ -25,7 +26,7 @@ class Hp7470Device final : public Device {
     out = put_number(out, device_round(y));
     *out++ = ';';
     *out++ = '\n';
-    sink().write(line, static_cast<std::size_t>(out - line));
+    sink().commit(out);
   }
 
   void pen_changed(PenChoice which) override {

@@ -148,12 +148,12 @@ class PostscriptDevice final : public Device, private PrinterText {
   // field.
   template <std::size_t P, std::size_t S>
   void write_point(const char (&prefix)[P], double x, double y, const char (&suffix)[S]) {
-    char line[point_room];
-    char* end = put_text(line, prefix);
+    // Written straight into the sink's buffer.
+    char* end = put_text(sink().room(point_room), prefix);
     end = put_field(end, x);
     end = put_separate_field(end, y);
     end = put_text(end, suffix);
-    sink().write(line, static_cast<std::size_t>(end - line));
+    sink().commit(end);
   }
 
   bool path_has_point_ = false;  // the current path has a current point

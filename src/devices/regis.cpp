@@ -32,8 +32,8 @@ class RegisDevice final : public Device {
     const int32_t yr = flip(device_round(y));
     if (action == PenAction::pen_down) {
       // "P[x0,y0]V[x1,y1]", and every third one ends a text line: one write.
-      char line[2 + 4 * number_room + 7];
-      char* out = line;
+      // Written straight into the sink's buffer.
+      char* out = sink().room(2 + 4 * number_room + 7);
       *out++ = 'P';
       *out++ = '[';
       out = put_number(out, last_x_);
@@ -51,7 +51,7 @@ class RegisDevice final : public Device {
         segments_ = 0;
         *out++ = '\n';
       }
-      sink().write(line, static_cast<std::size_t>(out - line));
+      sink().commit(out);
     }
     last_x_ = xi;
     last_y_ = yr;
