@@ -259,7 +259,7 @@ char* numbers_detail::write_fixed_any(char* first, char* last, double value, int
   return write_padded(first, last, negative, digits, static_cast<std::size_t>(done.ptr - digits), width);
 }
 
-char* write_long(char* first, char* last, long value, int width) {
+char* numbers_detail::write_long_any(char* first, char* last, long value, int width) {
   if (width < 0 || width > max_number_width) return nullptr;
   const bool negative = value < 0;
   // Through unsigned arithmetic, so the most negative long has a magnitude.

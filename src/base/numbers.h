@@ -34,7 +34,7 @@ constexpr std::size_t number_buffer_size = 320;
 inline char* write_fixed(char* first, char* last, double value, int width, int precision);
 
 // "%Wld": all digits, a '-' for negative numbers, right-aligned in `width`.
-char* write_long(char* first, char* last, long value, int width);
+inline char* write_long(char* first, char* last, long value, int width);
 
 // "%d".
 char* write_int(char* first, char* last, int value);
@@ -60,6 +60,31 @@ inline constexpr char digit_pairs[] =
     "90919293949596979899";
 
 char* write_fixed_any(char* first, char* last, double value, int width, int precision);
+char* write_long_any(char* first, char* last, long value, int width);
+
+// The digits of v < 100000 ending just before `end`; returns their start.
+inline char* put_short_digits(char* end, std::uint32_t v) {
+  char* p = end;
+  if (v >= 100) {
+    const auto high = static_cast<std::uint32_t>((std::uint64_t{v} * 1374389535u) >> 37);  // v / 100
+    p -= 2;
+    std::memcpy(p, digit_pairs + (v - high * 100) * 2, 2);
+    v = high;
+    if (v >= 100) {
+      const auto top = static_cast<std::uint32_t>((std::uint64_t{v} * 1374389535u) >> 37);
+      p -= 2;
+      std::memcpy(p, digit_pairs + (v - top * 100) * 2, 2);
+      v = top;
+    }
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, digit_pairs + v * 2, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return p;
+}
 
 // "%8.2f" of a page coordinate, |value| < 9999.99, which is always exactly
 // eight characters: the caller's next write does not wait for this number's
@@ -98,6 +123,28 @@ inline char* write_short_page_field(char* out, double value) {
 }
 
 }  // namespace numbers_detail
+
+// Numbers of fewer than six digits (every plotter coordinate) are written
+// here; the rest by write_long_any.
+inline char* write_long(char* first, char* last, long value, int width) {
+  if (value > -100000 && value < 100000 && width >= 0 && width <= max_number_width) {
+    const bool negative = value < 0;
+    const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
+    const int length = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) +
+                       (magnitude >= 10000);
+    const int body = length + (negative ? 1 : 0);
+    const int total = body > width ? body : width;
+    if (last - first >= total) {
+      char* out = first;
+      for (int i = body; i < total; ++i) *out++ = ' ';
+      if (negative) *out++ = '-';
+      char* const end = out + length;
+      numbers_detail::put_short_digits(end, magnitude);
+      return end;
+    }
+  }
+  return numbers_detail::write_long_any(first, last, value, width);
+}
 
 inline char* write_fixed(char* first, char* last, double value, int width, int precision) {
   if (width == 8 && precision == 2 && last - first >= 8) {

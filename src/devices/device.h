@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/numbers.h"
 #include "devices/settings.h"
 #include "drawing/pen.h"
 
@@ -86,7 +87,17 @@ class Device {
 
 // floor(v + 0.5): how a coordinate or width becomes a whole device number.
 // Values beyond the int32 range are held at its ends; NaN gives 0.
-int32_t device_round(double v);
+int32_t device_round_any(double v);
+inline int32_t device_round(double v) {
+  // Every coordinate on or near a page: the floor from the truncation,
+  // without a call into the maths library.
+  const double t = v + 0.5;
+  if (t > -1e9 && t < 1e9) {
+    const auto whole = static_cast<int32_t>(t);  // toward zero
+    return static_cast<double>(whole) > t ? whole - 1 : whole;
+  }
+  return device_round_any(v);
+}
 
 int high_byte(int32_t v);  // bits 8-15
 int low_byte(int32_t v);   // bits 0-7
@@ -99,6 +110,6 @@ constexpr std::size_t number_room = 11;
 
 // The same digits at `out`, which has number_room chars free; returns the
 // end. Devices build a whole command with these and write it at once.
-char* put_number(char* out, int32_t v);
+inline char* put_number(char* out, int32_t v) { return write_long(out, out + number_room, v, 0); }
 
 }  // namespace treeplot

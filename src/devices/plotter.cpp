@@ -70,7 +70,7 @@ void Plotter::draw(const std::function<void(Pen&)>& picture) {
   device_->render([&] { picture(pen_); });
 }
 
-int32_t device_round(double v) {
+int32_t device_round_any(double v) {
   if (std::isnan(v)) return 0;
   const double r = std::floor(v + 0.5);
   if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
@@ -86,7 +86,6 @@ int high_byte(int32_t v) { return static_cast<int>((static_cast<uint32_t>(v) >> 
 
 int low_byte(int32_t v) { return static_cast<int>(static_cast<uint32_t>(v) & 0xFFu); }
 
-char* put_number(char* out, int32_t v) { return write_long(out, out + number_room, v, 0); }
 
 void write_number(Sink& sink, int32_t v) {
   char text[number_room];
