@@ -25,13 +25,8 @@ char* put_columns(char* out, std::initializer_list<long> values) {
       // Every number on or near the page: five characters with a leading
       // blank, written straight in.
       std::memcpy(out, "     ", 5);
-      char* p = out + 5;
-      unsigned long u = static_cast<unsigned long>(v < 0 ? -v : v);
-      do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-      } while (u != 0);
-      if (v < 0) *--p = '-';
+      char* p = numbers_detail::put_short_digits(out + 5, static_cast<std::uint32_t>(v < 0 ? -v : v));
+      if (v < 0) p[-1] = '-';
       out += 5;
     } else {
       char* end = write_long(out + 1, out + 1 + column_room, v, 5);

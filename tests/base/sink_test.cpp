@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "base/stop.h"
@@ -49,4 +51,62 @@ TEST(Sink, WriteErrorToAFullDeviceStopsTheRunNamingTheFile) {
     }
   }
   std::fclose(full);
+}
+
+// Lines of every length written in place and written whole, past the
+// buffer's end many times: the bytes come out in order, each once.
+TEST(Sink, LinesInPlaceAndWholeWritesKeepTheirOrderAcrossFlushes) {
+  StringSink s;
+  std::string want;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.') + "\n";
+    if (i % 3 == 0) {
+      char* out = s.room(line.size());
+      std::memcpy(out, line.data(), line.size());
+      s.commit(out + line.size());
+    } else if (i % 3 == 1) {
+      s.write(line);
+    } else {
+      for (char c : line) s.put(c);
+    }
+    want += line;
+    if (i % 5000 == 0) {
+      const std::string big(200000, static_cast<char>('a' + i % 26));  // larger than the buffer
+      s.write(big);
+      want += big;
+    }
+  }
+  EXPECT_EQ(s.offset(), want.size());
+  EXPECT_EQ(s.bytes(), want);
+}
+
+namespace {
+
+// A destination that refuses its first hand-over and records the rest.
+class FailingOnceSink final : public treeplot::Sink {
+ public:
+  std::string received;
+
+ protected:
+  void emit(const char* data, std::size_t count) override {
+    if (!failed_) {
+      failed_ = true;
+      throw RunStop("refused", 1);
+    }
+    received.append(data, count);
+  }
+
+ private:
+  bool failed_ = false;
+};
+
+}  // namespace
+
+TEST(Sink, BytesARefusedWriteCarriedAreNotHandedOnAgain) {
+  FailingOnceSink s;
+  s.write("first");
+  EXPECT_THROW(s.flush(), RunStop);
+  s.write("second");
+  s.flush();
+  EXPECT_EQ(s.received, "second");
 }

@@ -44,6 +44,18 @@ TEST(DeviceRound, HalvesGoUpAndTheInt32EndsHold) {
       {-1e300, std::numeric_limits<int32_t>::min()},
       {-inf, std::numeric_limits<int32_t>::min()},
       {nan, 0},
+      // The largest double below a half: v + 0.5 rounds up to 1 first.
+      {0.49999999999999994, 1},
+      {-0.5, 0},
+      {-0.0, 0},
+      {-1.5, -1},
+      {-1.5000000000000002, -2},
+      // Either side of where the quick path hands over.
+      {999999999.4, 999999999},
+      {999999999.5, 1000000000},
+      {-999999999.6, -1000000000},
+      {-1000000000.5, -1000000000},
+      {-1000000001.2, -1000000001},
   };
   for (const Case& c : cases) EXPECT_EQ(treeplot::device_round(c.v), c.want) << c.v;
 }
