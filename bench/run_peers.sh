@@ -2,12 +2,15 @@
 # Paired runs of TREEPLOT against its peers (njplot's batch writer
 # newicktops, and FigTree's -graphic PDF) and against the minimal writers of
 # its own bytes, on the same random trees of 1,000, 10,000 and 100,000 tips.
-# Every command is pinned to two cores. The commands of one size are run
+# hyperfine and every command it starts are pinned to two cores (hyperfine
+# itself is pinned, so no command pays for starting taskset on its own). The
+# commands of one size are run
 # interleaved: each round runs every command once (one hyperfine call with
 # --runs 1), and the figure kept is the median over the rounds. Peak memory
 # comes from /usr/bin/time -f %M, at each size and at 1,000,000 tips.
-# Prints two Markdown tables: the measurements, and the goals with a
-# pass/fail column.
+# Prints three Markdown tables: the measurements, the goals with a
+# pass/fail column, and the growth of time beside the growth of the bytes
+# written.
 #
 #   bench/run_peers.sh [build folder]        (default build-bench)
 #
@@ -15,7 +18,8 @@
 # ROUNDS_LARGE (rounds at 100,000 tips, default 3), SIZES (default
 # "1000 10000 100000"), MILLION=0 skips the
 # 1,000,000-tip memory run, CORES (default 0,1), BENCH_WORK (scratch folder,
-# default a new one under /tmp, removed at the end).
+# default a new one under /tmp, removed at the end; a folder on tmpfs, such
+# as /dev/shm/..., takes the disk's writeback out of the figures).
 # The build folder must be configured with -DTREEPLOT_BENCH=ON.
 # Needs hyperfine, time (/usr/bin/time), njplot, figtree (and a Java runtime).
 set -eu
@@ -47,8 +51,10 @@ else
 fi
 results=$work/results.txt   # lines: name tips seconds
 memory=$work/memory.txt     # lines: name tips KiB
+sizes=$work/sizes.txt       # lines: name tips bytes of the plot file
 : > "$results"
 : > "$memory"
+: > "$sizes"
 
 # Configurations of the program: name, then its answers separated by "/".
 configs="ps_stroke:L/N/Y
@@ -85,13 +91,13 @@ commands_for() {  # tips
   add() { printf '%s\n%s\n' "$1" "$2" >> "$work/args"; }
   if [ "$1" -eq 1000 ]; then names="ps_stroke ps_printer"; else names="ps_stroke ps_printer fig hpgl houston regis pict"; fi
   for name in $names; do
-    add "$name" "cd $dir/$name && $pin $treeplot < answers > /dev/null"
+    add "$name" "cd $dir/$name && $treeplot < answers > /dev/null"
   done
-  add njplot "cd $dir/njplot && $pin newicktops tree.nwk > /dev/null 2>&1"
-  add figtree "cd $dir/figtree && $pin figtree -graphic PDF tree.nwk tree.pdf > /dev/null 2>&1"
+  add njplot "cd $dir/njplot && newicktops tree.nwk > /dev/null 2>&1"
+  add figtree "cd $dir/figtree && figtree -graphic PDF tree.nwk tree.pdf > /dev/null 2>&1"
   if [ "$1" -ge 10000 ]; then
     for name in ps_stroke hpgl houston regis pict; do
-      add "floor_$name" "$pin $minimal write $dir/floor/$name.list $dir/floor/$name.out"
+      add "floor_$name" "$minimal write $dir/floor/$name.list $dir/floor/$name.out"
     done
   fi
 }
@@ -111,7 +117,7 @@ run_rounds() {  # tips rounds
     round=$((round + 1))
     # shellcheck disable=SC2046
     (IFS='
-'; set -f; hyperfine --style none --runs 1 --export-csv "$work/round.csv" \
+'; set -f; taskset -c "$cores" hyperfine --style none --runs 1 --export-csv "$work/round.csv" \
       $(awk '{ if (NR % 2) printf "-n\n%s\n", $0; else print }' "$work/args")) > /dev/null 2> "$work/hyperfine.err" ||
       { cat "$work/hyperfine.err" >&2; exit 1; }
     tail -n +2 "$work/round.csv" | awk -F, -v n="$1" '{ print $1, n, $2 }' >> "$results"
@@ -125,6 +131,7 @@ measure_memory() {  # tips
     [ "$1" -eq 1000 ] && case $name in ps_*) ;; *) continue ;; esac
     (cd "$dir/$name" && /usr/bin/time -f %M -o "$work/rss" $pin "$treeplot" < answers > /dev/null)
     echo "$name $1 $(cat "$work/rss")" >> "$memory"
+    echo "$name $1 $(wc -c < "$dir/$name/plotfile")" >> "$sizes"
     rm -f "$dir/$name/plotfile"
   done
   (cd "$dir/njplot" && /usr/bin/time -f %M -o "$work/rss" $pin newicktops tree.nwk > /dev/null 2>&1)
@@ -156,7 +163,7 @@ if [ "${MILLION:-1}" != 0 ]; then
 fi
 
 # ---- tables -----------------------------------------------------------------
-awk -v memfile="$memory" '
+awk -v memfile="$memory" -v sizefile="$sizes" '
   function median(key,   n, i, j, t, a) {
     n = count[key]
     if (n == 0) return -1
@@ -173,6 +180,7 @@ awk -v memfile="$memory" '
   function ratio(a, b) { return (a < 0 || b <= 0) ? -1 : a / b }
   BEGIN {
     while ((getline line < memfile) > 0) { split(line, f, " "); mem[f[1], f[2]] = f[3] }
+    while ((getline line < sizefile) > 0) { split(line, f, " "); bytes[f[1], f[2]] = f[3] }
   }
   {
     key = $1 SUBSEP $2
@@ -216,4 +224,13 @@ awk -v memfile="$memory" '
     goal("LaserJet 300 dpi, 10,000 tips / PostScript", -1, 2, "x")
     goal("Epson, 10,000 tips / PostScript", -1, 10, "x")
     goal("raster peak RSS", -1, 64, " MiB")
+    print ""
+    print "| run | time 100,000 / 10,000 tips | bytes 100,000 / 10,000 tips | time growth / bytes growth |"
+    print "|---|---:|---:|---:|"
+    for (d = 1; d <= 7; d++) {
+      t = ratio(median(all[d] SUBSEP 100000), median(all[d] SUBSEP 10000))
+      b = ratio(bytes[all[d], 100000], bytes[all[d], 10000])
+      if (t < 0 || b < 0) continue
+      printf "| %s | %.3g | %.3g | %.3g |\n", all[d], t, b, t / b
+    }
   }' "$results"

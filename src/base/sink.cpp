@@ -1,5 +1,6 @@
 #include "base/sink.h"
 
+#include <stdio_ext.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -41,43 +42,6 @@ void Sink::vprint(const char* format, va_list args) {
   va_end(again);
 }
 
-void Sink::write_past_buffer(const char* data, std::size_t count) {
-  if (holding_) {
-    grow(count);
-  } else {
-    flush_buffer();
-    if (count > capacity_) {
-      emit(data, count);
-      offset_ += count;
-      return;
-    }
-  }
-  std::memcpy(buffer_.get() + size_, data, count);
-  size_ += count;
-  offset_ += count;
-}
-
-void Sink::make_room(std::size_t count) {
-  if (holding_) {
-    grow(count);
-  } else {
-    flush_buffer();
-  }
-}
-
-void Sink::grow(std::size_t count) {
-  std::size_t capacity = capacity_;
-  while (capacity - size_ < count) {
-    if (capacity > SIZE_MAX / 2) throw std::bad_alloc();
-    capacity *= 2;
-  }
-  if (capacity == capacity_) return;
-  std::unique_ptr<char[]> larger(new char[capacity]);
-  std::memcpy(larger.get(), buffer_.get(), size_);
-  buffer_ = std::move(larger);
-  capacity_ = capacity;
-}
-
 bool Sink::patch(uint64_t at, const char* data, std::size_t count) {
   // Bytes still in the buffer can be rewritten wherever the sink goes.
   const uint64_t held_from = offset_ - size_;
@@ -86,6 +50,13 @@ bool Sink::patch(uint64_t at, const char* data, std::size_t count) {
     return true;
   }
   return false;
+}
+
+FileSink::FileSink(std::FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {
+  // The sink's blocks go to the file in one write each, not through the
+  // stream's own small buffer as well. Only a stream with nothing pending
+  // may change its buffering.
+  if (stream_ != nullptr && __fpending(stream_) == 0) std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
 
 FileSink::~FileSink() = default;

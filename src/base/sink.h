@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,10 @@ class Sink {
  public:
   // The buffer is taken whole at the start: grown by doubling it would be
   // copied and faulted in again at every step, which is most of the cost of
-  // a small plot.
-  Sink() : buffer_(new char[buffer_limit]), capacity_(buffer_limit) {}
+  // a small plot. Bytes leave in whole blocks of block_size (only the last
+  // piece, or a flush, is shorter), so the file's pages are filled in large
+  // aligned runs; the room past the block takes the line that crosses it.
+  Sink() : buffer_(new char[block_size + room_limit]), capacity_(block_size + room_limit) {}
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   virtual ~Sink() = default;
@@ -37,6 +40,7 @@ class Sink {
       std::memcpy(buffer_.get() + size_, data, count);
       size_ += count;
       offset_ += count;
+      if (size_ >= spill_at_) spill();
       return;
     }
     write_past_buffer(data, count);
@@ -53,12 +57,14 @@ class Sink {
     const auto count = static_cast<std::size_t>(end - (buffer_.get() + size_));
     size_ += count;
     offset_ += count;
+    if (size_ >= spill_at_) spill();
   }
   void write(std::string_view text) { write(text.data(), text.size()); }
   void put(char c) {
     if (size_ == capacity_) make_room(1);
     buffer_[size_++] = c;
     ++offset_;
+    if (size_ >= spill_at_) spill();
   }
   void put_byte(int byte) { put(static_cast<char>(static_cast<unsigned char>(byte))); }
   // 16-bit big-endian word: the low 16 bits of v, two's complement.
@@ -101,25 +107,80 @@ class Sink {
     }
   }
   // From now on write() and put() hand nothing on; flush() does.
-  void hold_everything() { holding_ = true; }
+  void hold_everything() {
+    holding_ = true;
+    spill_at_ = SIZE_MAX;
+  }
 
  private:
   // Small enough to stay in the cache and on the heap (below the size at
   // which the allocator maps pages of its own), large enough that a write
   // call costs nothing beside the bytes it moves.
-  static constexpr std::size_t buffer_limit = std::size_t{64} << 10;
-  static_assert(room_limit <= buffer_limit);
+  static constexpr std::size_t block_size = std::size_t{64} << 10;
+  static_assert(room_limit <= block_size);
 
-  // The slow paths of write(), room() and put() are virtual only so that a
-  // loaded module, which reaches the program through objects and never
-  // through its symbols, can write to a sink too.
-  virtual void write_past_buffer(const char* data, std::size_t count);
-  virtual void make_room(std::size_t count);
-  void grow(std::size_t count);
+  // The slow paths, here in the header: a loaded module reaches the
+  // program through objects and never through its symbols, and writes to a
+  // sink too. Kept out of the callers' lines, where they would only bloat
+  // the loops.
+  [[gnu::noinline]] void write_past_buffer(const char* data, std::size_t count) {
+    offset_ += count;
+    if (holding_) {
+      grow(count);
+      std::memcpy(buffer_.get() + size_, data, count);
+      size_ += count;
+      return;
+    }
+    // Complete the block at the front, then hand on whole blocks straight
+    // from `data`, and keep the rest.
+    const std::size_t head = size_ < block_size ? block_size - size_ : 0;
+    std::memcpy(buffer_.get() + size_, data, head);
+    size_ += head;
+    data += head;
+    count -= head;
+    flush_buffer();
+    const std::size_t whole = count - count % block_size;
+    if (whole != 0) emit(data, whole);
+    std::memcpy(buffer_.get(), data + whole, count - whole);
+    size_ = count - whole;
+  }
+
+  [[gnu::noinline]] void make_room(std::size_t count) {
+    if (holding_) {
+      grow(count);
+    } else {
+      flush_buffer();
+    }
+  }
+
+  // Hands on the full block at the front and keeps what follows it.
+  [[gnu::noinline]] void spill() {
+    // Emptied first, as in flush_buffer(): a failing emit throws and the
+    // sink is done.
+    const std::size_t tail = size_ - block_size;
+    size_ = 0;
+    emit(buffer_.get(), block_size);
+    std::memmove(buffer_.get(), buffer_.get() + block_size, tail);
+    size_ = tail;
+  }
+
+  void grow(std::size_t count) {
+    std::size_t capacity = capacity_;
+    while (capacity - size_ < count) {
+      if (capacity > SIZE_MAX / 2) throw std::bad_alloc();
+      capacity *= 2;
+    }
+    if (capacity == capacity_) return;
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    std::memcpy(larger.get(), buffer_.get(), size_);
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  }
 
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_;
+  std::size_t spill_at_ = block_size;  // SIZE_MAX while holding
   uint64_t offset_ = 0;
   bool holding_ = false;
 };
@@ -133,7 +194,7 @@ RunStop plot_file_error(const std::string& name, int error_number);
 // the run with "\nCannot write the plot file <name>: <reason>.\n".
 class FileSink final : public Sink {
  public:
-  FileSink(std::FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+  FileSink(std::FILE* stream, std::string name);
   ~FileSink() override;
   bool patch(uint64_t at, const char* data, std::size_t count) override;
   void keep_for_patch() override;
