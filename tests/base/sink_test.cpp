@@ -110,3 +110,22 @@ TEST(Sink, BytesARefusedWriteCarriedAreNotHandedOnAgain) {
   s.flush();
   EXPECT_EQ(s.received, "second");
 }
+
+// The file sink writes its blocks straight to the file, but bytes a stream
+// already holds stay first.
+TEST(Sink, AFileSinkKeepsWhatItsStreamAlreadyHeld) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::fputs("held ", f);
+  {
+    FileSink s(f, "tmpfile");
+    s.write(std::string(70000, 'x'));
+    s.write("end");
+    s.flush();
+  }
+  std::rewind(f);
+  std::string back;
+  for (int c; (c = std::getc(f)) != EOF;) back += static_cast<char>(c);
+  std::fclose(f);
+  EXPECT_EQ(back, "held " + std::string(70000, 'x') + "end");
+}
