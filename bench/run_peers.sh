@@ -19,7 +19,10 @@
 # "1000 10000 100000"), MILLION=0 skips the
 # 1,000,000-tip memory run, CORES (default 0,1), BENCH_WORK (scratch folder,
 # default a new one under /tmp, removed at the end; a folder on tmpfs, such
-# as /dev/shm/..., takes the disk's writeback out of the figures).
+# as /dev/shm/..., takes the disk's writeback out of the figures),
+# NAMES=padded (tips t0000001..: names of one length at every size; the
+# trees' own names t1..tN grow a digit with every tenfold, and the stroke
+# font's files with them, 12 times from 10,000 to 100,000 tips).
 # The build folder must be configured with -DTREEPLOT_BENCH=ON.
 # Needs hyperfine, time (/usr/bin/time), njplot, figtree (and a Java runtime).
 set -eu
@@ -72,7 +75,13 @@ floor_device() {  # configuration -> minimal writer device
 prepare() {  # tips
   dir=$work/$1
   mkdir -p "$dir"
-  "$make_tree" "$1" random 1 > "$dir/tree.nwk"
+  if [ "${NAMES:-}" = padded ]; then
+    # Every name seven digits long at every size, so that ten times the
+    # tips is ten times the label strokes too.
+    "$make_tree" "$1" random 1 | perl -pe 's/\bt(\d+)/sprintf("t%07d", $1)/ge' > "$dir/tree.nwk"
+  else
+    "$make_tree" "$1" random 1 > "$dir/tree.nwk"
+  fi
   printf '%s\n' "$configs" | while IFS=: read -r name answers; do
     mkdir -p "$dir/$name"
     ln -sf ../tree.nwk "$dir/$name/treefile"

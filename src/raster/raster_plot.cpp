@@ -1,6 +1,8 @@
 #include "raster/raster_plot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -129,11 +131,130 @@ void RasterPlot::start() {
 }
 
 void RasterPlot::pen(PenAction action, double x, double y, double line_width) {
+  if (keeping_ && action == PenAction::pen_down) {
+    keep(Line{whole_dot(strip_.pen_x), whole_dot(strip_.pen_y), whole_dot(x), whole_dot(y),
+              pen_width_dots(line_width)});
+  }
   raster_plot(strip_, action, x, y, line_width);
 }
 
+void RasterPlot::keep(const Line& line) {
+  if (lines_.size() >= kept_line_limit_) {
+    keeping_failed_ = true;
+    keeping_ = false;
+    return;
+  }
+  try {
+    lines_.push_back(line);
+  } catch (const std::bad_alloc&) {
+    keeping_failed_ = true;
+    keeping_ = false;
+  }
+}
+
+void RasterPlot::forget_kept_lines() {
+  lines_ = {};
+  strip_first_ = {};
+  strip_lines_ = {};
+}
+
+namespace {
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+}  // namespace
+
+// The strips run from the top of the page down: strip k (from 1) holds the
+// page rows top_k = S - (k-1)h down to top_k - h + 1, S = strip_count * h.
+// A line reaches strip k when its rows, widened by its pen, meet those
+// (raster_segment's test); the range found is widened by one strip each way,
+// and raster_segment decides each line exactly again.
+bool RasterPlot::sort_kept_lines() {
+  const int64_t h = strip_.strip_height;
+  const int64_t n = strip_count_;
+  const int64_t s = n * h;
+  // Within this box no strip's reach cuts a line, so its rows are its own.
+  const int64_t reach = raster_reach;
+  const int64_t low = (s - h + 1) - reach, high = h + reach;
+  const int64_t left = -reach, right = int64_t{strip_.raster_width} + reach;
+  auto strips_of = [&](const Line& l, int64_t& first, int64_t& last) {
+    const int64_t ylo = std::min(l.y1, l.y2), yhi = std::max(l.y1, l.y2);
+    const int64_t xlo = std::min(l.x1, l.x2), xhi = std::max(l.x1, l.x2);
+    if (ylo < low || yhi > high || xlo < left || xhi > right) {
+      first = 3;  // cut differently for each strip: tried on every one
+      last = n;
+      return;
+    }
+    const int64_t top_needed = ylo - l.w;    // top_k >= this
+    const int64_t bottom_needed = yhi + l.w; // bottom_k <= this
+    last = std::min(n, floor_div(s - top_needed, h) + 1 + 1);
+    first = std::max<int64_t>(3, -floor_div(-(s + 1 - bottom_needed), h) - 1);
+  };
+  try {
+    strip_first_.assign(static_cast<std::size_t>(n) + 2, 0);
+    std::size_t entries = 0;
+    for (const Line& l : lines_) {
+      int64_t first = 0, last = 0;
+      strips_of(l, first, last);
+      if (first > last) continue;
+      entries += static_cast<std::size_t>(last - first + 1);
+      if (entries > max_kept_entries) return false;
+      for (int64_t k = first; k <= last; ++k) ++strip_first_[static_cast<std::size_t>(k) + 1];
+    }
+    for (std::size_t k = 1; k < strip_first_.size(); ++k) strip_first_[k] += strip_first_[k - 1];
+    strip_lines_.assign(entries, 0);
+    std::vector<uint32_t> next(strip_first_.begin(), strip_first_.end());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      int64_t first = 0, last = 0;
+      strips_of(lines_[i], first, last);
+      for (int64_t k = first; k <= last; ++k) strip_lines_[next[static_cast<std::size_t>(k)]++] = static_cast<uint32_t>(i);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void RasterPlot::render(const std::function<void()>& draw) {
-  write_raster_strips(strip_, *encoder_, console_, strip_count_, page_rows_, draw);
+  strips_from_kept_lines_ = 0;
+  if (strip_count_ < 3) {
+    write_raster_strips(strip_, *encoder_, console_, strip_count_, page_rows_, draw);
+    return;
+  }
+  // The first issue may start from another pen state than the rest (a
+  // drawing that ends on a lost position makes every later first point a
+  // move): the lines are kept from the second.
+  int32_t k = 0;
+  bool from_kept = false;
+  const std::function<void()> issue = [&] {
+    ++k;
+    if (from_kept) {
+      const auto at = static_cast<std::size_t>(k);
+      for (uint32_t i = strip_first_[at]; i < strip_first_[at + 1]; ++i) {
+        const Line& l = lines_[strip_lines_[i]];
+        raster_segment(strip_, l.x1, l.y1, l.x2, l.y2, l.w);
+      }
+      ++strips_from_kept_lines_;
+      return;
+    }
+    if (k == 2) {
+      keeping_ = true;
+      keeping_failed_ = false;
+      draw();
+      keeping_ = false;
+      from_kept = !keeping_failed_ && sort_kept_lines();
+      if (!from_kept) forget_kept_lines();
+      return;
+    }
+    draw();
+  };
+  try {
+    write_raster_strips(strip_, *encoder_, console_, strip_count_, page_rows_, issue);
+  } catch (...) {
+    forget_kept_lines();
+    throw;
+  }
+  forget_kept_lines();
 }
 
 void RasterPlot::finish() { encoder_->finish(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/console.h"
 #include "base/sink.h"
@@ -50,12 +51,24 @@ class RasterPlot {
   void start();
   // The raster pen; line_width in dots.
   void pen(PenAction action, double x, double y, double line_width);
-  // Runs every strip; draw() issues the whole drawing through pen().
+  // Runs every strip; draw() issues the whole drawing through pen(). On a
+  // page of many strips the drawing is issued twice; the lines of the second
+  // issue are kept, sorted by the strips they can reach, and each later strip
+  // draws only its own (the same lines, so the same dots). Pages whose lines
+  // would not fit max_kept_lines are issued for every strip.
   void render(const std::function<void()>& draw);
   // The device's end sequence.
   void finish();
 
   int32_t strip_count() const { return strip_count_; }
+  // Strips drawn from the kept lines in the last render().
+  int32_t strips_from_kept_lines() const { return strips_from_kept_lines_; }
+
+  // At most this many lines are kept (about 20 MB; 0 keeps none), and
+  // max_kept_entries strip entries for them (16 MB).
+  static constexpr std::size_t max_kept_lines = std::size_t{1} << 20;
+  static constexpr std::size_t max_kept_entries = std::size_t{4} << 20;
+  void limit_kept_lines(std::size_t lines) { kept_line_limit_ = lines; }
   const RasterStrip& strip() const { return strip_; }
   // The page height in rows that the strips cover.
   double page_rows() const { return page_rows_; }
@@ -66,6 +79,21 @@ class RasterPlot {
   std::unique_ptr<RasterEncoder> encoder_;
   double page_rows_ = 0.0;
   int32_t strip_count_ = 0;
+
+  // One pen_down of the drawing in whole dots, as raster_segment takes it.
+  struct Line {
+    int32_t x1, y1, x2, y2, w;
+  };
+  void keep(const Line& line);
+  bool sort_kept_lines();
+  void forget_kept_lines();
+  std::size_t kept_line_limit_ = max_kept_lines;
+  bool keeping_ = false;
+  bool keeping_failed_ = false;
+  std::vector<Line> lines_;
+  std::vector<uint32_t> strip_first_;  // strip k's lines: strip_lines_[strip_first_[k] ...]
+  std::vector<uint32_t> strip_lines_;
+  int32_t strips_from_kept_lines_ = 0;
 };
 
 }  // namespace treeplot::raster

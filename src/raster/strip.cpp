@@ -83,7 +83,7 @@ namespace {
 // any page, so a drawing on the page is never cut and keeps its exact dots.
 // Returns false when nothing of the line is inside the box.
 bool cut_to_reach(const RasterStrip& strip, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
-  constexpr double reach = 4194304.0;  // 2^22 dots
+  constexpr double reach = raster_reach;
   const double left = -reach, right = strip.raster_width + reach;
   const double low = strip.bottom_row - reach, high = strip.top_row + reach;
   const double ax = x1, ay = y1, dx = static_cast<double>(x2) - ax, dy = static_cast<double>(y2) - ay;
@@ -143,24 +143,24 @@ void place_dot(RasterStrip& strip, int32_t column, int64_t d) {
 
 }  // namespace
 
+int32_t pen_width_dots(double line_width) {
+  // A pen wider than 2^22 dots covers any page; wider is not drawn wider.
+  return static_cast<int32_t>(std::clamp(std::floor(line_width + 0.5), -1.0, 4194304.0));
+}
+
+void raster_segment(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w) {
+  if (!cut_to_reach(strip, x1, y1, x2, y2)) return;
+  const int64_t bottom = strip.bottom_row;
+  const int64_t top = strip.top_row;
+  const bool below = int64_t{y2} + w < bottom && int64_t{y1} + w < bottom;
+  const bool above = int64_t{y2} - w > top && int64_t{y1} - w > top;
+  if (!below && !above) raster_line(strip, x1, y1, x2, y2, w);
+}
+
 void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double line_width) {
   if (pen == PenAction::pen_down) {
-    int32_t x2 = whole_dot(x);
-    int32_t y2 = whole_dot(y);
-    int32_t x1 = whole_dot(strip.pen_x);
-    int32_t y1 = whole_dot(strip.pen_y);
-    if (!cut_to_reach(strip, x1, y1, x2, y2)) {
-      strip.pen_x = x;
-      strip.pen_y = y;
-      return;
-    }
-    // A pen wider than 2^22 dots covers any page; wider is not drawn wider.
-    const int32_t w = static_cast<int32_t>(std::clamp(std::floor(line_width + 0.5), -1.0, 4194304.0));
-    const int64_t bottom = strip.bottom_row;
-    const int64_t top = strip.top_row;
-    const bool below = int64_t{y2} + w < bottom && int64_t{y1} + w < bottom;
-    const bool above = int64_t{y2} - w > top && int64_t{y1} - w > top;
-    if (!below && !above) raster_line(strip, x1, y1, x2, y2, w);
+    raster_segment(strip, whole_dot(strip.pen_x), whole_dot(strip.pen_y), whole_dot(x), whole_dot(y),
+                   pen_width_dots(line_width));
   }
   strip.pen_x = x;
   strip.pen_y = y;

@@ -78,6 +78,14 @@ void clear_strip(RasterStrip& strip);
 // every call moves the previous point to (x, y).
 void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double line_width);
 
+// The pen_down of raster_plot in whole dots: the line from (x1, y1) to
+// (x2, y2) with a pen w dots wide (pen_width_dots), if it can reach the strip.
+void raster_segment(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w);
+int32_t pen_width_dots(double line_width);
+
+// How far from the strip a line is cut (cut_to_reach), in dots.
+constexpr int32_t raster_reach = 4194304;  // 2^22
+
 // The line walk from (x1, y1) to (x2, y2), both ends included, ending early
 // once the pen has been through the strip.
 void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width);
