@@ -1,7 +1,8 @@
 #!/bin/sh
 # Times the raster devices against PostScript on one random tree of 10,000
 # tips: the LaserJet at 300 dpi (one strip of 3299 rows, the drawing issued
-# once) and the Epson (78 passes, the drawing issued 78 times). Prints a
+# once) and the Epson (78 passes: the drawing issued twice, the other passes
+# drawn from the lines kept by strip). Prints a
 # Markdown table of hyperfine's mean wall time, the peak resident memory from
 # /usr/bin/time and the plot file's size, then the targets with pass or fail.
 #
