@@ -66,7 +66,8 @@ char* write_long_any(char* first, char* last, long value, int width);
 inline char* put_short_digits(char* end, std::uint32_t v) {
   char* p = end;
   if (v >= 100) {
-    const auto high = static_cast<std::uint32_t>((std::uint64_t{v} * 1374389535u) >> 37);  // v / 100
+    // v / 100, as a multiplication.
+    const auto high = static_cast<std::uint32_t>((std::uint64_t{v} * 1374389535u) >> 37);
     p -= 2;
     std::memcpy(p, digit_pairs + (v - high * 100) * 2, 2);
     v = high;
@@ -130,8 +131,8 @@ inline char* write_long(char* first, char* last, long value, int width) {
   if (value > -100000 && value < 100000 && width >= 0 && width <= max_number_width) {
     const bool negative = value < 0;
     const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
-    const int length = 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) +
-                       (magnitude >= 10000);
+    const int length =
+        1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) + (magnitude >= 10000);
     const int body = length + (negative ? 1 : 0);
     const int total = body > width ? body : width;
     if (last - first >= total) {

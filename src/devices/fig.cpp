@@ -25,7 +25,8 @@ char* put_columns(char* out, std::initializer_list<long> values) {
       // Every number on or near the page: five characters with a leading
       // blank, written straight in.
       std::memcpy(out, "     ", 5);
-      char* p = numbers_detail::put_short_digits(out + 5, static_cast<std::uint32_t>(v < 0 ? -v : v));
+      const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+      char* p = numbers_detail::put_short_digits(out + 5, magnitude);
       if (v < 0) p[-1] = '-';
       out += 5;
     } else {

@@ -86,7 +86,6 @@ int high_byte(int32_t v) { return static_cast<int>((static_cast<uint32_t>(v) >> 
 
 int low_byte(int32_t v) { return static_cast<int>(static_cast<uint32_t>(v) & 0xFFu); }
 
-
 void write_number(Sink& sink, int32_t v) {
   char text[number_room];
   sink.write(text, static_cast<std::size_t>(put_number(text, v) - text));

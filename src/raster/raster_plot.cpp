@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "base/stop.h"
@@ -160,7 +160,9 @@ void RasterPlot::forget_kept_lines() {
 
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+int64_t floor_div(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
 
 }  // namespace
 
@@ -185,8 +187,8 @@ bool RasterPlot::sort_kept_lines() {
       last = n;
       return;
     }
-    const int64_t top_needed = ylo - l.w;    // top_k >= this
-    const int64_t bottom_needed = yhi + l.w; // bottom_k <= this
+    const int64_t top_needed = ylo - l.w;     // top_k >= this
+    const int64_t bottom_needed = yhi + l.w;  // bottom_k <= this
     last = std::min(n, floor_div(s - top_needed, h) + 1 + 1);
     first = std::max<int64_t>(3, -floor_div(-(s + 1 - bottom_needed), h) - 1);
   };
@@ -207,7 +209,9 @@ bool RasterPlot::sort_kept_lines() {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       int64_t first = 0, last = 0;
       strips_of(lines_[i], first, last);
-      for (int64_t k = first; k <= last; ++k) strip_lines_[next[static_cast<std::size_t>(k)]++] = static_cast<uint32_t>(i);
+      for (int64_t k = first; k <= last; ++k) {
+        strip_lines_[next[static_cast<std::size_t>(k)]++] = static_cast<uint32_t>(i);
+      }
     }
   } catch (const std::bad_alloc&) {
     return false;

@@ -159,8 +159,8 @@ void raster_segment(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int3
 
 void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double line_width) {
   if (pen == PenAction::pen_down) {
-    raster_segment(strip, whole_dot(strip.pen_x), whole_dot(strip.pen_y), whole_dot(x), whole_dot(y),
-                   pen_width_dots(line_width));
+    raster_segment(strip, whole_dot(strip.pen_x), whole_dot(strip.pen_y), whole_dot(x),
+                   whole_dot(y), pen_width_dots(line_width));
   }
   strip.pen_x = x;
   strip.pen_y = y;

@@ -59,7 +59,8 @@ TEST(Sink, LinesInPlaceAndWholeWritesKeepTheirOrderAcrossFlushes) {
   StringSink s;
   std::string want;
   for (int i = 0; i < 20000; ++i) {
-    const std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.') + "\n";
+    const std::string line =
+        std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.') + "\n";
     if (i % 3 == 0) {
       char* out = s.room(line.size());
       std::memcpy(out, line.data(), line.size());
