@@ -166,6 +166,29 @@ void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double l
   strip.pen_y = y;
 }
 
+namespace {
+
+int64_t floor_quotient(int64_t a, int64_t b) {  // b > 0
+  return a / b - ((a % b != 0 && a < 0) ? 1 : 0);
+}
+
+// The first n in [lo, hi] with pred(n), for a pred that turns true once and
+// stays true, and holds at hi.
+template <typename Pred>
+int64_t first_where(int64_t lo, int64_t hi, Pred pred) {
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (pred(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+}  // namespace
+
 void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width) {
   strip.line_started = false;
   strip.line_passed = false;
@@ -179,53 +202,104 @@ void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t
   }
   const int64_t dx = bx - ax;
   const int64_t dy = by - ay;
-  // Once the pen has entered the strip and left it, the rest of a straight
-  // line cannot come back.
-  auto done = [&strip] { return strip.line_started && strip.line_passed; };
-  auto dot = [&strip, width](int64_t x, int64_t y) {
-    pen_dot(strip, static_cast<int32_t>(x), static_cast<int32_t>(y), width);
-  };
-  int64_t x = ax;
-  int64_t y = ay;
+  // The midpoint walk in four cases: along x or along y (the major axis, L
+  // steps), the other coordinate stepping by one whenever the error term
+  // passes zero (m per step, L taken off at each minor step).
+  bool x_major = true;
+  int64_t major = dx, minor = dy, y_dir = 1;
   if (dy >= 0 && dy <= dx) {
-    int64_t e = -(dx / 2);
-    for (; x <= bx && !done(); ++x) {
-      dot(x, y);
-      e += dy;
-      if (e > 0) {
-        ++y;
-        e -= dx;
-      }
-    }
+    // along x, y rising
   } else if (dy > dx) {
-    int64_t e = -(dy / 2);
-    for (; y <= by && !done(); ++y) {
-      dot(x, y);
-      e += dx;
-      if (e > 0) {
-        ++x;
-        e -= dy;
-      }
-    }
+    x_major = false;
+    major = dy;
+    minor = dx;
   } else if (-dy > dx) {
-    int64_t e = dy / 2;
-    for (; y >= by && !done(); --y) {
-      dot(x, y);
-      e += dx;
-      if (e > 0) {
-        ++x;
-        e += dy;
+    x_major = false;
+    major = -dy;
+    minor = dx;
+    y_dir = -1;
+  } else {
+    minor = -dy;
+    y_dir = -1;
+  }
+  const int64_t e0 = -(major / 2);
+  // After n steps the error term is e0 + n*minor - k*major, and it lies in
+  // (-major, 0]: so the minor steps taken are k = ceil((e0 + n*minor) / major).
+  auto minor_steps = [&](int64_t n) {
+    return major == 0 ? int64_t{0} : -floor_quotient(-(e0 + n * minor), major);
+  };
+  auto x_at = [&](int64_t n) { return x_major ? ax + n : ax + minor_steps(n); };
+  auto y_at = [&](int64_t n) { return x_major ? ay + y_dir * minor_steps(n) : ay + y_dir * n; };
+
+  // pen_dot's box and radius: a dot whose centre row lies outside
+  // [row_low, row_high] is outside the strip; one whose disc misses the
+  // columns 1 ... raster_width sets nothing.
+  if (width < 0) return;  // every dot outside: nothing is drawn
+  const int64_t radius = static_cast<int64_t>(std::floor(width / 2.0 + 0.5));
+  const int64_t box_from = static_cast<int64_t>(std::floor(0.5 - width / 2.0));
+  const int64_t box_to = int64_t{width} - box_from;
+  const int64_t row_low = int64_t{strip.bottom_row} - box_to;
+  const int64_t row_high = int64_t{strip.top_row} - box_from;
+  auto rows_in = [&](int64_t y) { return y >= row_low && y <= row_high; };
+  auto columns_missed = [&](int64_t x) {
+    return x + radius < 1 || x - radius > strip.raster_width;
+  };
+
+  // Dots before the walk reaches the strip's rows change nothing: a line
+  // with a far end (a fixed scale far too large for the page) starts where
+  // the strip's rows begin instead of walking millions of dots to them.
+  int64_t n = 0;
+  if (!rows_in(ay)) {
+    const bool below = ay < row_low;
+    auto reached = [&](int64_t i) { return below ? y_at(i) >= row_low : y_at(i) <= row_high; };
+    if (!reached(major)) return;  // never reaching the strip's rows: nothing is set
+    n = first_where(1, major, reached);
+  }
+  int64_t x = x_at(n);
+  int64_t y = y_at(n);
+  int64_t e = e0 + n * minor - minor_steps(n) * major;
+  for (; n <= major && !(strip.line_started && strip.line_passed); ++n) {
+    pen_dot(strip, static_cast<int32_t>(x), static_cast<int32_t>(y), width);
+    if (strip.line_started && !strip.line_passed && columns_missed(x)) {
+      // Inside the rows but beside the page: nothing is set until the
+      // columns are reached, or the rows are left (which ends the line).
+      const bool rows_end_inside = rows_in(y_at(major));
+      if (x - radius > strip.raster_width) {
+        // x never comes back: the rest sets nothing.
+        strip.line_passed = !rows_end_inside;
+        return;
+      }
+      const int64_t reach =
+          first_where(n, major, [&](int64_t i) { return x_at(i) + radius >= 1 || i == major; });
+      if (!rows_end_inside) {
+        const int64_t leave = first_where(n, major, [&](int64_t i) { return !rows_in(y_at(i)); });
+        if (leave <= reach) {
+          strip.line_passed = true;
+          return;
+        }
+      }
+      if (reach > n + 1) {
+        // On to the dot at `reach`, which the loop's next round walks.
+        x = x_at(reach);
+        y = y_at(reach);
+        e = e0 + reach * minor - minor_steps(reach) * major;
+        n = reach - 1;
+        continue;
       }
     }
-  } else {
-    int64_t e = -(dx / 2);
-    for (; x <= bx && !done(); ++x) {
-      dot(x, y);
-      e -= dy;
-      if (e > 0) {
-        --y;
-        e -= dx;
+    e += minor;
+    if (e > 0) {
+      e -= major;
+      if (x_major) {
+        y += y_dir;
+      } else {
+        ++x;
       }
+    }
+    if (x_major) {
+      ++x;
+    } else {
+      y += y_dir;
     }
   }
 }
