@@ -83,8 +83,9 @@ struct Outcome {
   bool empty, started, passed;
 };
 
-Outcome walk(void (*line)(RasterStrip&, int32_t, int32_t, int32_t, int32_t, int32_t), DotPlacement placement,
-             int32_t top, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width) {
+Outcome walk(void (*line)(RasterStrip&, int32_t, int32_t, int32_t, int32_t, int32_t),
+             DotPlacement placement, int32_t top, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+             int32_t width) {
   const int32_t h = is_line_layout(placement) ? 19 : 8;
   RasterStrip s = rastertest::make_strip(placement, 96, h, top);
   line(s, x1, y1, x2, y2, width);
@@ -104,7 +105,10 @@ TEST(RasterLineSkips, SetTheDotsAndLeaveTheStateOfThePlainWalk) {
       case 0: y2 = y1; break;
       case 1: x2 = x1; break;
       case 2: y2 = y1 + (x2 - x1); break;
-      case 3: x2 = x1; y2 = y1; break;
+      case 3:
+        x2 = x1;
+        y2 = y1;
+        break;
       default: break;
     }
     const int32_t w = pen(rng);
