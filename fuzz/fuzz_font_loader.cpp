@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "memory_stream.h"
 #include "base/stop.h"
 #include "drawing/font.h"
 
@@ -45,11 +46,9 @@ void check_font(const treeplot::StrokeFont& font, const std::uint8_t* text, std:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<char> bytes(data, data + size);
-  if (bytes.empty()) bytes.push_back('\0');
-  std::FILE* f = fmemopen(bytes.data(), size == 0 ? 1 : size, "r");
+  std::vector<char> bytes;
+  std::FILE* f = fuzzing::open_input(bytes, data, size);
   if (f == nullptr) return 0;
-  if (size == 0) std::fgetc(f);
   treeplot::StrokeFont font;
   try {
     treeplot::read_font(font, f, "fontfile");

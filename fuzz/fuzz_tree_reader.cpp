@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "memory_stream.h"
 #include "base/stop.h"
 #include "tree/reader.h"
 #include "tree/tree.h"
@@ -50,12 +51,9 @@ void check_tree(const treeplot::Tree& tree) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // fmemopen refuses an empty buffer; one byte of it is then simply unread.
-  std::vector<char> bytes(data, data + size);
-  if (bytes.empty()) bytes.push_back('\0');
-  std::FILE* f = fmemopen(bytes.data(), size == 0 ? 1 : size, "r");
+  std::vector<char> bytes;
+  std::FILE* f = fuzzing::open_input(bytes, data, size);
   if (f == nullptr) return 0;
-  if (size == 0) std::fgetc(f);
   treeplot::Tree tree;
   try {
     treeplot::read_tree(tree, f, "treefile");

@@ -196,22 +196,8 @@ char* write_page_field(char* first, char* last, bool negative, std::uint32_t sca
   end[-1] = digit_pairs[cents * 2 + 1];
   end[-2] = digit_pairs[cents * 2];
   end[-3] = '.';
-  char* out = end - 3;
-  std::uint32_t w = whole;
-  while (w >= 100) {
-    const auto q = static_cast<std::uint32_t>((std::uint64_t{w} * 1374389535u) >> 37);
-    const std::uint32_t pair = (w - q * 100) * 2;
-    *--out = digit_pairs[pair + 1];
-    *--out = digit_pairs[pair];
-    w = q;
-  }
-  if (w >= 10) {
-    *--out = digit_pairs[w * 2 + 1];
-    *--out = digit_pairs[w * 2];
-  } else {
-    *--out = static_cast<char>('0' + w);
-  }
-  if (negative) *--out = '-';
+  char* out = numbers_detail::put_short_digits(end - 3, whole);
+  if (negative) out[-1] = '-';
   return end;
 }
 

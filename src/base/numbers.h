@@ -101,25 +101,13 @@ inline char* write_short_page_field(char* out, double value) {
   if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return nullptr;
   const auto scaled = static_cast<std::uint32_t>(truncated) + (fraction > 0.5 ? 1u : 0u);
   // scaled / 100 and its remainder, as multiplications.
-  auto whole = static_cast<std::uint32_t>((std::uint64_t{scaled} * 1374389535u) >> 37);
+  const auto whole = static_cast<std::uint32_t>((std::uint64_t{scaled} * 1374389535u) >> 37);
   const std::uint32_t cents = scaled - whole * 100;
   std::memcpy(out, "        ", 8);
   std::memcpy(out + 6, digit_pairs + cents * 2, 2);
   out[5] = '.';
-  char* p = out + 5;
-  if (whole >= 100) {
-    const auto high = static_cast<std::uint32_t>((std::uint64_t{whole} * 1374389535u) >> 37);
-    p -= 2;
-    std::memcpy(p, digit_pairs + (whole - high * 100) * 2, 2);
-    whole = high;
-  }
-  if (whole >= 10) {
-    p -= 2;
-    std::memcpy(p, digit_pairs + whole * 2, 2);
-  } else {
-    *--p = static_cast<char>('0' + whole);
-  }
-  if (std::signbit(value)) *--p = '-';
+  char* p = put_short_digits(out + 5, whole);
+  if (std::signbit(value)) p[-1] = '-';
   return out + 8;
 }
 

@@ -107,10 +107,7 @@ class Sink {
     }
   }
   // From now on write() and put() hand nothing on; flush() does.
-  void hold_everything() {
-    holding_ = true;
-    spill_at_ = SIZE_MAX;
-  }
+  void hold_everything() { spill_at_ = SIZE_MAX; }
 
  private:
   // Small enough to stay in the cache and on the heap (below the size at
@@ -125,7 +122,7 @@ class Sink {
   // the loops.
   [[gnu::noinline]] void write_past_buffer(const char* data, std::size_t count) {
     offset_ += count;
-    if (holding_) {
+    if (holding()) {
       grow(count);
       std::memcpy(buffer_.get() + size_, data, count);
       size_ += count;
@@ -146,7 +143,7 @@ class Sink {
   }
 
   [[gnu::noinline]] void make_room(std::size_t count) {
-    if (holding_) {
+    if (holding()) {
       grow(count);
     } else {
       flush_buffer();
@@ -180,9 +177,10 @@ class Sink {
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_;
-  std::size_t spill_at_ = block_size;  // SIZE_MAX while holding
+  std::size_t spill_at_ = block_size;  // SIZE_MAX while holding everything
   uint64_t offset_ = 0;
-  bool holding_ = false;
+
+  bool holding() const { return spill_at_ == SIZE_MAX; }
 };
 
 // The stop for a plot file that cannot be written, seeked or closed:

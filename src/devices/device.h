@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/numbers.h"
+#include "base/sink.h"
 #include "devices/settings.h"
 #include "drawing/pen.h"
 
@@ -16,7 +17,6 @@ namespace treeplot {
 
 class Console;
 class GraphicsScreen;
-class Sink;
 struct PlotGeometry;
 struct DrawingSettings;
 
@@ -78,6 +78,22 @@ class Device {
   const PlotGeometry& geometry() const { return context_.geometry; }
   const PenWidths& widths() const { return context_.widths; }
   bool previewing() const { return context_.role == DeviceRole::preview; }
+  // A terminal preview: the drawing stays on the screen until wait()
+  // returns, then clear() wipes it. A wait that stops the run (console input
+  // ended) wipes it too before the stop goes on, so that the stop's message
+  // is shown as text on a clean screen.
+  template <typename Wait, typename Clear>
+  void hold_preview(Wait wait, Clear clear) {
+    sink().flush();
+    try {
+      wait();
+    } catch (...) {
+      clear();
+      sink().flush();
+      throw;
+    }
+    clear();
+  }
   const DrawingSettings* drawing() const { return context_.drawing; }
   GraphicsScreen* screen() const { return context_.screen; }
 

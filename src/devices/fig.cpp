@@ -24,11 +24,7 @@ char* put_columns(char* out, std::initializer_list<long> values) {
     if (v >= -999 && v <= 9999) {
       // Every number on or near the page: five characters with a leading
       // blank, written straight in.
-      std::memcpy(out, "     ", 5);
-      const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-      char* p = numbers_detail::put_short_digits(out + 5, magnitude);
-      if (v < 0) p[-1] = '-';
-      out += 5;
+      out = write_long(out, out + 5, v, 5);
     } else {
       char* end = write_long(out + 1, out + 1 + column_room, v, 5);
       if (out[1] == ' ' || first) {

@@ -61,18 +61,8 @@ class RegisDevice final : public Device {
     pen(PenAction::pen_up, 1.0, 1.0);
     sink().print("%c\\", esc);  // ESC \ leaves ReGIS
     if (previewing()) {
-      sink().flush();
-      const auto clear_screen = [this] { sink().print("%c[2J", esc); };
-      try {
-        console().read_char("the key that ends the ReGIS preview");
-      } catch (...) {
-        // The run stops here (console input ended): the drawing is cleared
-        // all the same, so the stop's message stands on a clean screen.
-        clear_screen();
-        sink().flush();
-        throw;
-      }
-      clear_screen();
+      hold_preview([this] { console().read_char("the key that ends the ReGIS preview"); },
+                   [this] { sink().print("%c[2J", esc); });
     }
   }
 

@@ -53,18 +53,10 @@ class TektronixDevice final : public Device {
 
   void finish() override {
     if (previewing()) {
-      // The user looks at the drawing and presses Enter; then clear it.
-      sink().flush();
-      try {
-        console().read_line("the key that ends the Tektronix preview");
-      } catch (...) {
-        // The run stops here (console input ended): ESC FF still leaves
-        // graph mode, so the stop's message is shown as text.
-        clear_screen();
-        sink().flush();
-        throw;
-      }
-      clear_screen();
+      // The user looks at the drawing and presses Enter; ESC FF clears it
+      // and leaves graph mode.
+      hold_preview([this] { console().read_line("the key that ends the Tektronix preview"); },
+                   [this] { clear_screen(); });
     } else {
       sink().put('\n');
       pen(PenAction::pen_up, 1.0, 1.0);

@@ -158,35 +158,18 @@ void RasterPlot::forget_kept_lines() {
   strip_lines_ = {};
 }
 
-namespace {
-
-int64_t floor_div(int64_t a, int64_t b) {
-  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
-}
-
-}  // namespace
-
 // The strips run from the top of the page down: strip k (from 1) holds the
 // page rows top_k = S - (k-1)h down to top_k - h + 1, S = strip_count * h.
 // A line reaches strip k when its rows, widened by its pen, meet those
 // (raster_segment's test); the range found is widened by one strip each way,
-// and raster_segment decides each line exactly again.
+// and raster_segment decides each line exactly again. A line that a strip
+// cuts (a far end) keeps within its own rows, so its range holds it too.
 bool RasterPlot::sort_kept_lines() {
   const int64_t h = strip_.strip_height;
   const int64_t n = strip_count_;
   const int64_t s = n * h;
-  // Within this box no strip's reach cuts a line, so its rows are its own.
-  const int64_t reach = raster_reach;
-  const int64_t low = (s - h + 1) - reach, high = h + reach;
-  const int64_t left = -reach, right = int64_t{strip_.raster_width} + reach;
   auto strips_of = [&](const Line& l, int64_t& first, int64_t& last) {
     const int64_t ylo = std::min(l.y1, l.y2), yhi = std::max(l.y1, l.y2);
-    const int64_t xlo = std::min(l.x1, l.x2), xhi = std::max(l.x1, l.x2);
-    if (ylo < low || yhi > high || xlo < left || xhi > right) {
-      first = 3;  // cut differently for each strip: tried on every one
-      last = n;
-      return;
-    }
     const int64_t top_needed = ylo - l.w;     // top_k >= this
     const int64_t bottom_needed = yhi + l.w;  // bottom_k <= this
     last = std::min(n, floor_div(s - top_needed, h) + 1 + 1);

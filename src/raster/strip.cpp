@@ -83,7 +83,7 @@ namespace {
 // any page, so a drawing on the page is never cut and keeps its exact dots.
 // Returns false when nothing of the line is inside the box.
 bool cut_to_reach(const RasterStrip& strip, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
-  constexpr double reach = raster_reach;
+  constexpr double reach = 4194304.0;  // 2^22 dots
   const double left = -reach, right = strip.raster_width + reach;
   const double low = strip.bottom_row - reach, high = strip.top_row + reach;
   const double ax = x1, ay = y1, dx = static_cast<double>(x2) - ax, dy = static_cast<double>(y2) - ay;
@@ -168,10 +168,6 @@ void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double l
 
 namespace {
 
-int64_t floor_quotient(int64_t a, int64_t b) {  // b > 0
-  return a / b - ((a % b != 0 && a < 0) ? 1 : 0);
-}
-
 // The first n in [lo, hi] with pred(n), for a pred that turns true once and
 // stays true, and holds at hi.
 template <typename Pred>
@@ -226,20 +222,19 @@ void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t
   // After n steps the error term is e0 + n*minor - k*major, and it lies in
   // (-major, 0]: so the minor steps taken are k = ceil((e0 + n*minor) / major).
   auto minor_steps = [&](int64_t n) {
-    return major == 0 ? int64_t{0} : -floor_quotient(-(e0 + n * minor), major);
+    return major == 0 ? int64_t{0} : -floor_div(-(e0 + n * minor), major);
   };
   auto x_at = [&](int64_t n) { return x_major ? ax + n : ax + minor_steps(n); };
   auto y_at = [&](int64_t n) { return x_major ? ay + y_dir * minor_steps(n) : ay + y_dir * n; };
 
-  // pen_dot's box and radius: a dot whose centre row lies outside
-  // [row_low, row_high] is outside the strip; one whose disc misses the
-  // columns 1 ... raster_width sets nothing.
+  // By the pen's box, a dot whose centre row lies outside [row_low,
+  // row_high] is outside the strip; one whose disc misses the columns
+  // 1 ... raster_width sets nothing.
   if (width < 0) return;  // every dot outside: nothing is drawn
-  const int64_t radius = static_cast<int64_t>(std::floor(width / 2.0 + 0.5));
-  const int64_t box_from = static_cast<int64_t>(std::floor(0.5 - width / 2.0));
-  const int64_t box_to = int64_t{width} - box_from;
-  const int64_t row_low = int64_t{strip.bottom_row} - box_to;
-  const int64_t row_high = int64_t{strip.top_row} - box_from;
+  const PenShape pen(width);
+  const int64_t radius = pen.radius;
+  const int64_t row_low = int64_t{strip.bottom_row} - pen.box_to;
+  const int64_t row_high = int64_t{strip.top_row} - pen.box_from;
   auto rows_in = [&](int64_t y) { return y >= row_low && y <= row_high; };
   auto columns_missed = [&](int64_t x) {
     return x + radius < 1 || x - radius > strip.raster_width;
@@ -259,7 +254,7 @@ void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t
   int64_t y = y_at(n);
   int64_t e = e0 + n * minor - minor_steps(n) * major;
   for (; n <= major && !(strip.line_started && strip.line_passed); ++n) {
-    pen_dot(strip, static_cast<int32_t>(x), static_cast<int32_t>(y), width);
+    pen_dot(strip, static_cast<int32_t>(x), static_cast<int32_t>(y), pen);
     if (strip.line_started && !strip.line_passed && columns_missed(x)) {
       // Inside the rows but beside the page: nothing is set until the
       // columns are reached, or the rows are left (which ends the line).
@@ -305,18 +300,14 @@ void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t
 }
 
 void pen_dot(RasterStrip& strip, int32_t x, int32_t y, int32_t width) {
-  const int64_t radius = static_cast<int64_t>(std::floor(width / 2.0 + 0.5));
-  // The pen's box runs from S = floor(0.5 - w/2) to E = w - S about its
-  // centre. A centre whose box misses the strip counts as outside: a line
-  // that has been inside and is outside again ends there. For odd widths the
-  // box's top edge lies one row inside the disc's, so a disc whose centre is
-  // just above a strip leaves its lowest row to the strip above, whose spare
-  // row takes it; the printed page has always been drawn so.
+  pen_dot(strip, x, y, PenShape(width));
+}
+
+void pen_dot(RasterStrip& strip, int32_t x, int32_t y, const PenShape& pen) {
+  const int64_t radius = pen.radius;
   const int64_t low_row = int64_t{strip.top_row} - strip.strip_height;  // the spare row
-  const int64_t box_from = static_cast<int64_t>(std::floor(0.5 - width / 2.0));
-  const int64_t box_to = int64_t{width} - box_from;
-  if (int64_t{y} + box_to < int64_t{strip.bottom_row} || int64_t{y} + box_from > strip.top_row ||
-      width < 0) {
+  if (int64_t{y} + pen.box_to < int64_t{strip.bottom_row} || int64_t{y} + pen.box_from > strip.top_row ||
+      pen.width < 0) {
     if (strip.line_started) strip.line_passed = true;
     return;
   }

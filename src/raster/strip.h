@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -83,15 +84,35 @@ void raster_plot(RasterStrip& strip, PenAction pen, double x, double y, double l
 void raster_segment(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w);
 int32_t pen_width_dots(double line_width);
 
-// How far from the strip a line is cut (cut_to_reach), in dots.
-constexpr int32_t raster_reach = 4194304;  // 2^22
+// floor(a / b) for b > 0.
+inline int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
 // The line walk from (x1, y1) to (x2, y2), both ends included, ending early
 // once the pen has been through the strip.
 void raster_line(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width);
 
+// The round pen of `width` dots: its disc's radius, and its box, which runs
+// from box_from = floor(0.5 - w/2) to box_to = w - box_from about the centre.
+// A centre whose box misses the strip counts as outside: a line that has
+// been inside and is outside again ends there. For odd widths the box's top
+// edge lies one row inside the disc's, so a disc whose centre is just above
+// a strip leaves its lowest row to the strip above, whose spare row takes
+// it; the printed page has always been drawn so.
+struct PenShape {
+  explicit PenShape(int32_t w)
+      : width(w),
+        radius(static_cast<int64_t>(std::floor(w / 2.0 + 0.5))),
+        box_from(static_cast<int64_t>(std::floor(0.5 - w / 2.0))),
+        box_to(int64_t{w} - box_from) {}
+  int32_t width;
+  int64_t radius;
+  int64_t box_from;
+  int64_t box_to;
+};
+
 // One disc of the round pen centred on (x, y).
 void pen_dot(RasterStrip& strip, int32_t x, int32_t y, int32_t width);
+void pen_dot(RasterStrip& strip, int32_t x, int32_t y, const PenShape& pen);
 
 // One dot at page column c, page row y; dots outside the strip (spare row
 // apart) and outside columns 1 ... raster_width are dropped.
