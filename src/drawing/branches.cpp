@@ -76,12 +76,12 @@ void draw_swoop(const BranchFrame& f, Point q, Point p, double turn_depth) {
   double pd = f.depth(p);
   if (std::fabs(qd - pd) < 0.00001) return;
   double r = (turn_depth - qd) * 0.3333 / (pd - qd);
-  // A child nearer the root than its parent (or a sibling that is) puts the
-  // turn outside the branch: r >= 1 divides by 1 - r = 0 or overshoots P, and
-  // r < 0 runs back past Q. Keeping the turn inside the branch keeps the
-  // swoop finite and monotone from Q to P.
-  if (!(r >= 0.0)) r = 0.0;
-  if (r > 0.9999) r = 0.9999;
+  // A child nearer the root than its parent can put the turn at or past the
+  // child, r >= 1: the last segment divides by 1 - r = 0, or the swoop
+  // overshoots P. Such a branch turns just before P instead. (A sibling
+  // nearer the root than the parent gives r < 0: the swoop first runs back
+  // past Q and then on to P, finite, and drawn so.)
+  if (!(r < 1.0)) r = 0.9999;
   for (int i = 1; i <= curve_segments; ++i) {
     double t = i / segments;
     double s;

@@ -222,7 +222,7 @@ void compute_coordinates(Tree& tree, const DrawingSettings& s, const StrokeFont&
   place_node(s, geo, tree.root, tree.root, 0.0, tip_position);
 
   const double r = tree.root->y;
-  const double span = usable_depth_span(geo.max_depth - r);
+  const double span = usable_depth_span(geo.max_depth, r);
   if (s.auto_scale) {
     // The root comes to stem_fraction of the depth, the deepest node to the
     // full depth_to_breadth; the room below the root is the stem.

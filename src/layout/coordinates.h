@@ -2,6 +2,9 @@
 // every placement rule, and the label measures the fitting needs.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace treeplot {
 
 struct DrawingSettings;
@@ -25,8 +28,15 @@ void place_node(const DrawingSettings& settings, PlotGeometry& geometry, const N
 // The depth span (deepest node less the root's depth) that the normalisation
 // and the fixed-scale label rescale work with. A span of zero (all branch
 // lengths 0, a lone group over one tip) would divide by zero or fold the tip
-// axis into a point, so it is drawn as a span of one unit.
-inline double usable_depth_span(double span) { return span == 0.0 ? 1.0 : span; }
+// axis into a point, so it is drawn as a span of one unit. So is a span that
+// is zero but for rounding: the inner rule can bring a root to depth 1 over
+// a lone group, one bit off, and a span of 1e-16 would blow the drawing up
+// to 1e18 centimetres.
+inline double usable_depth_span(double deepest, double root) {
+  const double span = deepest - root;
+  const double magnitude = std::max(std::fabs(deepest), std::fabs(root));
+  return std::fabs(span) <= 1e-12 * magnitude ? 1.0 : span;
+}
 
 // Depth over breadth as the fixed-scale tip-axis stretch divides by it: the
 // menu accepts 0, which is taken as the start-up value.

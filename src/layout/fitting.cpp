@@ -51,7 +51,7 @@ void rescale_tree(Tree& tree, const DrawingSettings& s, const DeviceSettings& de
   } else if (s.use_lengths) {
     // The same stretch as the tip axis got: span over depth/breadth, with
     // the root at depth 0 so that the span is max_depth.
-    const double f = usable_depth_span(geo.max_depth);
+    const double f = usable_depth_span(geo.max_depth, 0.0);
     const double ratio = usable_depth_to_breadth(s.depth_to_breadth);
     geo.char_height = geo.char_height * f / ratio;
     geo.label_depth_extent = geo.label_depth_extent * f / ratio;

@@ -278,17 +278,15 @@ TEST(PlotTree, OneTipTreeDrawsTheStemOnly) {
 }
 
 // Depths along a swoop from Q must move steadily towards P and end at it;
-// each case puts the turn outside the branch (r >= 1, r near 1, r < 0).
-TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
+// each case puts the turn at or past the child (r >= 1).
+TEST(PlotTree, SwoopogramWithTurnPastTheChildStaysFiniteAndMonotone) {
   struct Case {
     const char* what;
-    double sibling_depth;  // cm; the shallowest sibling
-    double child_depth;    // cm; Q is at depth 3
+    double child_depth;  // cm; Q is at depth 3, the sibling at 0
   };
   const Case cases[] = {
-      {"child nearer the root, r about 10", 0.0, 2.9},
-      {"r about 1", 0.0, 2.0001},
-      {"sibling nearer the root than the parent, r < 0", 1.0, 6.0},
+      {"child nearer the root, r about 10", 2.9},
+      {"r about 1", 2.0001},
   };
   for (bool horizontal : {false, true}) {
     for (const Case& c : cases) {
@@ -298,7 +296,7 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
       TreeBuilder b(ctx.tree);
       const Oriented at{b, horizontal};
       NodeRecord* root = at(false, 3, 3);
-      NodeRecord* sibling = at(true, 1, c.sibling_depth);
+      NodeRecord* sibling = at(true, 1, 0.0);
       NodeRecord* child = at(true, 3.5, c.child_depth);
       b.link(root, {sibling, child});
       run.tree(root, root);
@@ -320,6 +318,44 @@ TEST(PlotTree, SwoopogramWithTurnOutsideTheBranchStaysFiniteAndMonotone) {
       EXPECT_NEAR(previous, p, std::fabs(p - q) * 0.001 + near);
       double tip_axis_end = horizontal ? s.back().y : s.back().x;
       EXPECT_NEAR(tip_axis_end, 350, near);
+    }
+  }
+}
+
+// A sibling nearer the root than the parent puts the turn behind Q, r < 0:
+// the swoop is drawn by its formula, first back past Q, then on to P. Q at
+// depth 300 and tip-axis 300, P at 600 and 350, the sibling at depth 100:
+// r = (100 - 300) * 0.3333 / (600 - 300) = -0.2222. Worked by hand:
+// t = 1/40: u = (0.025 + 0.2222) / 1.2222, s = r + 1.2222 * (1.000001 -
+// sqrt(1.000001 - u^2)) = -0.19694, depth 240.918, tip axis 301.25;
+// t = 1/2: depth 304.200, tip axis 325; t = 1: u = 1, s = -0.2222 + 1.2222 *
+// 0.999001 = 0.998779, depth 599.634, tip axis 350.
+TEST(PlotTree, SwoopogramWithTurnBehindTheParentRunsBackFirst) {
+  for (bool horizontal : {false, true}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    PsRun run(TreeStyle::swoopogram, horizontal);
+    auto& ctx = run.ctx;
+    TreeBuilder b(ctx.tree);
+    const Oriented at{b, horizontal};
+    NodeRecord* root = at(false, 3, 3);
+    NodeRecord* sibling = at(true, 1, 1.0);
+    NodeRecord* child = at(true, 3.5, 6.0);
+    b.link(root, {sibling, child});
+    run.tree(root, root);
+    std::vector<Stroke> s = run.trace().strokes;
+    ASSERT_EQ(s.size(), 2u + 41 + 41);
+    const std::size_t first = 2 + 41 + 1;  // after the move to Q
+    struct Point {
+      std::size_t index;
+      double depth;
+      double tip_axis;
+    };
+    for (const Point& want : {Point{first, 240.918, 301.25}, Point{first + 19, 304.200, 325.0},
+                              Point{first + 39, 599.634, 350.0}}) {
+      const Stroke& got = s[want.index];
+      EXPECT_TRUE(got.down);
+      EXPECT_NEAR(horizontal ? got.x : got.y, want.depth, 0.001) << "stroke " << want.index;
+      EXPECT_NEAR(horizontal ? got.y : got.x, want.tip_axis, 0.001) << "stroke " << want.index;
     }
   }
 }

@@ -150,6 +150,42 @@ TEST(Coordinates, ZeroDepthSpanIsDrawnAsOneUnit) {
   }
 }
 
+// A span that is zero but for rounding counts as zero. Under the inner rule
+// ((A,B,C),(D)) puts (A,B,C) at 2/3 across and 1/3 deep, (D) at 1, and the
+// root at 4/3 - 1/3 = 1, the deepest depth: a zero span, which in doubles
+// came out one bit off and blew the drawing up to 1e18. With the span taken
+// as one unit, each node lies (depth - 1) * 0.95 * dtb from the stem's end:
+// the tips and (D) on it, (A,B,C) two thirds of that back.
+TEST(Coordinates, DepthSpanZeroButForRoundingIsDrawnAsOneUnit) {
+  for (bool auto_scale : {true, false}) {
+    SCOPED_TRACE(auto_scale ? "automatic scale" : "fixed scale");
+    LayoutRun run("((A,B,C),(D));");
+    run.ctx.settings.node_positioning = NodePositioning::inner;
+    run.ctx.settings.auto_scale = auto_scale;
+    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+    ASSERT_TRUE(layout_test::all_finite(run.ctx));
+    if (auto_scale) {
+      for (const char* name : {"A", "B", "C", "D"}) {
+        EXPECT_NEAR(run.tip(name).y, 0.05 * dtb, 1e-9) << name;
+      }
+      EXPECT_NEAR(run.node(0).y, 0.05 * dtb, 1e-9);
+      EXPECT_NEAR(run.node(1).y, 0.05 * dtb - 2.0 / 3.0 * 0.95 * dtb, 1e-9);
+    } else {
+      // Depths stay as placed; the tip axis is stretched by the unit span.
+      EXPECT_NEAR(run.node(0).y, 1.0 + 0.05 / 0.95, 1e-9);
+      EXPECT_NEAR(run.tip("D").x, 1.0 / dtb, 1e-9);
+    }
+    run.ctx.device.paper_width = 20.0;
+    run.ctx.device.paper_height = 20.0;
+    treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+    EXPECT_TRUE(layout_test::all_finite(run.ctx));
+    for (int j = 0; j < static_cast<int>(run.ctx.tree.nodes.size()); ++j) {
+      EXPECT_LT(std::fabs(run.node(j).x), 100.0) << j;
+      EXPECT_LT(std::fabs(run.node(j).y), 100.0) << j;
+    }
+  }
+}
+
 // Under a fixed scale the zero span is one unit too, so the tips and the
 // labels keep a size instead of folding into a point.
 TEST(Coordinates, ZeroDepthSpanUnderFixedScale) {

@@ -2,6 +2,7 @@
 // the order the drawing rules give, constants as the rules write them.
 #include "oracle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -432,9 +433,10 @@ struct Run {
     double tp = 0.0;
     place_node(tree.root, 0.0, tp);
     double r = tree.root->y;
-    // a root as deep as the deepest node spans nothing: taken as one unit
+    // a root as deep as the deepest node spans nothing: taken as one unit,
+    // also when rounding leaves a few bits of span
     double span = max_depth - r;
-    if (span == 0) span = 1;
+    if (std::fabs(span) <= 1e-12 * std::max(std::fabs(max_depth), std::fabs(r))) span = 1;
     if (std::fabs(span) < 1e-9) near_zero_span = true;
     for (Node* n : tree.nodes) {
       if (auto_scale) {
@@ -796,8 +798,8 @@ struct Run {
           }
           double M = horizontal ? (m + xo) * xs : (m + yo) * ys;
           double r = (M - Qd) * 0.3333 / (Pd - Qd);
-          if (r < 0) r = 0;
-          if (r > 0.9999) r = 0.9999;
+          // The turn at or past the child: just before it.
+          if (!(r < 1)) r = 0.9999;
           for (int i = 1; i <= 40; ++i) {
             double t = i / 40.0, s;
             if (t < r) {
