@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "base/plot_file.h"
 #include "base/sink.h"
@@ -133,10 +134,12 @@ void lay_out(RunContext& ctx) {
   compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
   rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
   if (!drawing_fits_plot_file(ctx)) {
-    throw RunStop(
-        "\nWith these branch lengths and settings the drawing would reach numbers beyond what "
-        "a plot file can hold; nothing has been drawn.\n",
-        bad_input_status);
+    // Branch lengths are named only when the drawing uses them.
+    throw RunStop(std::string(ctx.settings.use_lengths ? "\nWith these branch lengths and settings"
+                                                       : "\nWith these settings") +
+                      " the drawing would reach numbers beyond what a plot file can hold; nothing "
+                      "has been drawn.\n",
+                  bad_input_status);
   }
 }
 

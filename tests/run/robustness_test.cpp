@@ -407,6 +407,27 @@ TEST(Robustness, CharacterHeightThatOverflowsTheLineWidthStops) {
   EXPECT_EQ(out.plot.find("inf"), std::string::npos);
 }
 
+// The stop names branch lengths only for a drawing that uses them.
+TEST(Robustness, DrawingTooLargeNamesBranchLengthsOnlyWhenUsed) {
+  struct Case {
+    const char* tree;
+    const char* answers;
+    const char* opening;
+  };
+  const Case cases[] = {
+      {"((A:1,B:2):1,C:3);\n", "L\nN\n6\n1e300\nY\n", "With these branch lengths and settings the"},
+      {"((A:1,B:2):1,C:3);\n", "L\nN\n3\n6\n1e300\nY\n", "With these settings the drawing"},
+      {"((A,B),C);\n", "L\nN\n6\n1e300\nY\n", "With these settings the drawing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + c.answers);
+    Outcome out = run_with(c.tree, c.answers);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(last_line(out.console).rfind(c.opening, 0), 0u) << last_line(out.console);
+    EXPECT_NE(last_line(out.console).find(too_large), std::string::npos);
+  }
+}
+
 // A fixed scale running far off the page gives y of -1000 points or less;
 // "%8.2f%8.2f" then ran the two numbers together ("-600.75-11338.43"),
 // which the printer cannot read.
