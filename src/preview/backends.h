@@ -4,6 +4,7 @@
 // destructor, so a run that stops halfway leaves nothing behind.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,13 +35,21 @@ class NoScreen final : public GraphicsScreen {
 // could not be written.
 class PngScreen final : public CanvasScreen {
  public:
-  PngScreen(std::string path, Console& console)
-      : CanvasScreen(adapter_vga), path_(std::move(path)), console_(console) {}
-  // Writes the file, unless it already holds exactly this picture.
+  // Every picture to the one file `path`.
+  PngScreen(std::string path, Console& console);
+  // Pictures to the files `names` gives, one after another: the first is
+  // taken now, the next when a different picture follows a written one (the
+  // PC screen as the output device draws its preview and then the plot on
+  // one screen; the preview's picture is kept beside the plot's).
+  PngScreen(std::function<std::string()> names, Console& console)
+      : CanvasScreen(adapter_vga), names_(std::move(names)), path_(names_()), console_(console) {}
+  // Writes the picture, unless the file written last holds exactly this one.
   void present() override;
+  // The file the picture goes to, or went to last.
   const std::string& path() const { return path_; }
 
  private:
+  std::function<std::string()> names_;
   std::string path_;
   Console& console_;
   bool written_ = false;

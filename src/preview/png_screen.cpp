@@ -34,8 +34,15 @@ bool write_canvas_png(const Canvas& canvas, const std::string& path, std::string
   return true;
 }
 
+PngScreen::PngScreen(std::string path, Console& console)
+    : PngScreen([path] { return path; }, console) {}
+
 void PngScreen::present() {
-  if (written_ && written_dots_ == canvas().dots()) return;
+  if (written_) {
+    if (written_dots_ == canvas().dots()) return;
+    // A new picture does not overwrite the one already shown.
+    path_ = names_();
+  }
   std::string error;
   if (write_canvas_png(canvas(), path_, error)) {
     written_ = true;

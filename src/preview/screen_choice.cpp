@@ -109,9 +109,13 @@ std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend,
       }
       return std::make_unique<TerminalScreen>(console_.out(), env_.columns, env_.rows);
     case ScreenBackend::png: {
-      auto screen = std::make_unique<PngScreen>(next_picture_name(), console_);
-      ++pictures_;
-      return screen;
+      return std::make_unique<PngScreen>(
+          [this] {
+            std::string name = next_picture_name();
+            ++pictures_;
+            return name;
+          },
+          console_);
     }
     case ScreenBackend::none: return std::make_unique<NoScreen>();
   }

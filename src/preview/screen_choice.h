@@ -36,6 +36,7 @@ const char* backend_name(ScreenBackend backend);
 
 // Opens screens for a run, numbering the PNG pictures: the first is
 // "<plot file>-preview.png", later ones "<plot file>-preview-2.png", ...
+// The screens it opens take their names from it, so it outlives them.
 class ScreenProvider {
  public:
   ScreenProvider(Console& console, std::string plot_file_name, ScreenEnvironment env)

@@ -92,6 +92,41 @@ TEST_F(PngScreenTest, NetpbmReadsThePicture) {
   EXPECT_EQ(static_cast<unsigned char>(pnm[pnm.size() - 1]), 0u);    // (639, 479) drawn
 }
 
+// A screen drawing several pictures takes a new name for each new one and
+// writes nothing again for a picture it has written.
+TEST_F(PngScreenTest, EachNewPictureGoesToTheNextName) {
+  int taken = 0;
+  const std::string first = dir.file("a.png");
+  const std::string second = dir.file("b.png");
+  {
+    PngScreen screen([&] { return ++taken == 1 ? first : second; }, console.console);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(screen.path(), first);
+    set_up_screen(screen);
+    screen.move_to(0, 0);
+    screen.line_to(10, 0);
+    screen.present();
+    screen.present();  // the same picture: not written again
+    EXPECT_EQ(taken, 1);
+    screen.clear_screen(0);
+    screen.move_to(0, 5);
+    screen.line_to(0, 15);
+    screen.present();
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(screen.path(), second);
+  }
+  EXPECT_EQ(console.text(),
+            "The screen picture is in " + first + "\nThe screen picture is in " + second + "\n");
+  Picture a;
+  Picture b;
+  ASSERT_TRUE(read_png(first, a));
+  ASSERT_TRUE(read_png(second, b));
+  EXPECT_TRUE(a.dark(10, 0));
+  EXPECT_FALSE(a.dark(0, 15));
+  EXPECT_TRUE(b.dark(0, 15));
+  EXPECT_FALSE(b.dark(10, 0));
+}
+
 TEST_F(PngScreenTest, UnwritablePlaceIsSaidNotHidden) {
   const std::string path = dir.file("no-such-folder/plotfile-preview.png");
   PngScreen screen(path, console.console);

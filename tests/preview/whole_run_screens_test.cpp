@@ -137,6 +137,37 @@ TEST(WholeRunPicture, PcScreenDeviceDrawsTheTree) {
   EXPECT_EQ(testkit::read_file("plotfile"), "");
 }
 
+// The device's preview and its plot share one screen: the preview's
+// picture stays beside the plot's instead of being overwritten by it.
+TEST(WholeRunPicture, PcScreenDevicePreviewKeepsItsOwnPicture) {
+  testkit::ScratchDir dir;
+  prepare();
+  treeplot::ScreenEnvironment env;
+  env.choice = "png";
+  testkit::ScriptedConsole io("I\nI\nY\n\n\nY\n\n");
+  ASSERT_EQ(treeplot::run_program(io.console, "treeplot", env), 0) << io.text();
+  const std::string text = io.text();
+  EXPECT_NE(text.find("The screen picture is in plotfile-preview.png\n"), std::string::npos);
+  EXPECT_NE(text.find("The screen picture is in plotfile-preview-2.png\n"), std::string::npos);
+  Picture preview;
+  Picture plot;
+  ASSERT_TRUE(read_png("plotfile-preview.png", preview));
+  ASSERT_TRUE(read_png("plotfile-preview-2.png", plot));
+  int preview_ink = 0;
+  int plot_ink = 0;
+  int differing = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      preview_ink += preview.dark(x, y) ? 1 : 0;
+      plot_ink += plot.dark(x, y) ? 1 : 0;
+      differing += preview.dark(x, y) != plot.dark(x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(preview_ink, 300);
+  EXPECT_GT(plot_ink, 300);
+  EXPECT_GT(differing, 0);  // the preview has its frame and its own scale
+}
+
 // Darkness of a root-window screenshot, or false when it could not be taken.
 bool screenshot(const std::string& display, const std::string& file, screen_tests::Shot& shot) {
   shell("xwd -root -silent -display " + display + " | xwdtopnm > " + file + " 2>/dev/null");
