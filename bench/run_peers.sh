@@ -24,6 +24,8 @@
 # trees' own names t1..tN grow a digit with every tenfold, and the stroke
 # font's files with them, 12 times from 10,000 to 100,000 tips).
 # The build folder must be configured with -DTREEPLOT_BENCH=ON.
+# write_floor times the file alone at every size: a static process writing
+# as many bytes as each PostScript plot file, the safe way.
 # Needs hyperfine, time (/usr/bin/time), njplot, figtree (and a Java runtime).
 set -eu
 
@@ -33,12 +35,13 @@ case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 treeplot=$build/treeplot
 make_tree=$build/bench/make_tree
 minimal=$build/bench/minimal_writer
+write_floor=$build/bench/write_floor
 rounds_small=${ROUNDS_SMALL:-5}
 rounds_large=${ROUNDS_LARGE:-3}
 cores=${CORES:-0,1}
 pin="taskset -c $cores"
 
-for tool in "$treeplot" "$make_tree" "$minimal"; do
+for tool in "$treeplot" "$make_tree" "$minimal" "$write_floor"; do
   [ -x "$tool" ] || { echo "missing $tool (build with -DTREEPLOT_BENCH=ON)" >&2; exit 1; }
 done
 for tool in hyperfine newicktops figtree /usr/bin/time taskset; do
@@ -101,6 +104,12 @@ commands_for() {  # tips
   if [ "$1" -eq 1000 ]; then names="ps_stroke ps_printer"; else names="ps_stroke ps_printer fig hpgl houston regis pict"; fi
   for name in $names; do
     add "$name" "cd $dir/$name && $treeplot < answers > /dev/null"
+  done
+  # The file alone: a static process writing as many bytes as the
+  # program's plot file, the safe way (new file, renamed over the old).
+  for name in ps_stroke ps_printer; do
+    (cd "$dir/$name" && "$treeplot" < answers > /dev/null)
+    add "write_floor_$name" "$write_floor $(wc -c < "$dir/$name/plotfile") $dir/floor/$name.out"
   done
   add njplot "cd $dir/njplot && newicktops tree.nwk > /dev/null 2>&1"
   add figtree "cd $dir/figtree && figtree -graphic PDF tree.nwk tree.pdf > /dev/null 2>&1"
@@ -233,6 +242,9 @@ awk -v memfile="$memory" -v sizefile="$sizes" '
     goal("LaserJet 300 dpi, 10,000 tips / PostScript", -1, 2, "x")
     goal("Epson, 10,000 tips / PostScript", -1, 10, "x")
     goal("raster peak RSS", -1, 64, " MiB")
+    w1 = median("write_floor_ps_stroke" SUBSEP 1000); w2 = median("write_floor_ps_printer" SUBSEP 1000)
+    if (w1 > 0 && nj1 > 0)
+      printf "\nThe file alone at 1,000 tips (write_floor: start a static process, write as many bytes to a new file, rename it over the old): stroke-font file %s (%.2fx njplot), printer-font file %s (%.2fx njplot).\n", fmt(w1), w1 / nj1, fmt(w2), w2 / nj1
     print ""
     print "| run | time 100,000 / 10,000 tips | bytes 100,000 / 10,000 tips | time growth / bytes growth |"
     print "|---|---:|---:|---:|"
@@ -241,5 +253,12 @@ awk -v memfile="$memory" -v sizefile="$sizes" '
       b = ratio(bytes[all[d], 100000], bytes[all[d], 10000])
       if (t < 0 || b < 0) continue
       printf "| %s | %.3g | %.3g | %.3g |\n", all[d], t, b, t / b
+    }
+    # The same bytes written by write_floor: the growth no writer goes below.
+    for (d = 1; d <= 2; d++) {
+      t = ratio(median("write_floor_" all[d] SUBSEP 100000), median("write_floor_" all[d] SUBSEP 10000))
+      b = ratio(bytes[all[d], 100000], bytes[all[d], 10000])
+      if (t < 0 || b < 0) continue
+      printf "| write_floor_%s | %.3g | %.3g | %.3g |\n", all[d], t, b, t / b
     }
   }' "$results"

@@ -60,4 +60,37 @@ TEST(LoadedModule, FoldersStartBesideTheProgram) {
   EXPECT_NE(folders[1], folders[0]);
 }
 
+// The program and a module it loads share one unwinder: a stop raised
+// inside the module (a page too small for cairo) or raised by the program
+// under the module's frames (the file refusing the module's bytes) reaches
+// the program's handler, which says why and ends the run with status 1
+// instead of aborting, and leaves no temporary file behind.
+TEST(LoadedModule, StopsInsideAModuleEndTheRunWithTheirMessage) {
+  testkit::ScratchDir dir;
+  testkit::write_file("tree.nwk", "((A:1,B:2):1,C:3);\n");
+  const std::string program = testkit::binary_dir() + "/treeplot tree.nwk --fontfile " +
+                              testkit::shipped_font_path();
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"-d svg -o /dev/full", "treeplot: Cannot write the plot file /dev/full: No space left"},
+      {"-d pdf -o /dev/full", "treeplot: Cannot write the plot file /dev/full: No space left"},
+      {"-d png -o /dev/full", "treeplot: Cannot write the plot file /dev/full: No space left"},
+      {"--page 0.001x0.001 -o small.svg", "treeplot: The SVG page of 0.001000 x 0.001000 cm is"},
+      {"--page 0.001x0.001 -o small.png", "treeplot: The PNG page of 0.001000 x 0.001000 cm is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string output;
+    EXPECT_EQ(testkit::run_command(program + " " + c.arguments + " < /dev/null", &output), 1)
+        << output;
+    EXPECT_EQ(output.rfind(c.message, 0), 0u) << output;
+    std::string left;
+    testkit::run_command("ls -A", &left);
+    EXPECT_EQ(left, "tree.nwk\n");
+  }
+}
+
 }  // namespace
