@@ -48,6 +48,10 @@ struct RunFiles {
   // when the plot file (a device, a pipe, a terminal) is written directly.
   std::string plot_temp_name;
   std::string plot_file_target;  // the plot file's path with symbolic links resolved
+  // A regular plot file in a folder that takes no new file is written in
+  // place: opened without emptying it, its new bytes held in memory until
+  // the run has succeeded, then written over it and cut to their length.
+  bool plot_in_place = false;
   // The plot file as it stood when it was chosen (unknown when there was
   // none): no input file may be the same file.
   FileIdentity plot_identity;

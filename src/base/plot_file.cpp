@@ -87,18 +87,34 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
       files.plot_file = f;
       files.plot_temp_name = temp_name;
       files.plot_file_target = target;
+      files.plot_in_place = false;
       files.plot_identity = exists ? identity_of_name(name) : FileIdentity{};
       return true;
     }
     // A folder where no new file can be made: a file already there that
-    // may be written is written in place, as it always was.
+    // may be written is written in place. It is opened without emptying
+    // it; the drawing's bytes reach it only when the run has succeeded.
     if (!exists) return false;
+    const int in_place = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (in_place < 0) return false;
+    std::FILE* f = ::fdopen(in_place, "w");
+    if (f == nullptr) {
+      ::close(in_place);
+      return false;
+    }
+    files.plot_file = f;
+    files.plot_temp_name.clear();
+    files.plot_file_target.clear();
+    files.plot_in_place = true;
+    files.plot_identity = identity_of_stream(f);
+    return true;
   }
   std::FILE* f = std::fopen(name.c_str(), "w");
   if (f == nullptr) return false;
   files.plot_file = f;
   files.plot_temp_name.clear();
   files.plot_file_target.clear();
+  files.plot_in_place = false;
   files.plot_identity = identity_of_stream(f);
   return true;
 }
@@ -131,6 +147,9 @@ void open_plot_file(Console& console, RunFiles& files, const std::string& defaul
 void reopen_plot_file_binary(RunFiles& files, const std::string& program_name) {
   const std::string& name = files.plot_file_name;
   const std::string& path = files.plot_temp_name.empty() ? name : files.plot_temp_name;
+  // A file written in place must not be emptied before the run succeeds;
+  // its stream already writes every byte unchanged.
+  if (files.plot_in_place && files.plot_file != nullptr) return;
   if (files.plot_file != nullptr && !name.empty()) {
     // Reopening a FIFO or a terminal by name would wait for, or reach, a
     // different reader; their bytes pass unchanged as they are.
@@ -159,8 +178,16 @@ void finish_plot_file(RunFiles& files) {
     std::FILE* f = files.plot_file;
     files.plot_file = nullptr;
     errno = 0;
-    const bool flushed = std::fflush(f) == 0;
-    const int flush_error = last_error();
+    bool flushed = std::fflush(f) == 0;
+    int flush_error = last_error();
+    if (flushed && files.plot_in_place) {
+      // The new bytes were written over the old ones from the start: what
+      // is left beyond them goes.
+      errno = 0;
+      const long length = std::ftell(f);
+      flushed = length >= 0 && ::ftruncate(::fileno(f), static_cast<off_t>(length)) == 0;
+      flush_error = last_error();
+    }
     errno = 0;
     const bool closed = std::fclose(f) == 0;
     const int close_error = last_error();

@@ -197,6 +197,9 @@ class FileSink final : public Sink {
   bool patch(uint64_t at, const char* data, std::size_t count) override;
   void keep_for_patch() override;
   void flush() override;
+  // Hands nothing on before flush(): for a file written in place, which
+  // must keep its old bytes until the run has succeeded.
+  void hold_until_flush() { hold_everything(); }
   std::FILE* stream() const { return stream_; }
   const std::string& name() const { return name_; }
 

@@ -151,6 +151,7 @@ void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
   const DeviceFacts& facts = device_facts(ctx.device.kind);
   if (facts.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
+  if (ctx.files.plot_in_place) sink.hold_until_flush();
   // A raster device sets up its strip here, before its start sequence: rows
   // that cannot be had stop the run before anything is drawn.
   Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,

@@ -248,4 +248,64 @@ TEST(SameFile, InputFilesAndThePlotFileAreRefusedForEachOther) {
   }
 }
 
+// A folder that takes no new file, holding a plot file that may be written:
+// the file is written in place, but only when the run has succeeded. A run
+// that stops leaves it as it was; a finished one leaves exactly the new
+// plot, however much longer the old file was. (As root the program runs as
+// "nobody", for whom the folder's permissions hold.)
+TEST(PlotFileInPlace, WrittenOnlyWhenTheRunSucceeds) {
+  ScratchDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string exe = testkit::binary_dir() + "/treeplot";
+  std::string as_user;
+  if (geteuid() == 0) {
+    if (!testkit::have_program("setpriv")) GTEST_SKIP() << "setpriv is missing";
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+  }
+  const std::string old_bytes(300000, 'x');  // longer than any plot below
+  struct Case {
+    const char* what;
+    const char* answers;
+    bool finishes;
+  };
+  const Case cases[] = {
+      {"PostScript", "L\nN\nY\n", true},
+      {"PICT, whose size word is patched", "M\nN\nY\n", true},
+      {"a raster printer", "E\nN\nY\n", true},
+      {"end of console input", "L\nN\n", false},
+      {"a drawing too big for the file", "H\nN\n6\n1e300\nY\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The plot of a run in an ordinary folder, to compare with.
+    testkit::run_command("rm -rf ro ref && mkdir ro ref");
+    for (const char* folder : {"ro", "ref"}) {
+      testkit::write_file(std::string(folder) + "/treefile", good_tree);
+      testkit::copy_shipped_font(folder);
+    }
+    testkit::write_file("answers.in", c.answers);
+    testkit::run_command("cd ref && " + exe + " < ../answers.in > /dev/null");
+    testkit::write_file("ro/plotfile", old_bytes);
+    ASSERT_EQ(chmod("ro/plotfile", 0666), 0);
+    ASSERT_EQ(chmod("ro", 0555), 0);
+    std::string console;
+    const int status = testkit::run_command(
+        "cd ro && " + as_user + exe + " < ../answers.in", &console);
+    ASSERT_EQ(chmod("ro", 0755), 0);
+    std::string left;
+    testkit::run_command("ls -A ro", &left);
+    EXPECT_EQ(left, "fontfile\nplotfile\ntreefile\n");
+    if (c.finishes) {
+      EXPECT_EQ(status, 0) << console;
+      const std::string plot = testkit::read_file("ro/plotfile");
+      EXPECT_EQ(plot.size(), testkit::read_file("ref/plotfile").size());
+      EXPECT_TRUE(plot == testkit::read_file("ref/plotfile"));
+    } else {
+      EXPECT_NE(status, 0) << console;
+      EXPECT_EQ(console.find("Finished."), std::string::npos) << console;
+      EXPECT_TRUE(testkit::read_file("ro/plotfile") == old_bytes);
+    }
+  }
+}
+
 }  // namespace
