@@ -13,6 +13,8 @@
 #include <limits>
 
 #include "devices/catalogue.h"
+#include "raster/raster_plot.h"
+#include "raster/strip.h"
 #include "run/driver.h"
 #include "run/settings.h"
 #include "scene/scene.h"
@@ -283,28 +285,41 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                  "PCX resolution: 640x350, 800x600 or 1024x768 (default 1024x768)")
       ->check(choice_check({"640x350", "800x600", "1024x768"}))
       ->type_name("WxH");
-  const auto pixel_pair = [](const std::string& accepted, bool whole) {
+  const auto pixel_pair = [](const std::string& accepted) {
     return CLI::Validator(
-        [accepted, whole](std::string& text) -> std::string {
+        [accepted](std::string& text) -> std::string {
           const auto parts = size_text(text);
           bool ok = parts.has_value();
           for (int i = 0; ok && i < 2; ++i) {
-            const std::string& part = i == 0 ? parts->first : parts->second;
-            if (whole) {
-              const std::optional<long> v = whole_integer_text(part);
-              ok = v && *v >= 1 && *v <= std::numeric_limits<int32_t>::max();
-            } else {
-              const std::optional<double> v = whole_number_text(part);
-              ok = v && *v >= 1.0 && *v < 2147483648.0;
-            }
+            const std::optional<long> v = whole_integer_text(i == 0 ? parts->first : parts->second);
+            ok = v && *v >= 1 && *v <= std::numeric_limits<int32_t>::max();
           }
           if (!ok) return "'" + text + "' is not a size; accepted: " + accepted;
           return std::string();
         },
         "");
   };
-  app.add_option("--xbitmap-size", xbitmap_size, "X bitmap size in pixels, WIDTHxHEIGHT, each from 1")
-      ->check(pixel_pair("WIDTHxHEIGHT, each a number from 1 to below 2147483648", false))
+  // The bounds the X bitmap's own questions hold to: two rows of the width
+  // must fit the raster strip's memory, and the height a page.
+  const double widest_bitmap = (static_cast<double>(raster::strip_memory_budget) / 2.0 - 1.0) * 8.0;
+  const std::string bitmap_sizes = "WIDTHxHEIGHT, a width from 1 to " +
+                                   std::to_string(static_cast<long>(widest_bitmap)) +
+                                   " and a height from 1 to " +
+                                   std::to_string(static_cast<long>(raster::max_page_rows));
+  app.add_option("--xbitmap-size", xbitmap_size, "X bitmap size in pixels, " + bitmap_sizes)
+      ->check(CLI::Validator(
+          [bitmap_sizes](std::string& text) -> std::string {
+            const auto parts = size_text(text);
+            const std::optional<double> width = parts ? whole_number_text(parts->first) : std::nullopt;
+            const std::optional<double> height =
+                parts ? whole_number_text(parts->second) : std::nullopt;
+            if (width && height && raster::raster_rows_fit(*width) && *height >= 1.0 &&
+                *height <= raster::max_page_rows) {
+              return std::string();
+            }
+            return "'" + text + "' is not a size; accepted: " + bitmap_sizes;
+          },
+          ""))
       ->type_name("WxH");
   const std::string colors = joined(scene_color_names());
   const auto color_check = CLI::Validator(
@@ -323,7 +338,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       ->check(color_check)
       ->type_name("COLOUR");
   app.add_option("--scene-size", scene_size, "Rayshade image size in pixels, WIDTHxHEIGHT (default 512x512)")
-      ->check(pixel_pair("WIDTHxHEIGHT, each a whole number from 1 to 2147483647", true))
+      ->check(pixel_pair("WIDTHxHEIGHT, each a whole number from 1 to 2147483647"))
       ->type_name("WxH");
   app.add_option("--preview", preview,
                  "Preview screen: " + joined(preview_names()) +

@@ -146,7 +146,8 @@ TEST(CommandLineParse, BoundsAreInclusiveWhereTheMenuAcceptsThem) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--label-angle", "0"}, {"--label-angle", "90"}, {"--stem", "-0.99"},
            {"--stem", "0.999"}, {"--char-height", "-2"}, {"--tree", "1"},
-           {"--scene-size", "1x2147483647"}, {"--xbitmap-size", "1x1"}, {"--page", "letter"},
+           {"--scene-size", "1x2147483647"}, {"--xbitmap-size", "1x1"},
+           {"--xbitmap-size", "1073741816.9x1000000"}, {"--page", "letter"},
            {"--fixed-scale", "-3"}, {"--depth-breadth", "1e-3"}}) {
     std::vector<std::string> full = args;
     if (args[0] == "--tree") full.insert(full.begin(), {"--reader", "newick"});
@@ -229,7 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("treeplot: --pcx-size: '640x480' is not one of: 640x350, 800x600, 1024x768") + see_help},
         BadValue{{"--xbitmap-size", "0x10"},
                  std::string("treeplot: --xbitmap-size: '0x10' is not a size; accepted: WIDTHxHEIGHT, "
-                             "each a number from 1 to below 2147483648") + see_help},
+                             "a width from 1 to 1073741816 and a height from 1 to 1000000") + see_help},
+        // Past what the X bitmap's own questions take: asked again there, and
+        // the command line has nobody to ask.
+        BadValue{{"--xbitmap-size", "1x1000001"},
+                 std::string("treeplot: --xbitmap-size: '1x1000001' is not a size; accepted: WIDTHxHEIGHT, "
+                             "a width from 1 to 1073741816 and a height from 1 to 1000000") + see_help},
+        BadValue{{"--xbitmap-size", "1073741817x1"},
+                 std::string("treeplot: --xbitmap-size: '1073741817x1' is not a size; accepted: "
+                             "WIDTHxHEIGHT, a width from 1 to 1073741816 and a height from 1 to 1000000") +
+                     see_help},
         BadValue{{"--scene-size", "512x2147483648"},
                  std::string("treeplot: --scene-size: '512x2147483648' is not a size; accepted: "
                              "WIDTHxHEIGHT, each a whole number from 1 to 2147483647") + see_help},
