@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/console.h"
+#include "base/interruption.h"
 #include "base/stop.h"
 
 namespace treeplot {
@@ -18,7 +19,10 @@ namespace treeplot {
 void RunFiles::close_all() {
   if (plot_file != nullptr) std::fclose(plot_file);
   plot_file = nullptr;
-  if (!plot_temp_name.empty()) ::unlink(plot_temp_name.c_str());
+  if (!plot_temp_name.empty()) {
+    remove_on_signal("");
+    ::unlink(plot_temp_name.c_str());
+  }
   plot_temp_name.clear();
   if (tree_file != nullptr) std::fclose(tree_file);
   tree_file = nullptr;

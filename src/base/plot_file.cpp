@@ -12,6 +12,7 @@
 
 #include "base/console.h"
 #include "base/files.h"
+#include "base/interruption.h"
 #include "base/sink.h"
 #include "base/stop.h"
 
@@ -88,6 +89,7 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
       files.plot_temp_name = temp_name;
       files.plot_file_target = target;
       files.plot_in_place = false;
+      remove_on_signal(temp_name);
       files.plot_identity = exists ? identity_of_name(name) : FileIdentity{};
       return true;
     }
@@ -198,6 +200,7 @@ void finish_plot_file(RunFiles& files) {
     if (::rename(files.plot_temp_name.c_str(), files.plot_file_target.c_str()) != 0) {
       throw plot_file_error(files.plot_file_name, errno);
     }
+    remove_on_signal("");  // the name now holds the finished plot
     files.plot_temp_name.clear();
   }
 }

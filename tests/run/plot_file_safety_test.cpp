@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -305,6 +307,42 @@ TEST(PlotFileInPlace, WrittenOnlyWhenTheRunSucceeds) {
       EXPECT_EQ(console.find("Finished."), std::string::npos) << console;
       EXPECT_TRUE(testkit::read_file("ro/plotfile") == old_bytes);
     }
+  }
+}
+
+// A run ended by a signal while it waits at a question removes its
+// temporary file and leaves the earlier plot file as it was; it still ends
+// by that signal.
+TEST(StoppedRun, ASignalRemovesTheTemporaryFile) {
+  const std::string exe = testkit::binary_dir() + "/treeplot";
+  for (const char* signal_name : {"TERM", "HUP"}) {
+    SCOPED_TRACE(signal_name);
+    ScratchDir dir;
+    testkit::write_file("treefile", good_tree);
+    testkit::copy_shipped_font();
+    testkit::write_file("plotfile", old_plot);
+    const std::set<std::string> before = folder_names();
+    // The program reads a FIFO that is kept open, so it waits at the
+    // settings menu with its temporary file made; then the signal comes.
+    const std::string script =
+        "mkfifo in.fifo; (" + exe +
+        " < in.fifo > console.out 2>&1 & echo $! > pid.out; wait $!; echo $? > status.out) & "
+        "exec 3> in.fifo; printf 'L\\nN\\n' >&3; "
+        "for i in $(seq 100); do ls -A | grep -q '^.plotfile.treeplot-' && break; sleep 0.05; done; "
+        "ls -A > during.out; kill -" +
+        std::string(signal_name) +
+        " $(cat pid.out); wait; exec 3>&-";
+    testkit::run_command(script);
+    EXPECT_NE(testkit::read_file("during.out").find(".plotfile.treeplot-"), std::string::npos)
+        << testkit::read_file("during.out");
+    const int status = std::stoi(testkit::read_file("status.out"));
+    EXPECT_EQ(status, 128 + (std::string(signal_name) == "TERM" ? SIGTERM : SIGHUP));
+    EXPECT_EQ(testkit::read_file("plotfile"), old_plot);
+    std::set<std::string> after = folder_names();
+    for (const char* ours : {"in.fifo", "console.out", "pid.out", "status.out", "during.out"}) {
+      after.erase(ours);
+    }
+    EXPECT_EQ(after, before);
   }
 }
 

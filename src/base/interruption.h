@@ -1,0 +1,16 @@
+// A run ended by a signal (Ctrl-C, a kill, a closed terminal) removes the
+// unfinished temporary plot file on its way out, so an interrupted plot
+// leaves neither a hidden file of any size nor a changed plot file behind.
+#pragma once
+
+#include <string>
+
+namespace treeplot {
+
+// The temporary file a signal must remove; "" when there is none. The
+// first path given sets up the handlers of SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT (where they are not ignored); each removes the file and ends the
+// process by the same signal, as it would have ended without them.
+void remove_on_signal(const std::string& temporary_path);
+
+}  // namespace treeplot
