@@ -41,9 +41,18 @@ class PngScreen final : public CanvasScreen {
   // taken now, the next when a different picture follows a written one (the
   // PC screen as the output device draws its preview and then the plot on
   // one screen; the preview's picture is kept beside the plot's).
-  PngScreen(std::function<std::string()> names, Console& console)
-      : CanvasScreen(adapter_vga), names_(std::move(names)), path_(names_()), console_(console) {}
+  // `is_output`: the picture is the run's output (the PC screen as the
+  // output device), and one that cannot be written stops the run.
+  PngScreen(std::function<std::string()> names, Console& console, bool is_output = false)
+      : CanvasScreen(adapter_vga),
+        names_(std::move(names)),
+        path_(names_()),
+        console_(console),
+        is_output_(is_output) {}
   // Writes the picture, unless the file written last holds exactly this one.
+  // A picture that cannot be written is said on the console, or, for the
+  // run's output, stops the run with "\nCannot write the screen picture
+  // <name>: <reason>.\n" and status 1.
   void present() override;
   // The file the picture goes to, or went to last.
   const std::string& path() const { return path_; }
@@ -52,6 +61,7 @@ class PngScreen final : public CanvasScreen {
   std::function<std::string()> names_;
   std::string path_;
   Console& console_;
+  bool is_output_;
   bool written_ = false;
   std::vector<uint8_t> written_dots_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/console.h"
+#include "base/stop.h"
 #include "preview/backends.h"
 
 namespace treeplot {
@@ -48,6 +49,9 @@ void PngScreen::present() {
     written_ = true;
     written_dots_ = canvas().dots();
     console_.print("The screen picture is in %s\n", path_.c_str());
+  } else if (is_output_) {
+    throw RunStop("\nCannot write the screen picture " + path_ + ": " + error + ".\n",
+                  bad_input_status);
   } else {
     console_.print("The screen picture could not be written to %s: %s\n", path_.c_str(),
                    error.c_str());

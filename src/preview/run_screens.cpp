@@ -9,7 +9,7 @@ ScreenProvider& RunScreens::provider(Console& console, const std::string& plot_f
 }
 
 GraphicsScreen& RunScreens::device_screen(Console& console, const std::string& plot_file_name) {
-  if (!device_screen_) device_screen_ = provider(console, plot_file_name).open_screen();
+  if (!device_screen_) device_screen_ = provider(console, plot_file_name).open_screen(true);
   return *device_screen_;
 }
 

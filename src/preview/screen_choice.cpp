@@ -87,7 +87,7 @@ std::string ScreenProvider::next_picture_name() const {
   return plot_file_name_ + "-preview-" + std::to_string(pictures_ + 1) + ".png";
 }
 
-std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend,
+std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend, bool is_output,
                                                          std::string& why_not) {
   switch (backend) {
     case ScreenBackend::window: {
@@ -115,19 +115,19 @@ std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend,
             ++pictures_;
             return name;
           },
-          console_);
+          console_, is_output);
     }
     case ScreenBackend::none: return std::make_unique<NoScreen>();
   }
   return std::make_unique<NoScreen>();
 }
 
-std::unique_ptr<GraphicsScreen> ScreenProvider::open_screen() {
+std::unique_ptr<GraphicsScreen> ScreenProvider::open_screen(bool is_output) {
   const std::vector<ScreenBackend> order = backend_order(env_);
   const bool explicit_choice = env_.choice == backend_name(order.front());
   for (std::size_t i = 0; i < order.size(); ++i) {
     std::string why_not;
-    std::unique_ptr<GraphicsScreen> screen = try_open(order[i], why_not);
+    std::unique_ptr<GraphicsScreen> screen = try_open(order[i], is_output, why_not);
     if (screen) return screen;
     if (explicit_choice && i == 0 && i + 1 < order.size()) {
       console_.print("The %s screen could not be opened (%s); the %s screen is used instead.\n",

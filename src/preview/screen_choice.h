@@ -45,13 +45,15 @@ class ScreenProvider {
   // The first screen in backend_order that starts. When an explicitly
   // chosen screen cannot start, one console line says so and which screen
   // is used instead.
-  std::unique_ptr<GraphicsScreen> open_screen();
+  // `is_output`: the screen is the run's output, not a preview's.
+  std::unique_ptr<GraphicsScreen> open_screen(bool is_output = false);
 
   // The file the next PNG picture goes to.
   std::string next_picture_name() const;
 
  private:
-  std::unique_ptr<GraphicsScreen> try_open(ScreenBackend backend, std::string& why_not);
+  std::unique_ptr<GraphicsScreen> try_open(ScreenBackend backend, bool is_output,
+                                           std::string& why_not);
   Console& console_;
   std::string plot_file_name_;
   ScreenEnvironment env_;

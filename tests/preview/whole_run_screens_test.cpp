@@ -168,6 +168,25 @@ TEST(WholeRunPicture, PcScreenDevicePreviewKeepsItsOwnPicture) {
   EXPECT_GT(differing, 0);  // the preview has its frame and its own scale
 }
 
+// The PC screen as the output device: its picture is the plot. One that
+// cannot be written stops the run, which is not finished, and the earlier
+// plot file stays as it was.
+TEST(WholeRunPicture, PcScreenDevicePictureThatCannotBeWrittenStopsTheRun) {
+  testkit::ScratchDir dir;
+  prepare();
+  testkit::write_file("plotfile", "an earlier plot\n");
+  ASSERT_EQ(symlink("/dev/full", "plotfile-preview.png"), 0);
+  treeplot::ScreenEnvironment env;
+  env.choice = "png";
+  testkit::ScriptedConsole io("I\nN\nY\n\n");
+  EXPECT_EQ(treeplot::run_program(io.console, "treeplot", env), 1);
+  const std::string text = io.text();
+  EXPECT_NE(text.find("\nCannot write the screen picture plotfile-preview.png: "), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Finished."), std::string::npos) << text;
+  EXPECT_EQ(testkit::read_file("plotfile"), "an earlier plot\n");
+}
+
 // Darkness of a root-window screenshot, or false when it could not be taken.
 bool screenshot(const std::string& display, const std::string& file, screen_tests::Shot& shot) {
   shell("xwd -root -silent -display " + display + " | xwdtopnm > " + file + " 2>/dev/null");
