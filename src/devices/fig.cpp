@@ -2,6 +2,7 @@
 // at each end (round caps and joins), y pointing down from the top.
 #include <cstring>
 #include <initializer_list>
+#include <cmath>
 #include <memory>
 
 #include "base/numbers.h"
@@ -64,7 +65,9 @@ class FigDevice final : public Device {
     const int32_t yi = device_round(y);
     if (action == PenAction::pen_down) {
       Sink& out = sink();
-      const double line_width = widths().line_width;
+      // A negative width (from a negative character height) is drawn at its
+      // size: a thickness or radius below 0 makes the file unreadable.
+      const double line_width = std::fabs(widths().line_width);
       const long w = device_round(line_width);
       const long r = device_round(line_width * 0.5);
       const long x0 = last_x_, y0 = page_top - last_y_;

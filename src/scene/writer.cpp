@@ -35,8 +35,10 @@ bool same_as_written(double x0, double y0, double x1, double y1) {
 
 double scene_tree_line_width(double char_height_units) { return 0.27 * char_height_units; }
 
+// A negative width (from a negative character height) is drawn at its
+// size, as on paper; taken as it is, it would leave the scene empty.
 ScenePlot::ScenePlot(Sink& plot, const ScenePlotSetup& setup) : plot_(plot), setup_(setup) {
-  radius_ = setup_.tree_line_width;
+  radius_ = std::fabs(setup_.tree_line_width);
 }
 
 double ScenePlot::plane_height() const {
@@ -49,7 +51,7 @@ double ScenePlot::plane_height() const {
 }
 
 void ScenePlot::start() {
-  radius_ = setup_.tree_line_width;
+  radius_ = std::fabs(setup_.tree_line_width);
   last_x_ = 0.0;
   last_y_ = 0.0;
   label_pen_ = false;
@@ -91,7 +93,7 @@ void ScenePlot::pen(PenAction action, double x, double y) {
     // pen that comes back after the labels does not undo it.
     if (label_pen_ && !labels_begun_) {
       labels_begun_ = true;
-      radius_ = setup_.label_line_width;
+      radius_ = std::fabs(setup_.label_line_width);
     }
     const bool moved = x != last_x_ || y != last_y_;
     const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(last_x_) &&

@@ -330,6 +330,20 @@ TEST(FigPen, PolylineAndTwoRoundEnds) {
   EXPECT_NE(run.file().find("\n  150  356  160  346 9999 9999\n"), std::string::npos);
 }
 
+// A negative line width (a negative character height) is drawn at its size:
+// fig2dev refuses a thickness or a radius below 0.
+TEST(FigPen, NegativeWidthIsDrawnAtItsSize) {
+  PenRun run(PlotterKind::fig);
+  run.widths.line_width = -2.6;
+  run.plot(up, 100, 200);
+  run.plot(down, 150, 250);
+  EXPECT_EQ(run.file(),
+            "2 1 0     4 0 0 0 0 0.000 0 0\n"
+            "  100  406  150  356 9999 9999\n"
+            "1 3 0  1 0 0 0 21 0.00 1 0.0   100  406    1     1   100  406  406 349\n"
+            "1 3 0  1 0 0 0 21 0.00 1 0.0   150  356    1     1   150  356  356 349\n");
+}
+
 TEST(FigPen, ColumnsAreFivePlacesAndAFullOneIsKeptApart) {
   // "%5ld" columns; a number of five characters or more gets a blank before
   // it. Points on both sides of every width change, y flipped to 606 - y.

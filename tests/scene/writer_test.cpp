@@ -273,6 +273,27 @@ TEST(ScenePlot, ZeroLineWidthsGiveNoPrimitives) {
   labels_zero.expect_sound();
 }
 
+// Negative widths (a negative character height) are drawn at their size,
+// as on paper, instead of leaving the scene empty.
+TEST(ScenePlot, NegativeLineWidthsAreDrawnAtTheirSize) {
+  const auto draw = [](ScenePlot& p) {
+    p.pen(up, 100, 200.5);
+    p.pen(down, 150, 200.5);
+    p.pen_changed(PenChoice::label_pen);
+    p.pen(down, 160, 210.5);
+    p.finish();
+  };
+  Scene negative(setup(-2.5, -0.5));
+  draw(negative.plot);
+  Scene positive(setup(2.5, 0.5));
+  draw(positive.plot);
+  EXPECT_EQ(negative.body(), positive.body());
+  EXPECT_NE(negative.body().find("cylinder 2.4999750 100.000 0 200.500 150.000 0 200.500\n"),
+            std::string::npos)
+      << negative.body();
+  negative.expect_sound();
+}
+
 // A stroke whose ends read the same in the "%6.3f" fields would be a
 // degenerate cylinder, which Rayshade drops with a warning: a label of a
 // tiny character height writes nothing at all, and no label object.
