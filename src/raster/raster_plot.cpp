@@ -139,6 +139,14 @@ void RasterPlot::pen(PenAction action, double x, double y, double line_width) {
 }
 
 void RasterPlot::keep(const Line& line) {
+  // The same line again draws nothing new (see raster_segment).
+  if (!lines_.empty()) {
+    const Line& last = lines_.back();
+    if (last.x1 == line.x1 && last.y1 == line.y1 && last.x2 == line.x2 && last.y2 == line.y2 &&
+        last.w == line.w) {
+      return;
+    }
+  }
   if (lines_.size() >= kept_line_limit_) {
     keeping_failed_ = true;
     keeping_ = false;

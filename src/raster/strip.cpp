@@ -65,6 +65,7 @@ int64_t pen_offset_distance(const PenDistanceTable& table, int64_t i, int64_t j)
 void clear_strip(RasterStrip& strip) {
   const std::size_t last = std::min(strip.rows.size(), static_cast<std::size_t>(strip.strip_height) + 1);
   for (std::size_t r = 0; r < last; ++r) std::fill(strip.rows[r].begin(), strip.rows[r].end(), uint8_t{0});
+  strip.has_last_segment = false;
 }
 
 int32_t whole_dot(double v) {
@@ -149,6 +150,13 @@ int32_t pen_width_dots(double line_width) {
 }
 
 void raster_segment(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w) {
+  const RasterStrip::Segment& last = strip.last_segment;
+  if (strip.has_last_segment && last.x1 == x1 && last.y1 == y1 && last.x2 == x2 && last.y2 == y2 &&
+      last.w == w) {
+    return;
+  }
+  strip.last_segment = RasterStrip::Segment{x1, y1, x2, y2, w};
+  strip.has_last_segment = true;
   if (!cut_to_reach(strip, x1, y1, x2, y2)) return;
   const int64_t bottom = strip.bottom_row;
   const int64_t top = strip.top_row;

@@ -52,6 +52,16 @@ struct RasterStrip {
   PenDistanceTable pen_distance{};
   bool line_started = false;  // the current line has put its pen inside the strip
   bool line_passed = false;   // ... and has left it again
+  // The segment raster_segment drew last since the strip was cleared. The
+  // same segment again adds no dot (dots are only ever set) and leaves the
+  // walk's flags as it found them, so it is passed over: a chain of
+  // one-child groups draws a million zero-length branches at one point,
+  // each a disc of a pen hundreds of dots wide.
+  struct Segment {
+    int32_t x1, y1, x2, y2, w;
+  };
+  Segment last_segment{};
+  bool has_last_segment = false;
 };
 
 // Obtains buffers 0 ... wanted of row_bytes + 1 zero bytes each, stopping at

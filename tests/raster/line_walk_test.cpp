@@ -2,6 +2,7 @@
 // the columns beside the page) against the plain walk that visits every dot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -122,6 +123,55 @@ TEST(RasterLineSkips, SetTheDotsAndLeaveTheStateOfThePlainWalk) {
     ASSERT_EQ(got.started, want.started) << where;
     ASSERT_EQ(got.passed, want.passed) << where;
   }
+}
+
+// A segment drawn again straight after itself is passed over. That is sound
+// because drawing it again truly changes nothing: the dots, the empty flag
+// and the walk's flags after two walks are those after one, whatever the
+// strip held before (here: another random line). And only the segment
+// drawn last is passed over: one that comes back after another is drawn.
+TEST(RasterSegmentRepeat, DrawingTheSameSegmentAgainChangesNothing) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int32_t> near(-40, 140), pick(0, 9), pen(-1, 9);
+  for (int i = 0; i < 5000; ++i) {
+    const DotPlacement placement = i % 2 ? DotPlacement::line_msb : DotPlacement::pass_top_msb;
+    const int32_t top = near(rng);
+    const int32_t px1 = near(rng), py1 = near(rng), px2 = near(rng), py2 = near(rng), pw = pen(rng);
+    int32_t x1 = near(rng), y1 = near(rng), x2 = near(rng), y2 = near(rng);
+    if (pick(rng) < 4) {  // a zero-length branch, as a chain of lone groups draws them
+      x2 = x1;
+      y2 = y1;
+    }
+    const int32_t w = pen(rng);
+    RasterStrip once = rastertest::make_strip(placement, 96, 8, top);
+    raster_segment(once, px1, py1, px2, py2, pw);
+    raster_segment(once, x1, y1, x2, y2, w);
+    RasterStrip twice = rastertest::make_strip(placement, 96, 8, top);
+    raster_segment(twice, px1, py1, px2, py2, pw);
+    raster_segment(twice, x1, y1, x2, y2, w);
+    twice.has_last_segment = false;  // walked in full the second time
+    raster_segment(twice, x1, y1, x2, y2, w);
+    ASSERT_EQ(twice.rows, once.rows) << i;
+    ASSERT_EQ(twice.empty, once.empty) << i;
+    ASSERT_EQ(twice.line_started, once.line_started) << i;
+    ASSERT_EQ(twice.line_passed, once.line_passed) << i;
+  }
+  // A, B, A: the second A is drawn into a strip cleared of A's dots.
+  RasterStrip s = rastertest::make_strip(DotPlacement::line_msb, 96, 8, 10);
+  raster_segment(s, 20, 5, 20, 5, 3);
+  raster_segment(s, 60, 5, 60, 5, 3);
+  for (auto& row : s.rows) std::fill(row.begin(), row.end(), uint8_t{0});
+  raster_segment(s, 20, 5, 20, 5, 3);
+  RasterStrip only_a = rastertest::make_strip(DotPlacement::line_msb, 96, 8, 10);
+  raster_segment(only_a, 20, 5, 20, 5, 3);
+  EXPECT_EQ(s.rows, only_a.rows);
+  // The same segment right after itself adds nothing, and a cleared strip
+  // forgets it.
+  raster_segment(s, 20, 5, 20, 5, 3);
+  EXPECT_EQ(s.rows, only_a.rows);
+  clear_strip(s);
+  raster_segment(s, 20, 5, 20, 5, 3);
+  EXPECT_EQ(s.rows, only_a.rows);
 }
 
 }  // namespace
