@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "base/console.h"
 #include "base/files.h"
@@ -54,6 +55,27 @@ int make_temporary(const std::string& target, std::string& temp_name) {
   return -1;
 }
 
+// files now hold the open plot file `f`: written to `temp_name` and moved
+// onto `target` when the run has succeeded (both empty: written directly),
+// or written in place.
+void hold_plot_file(RunFiles& files, std::FILE* f, std::string temp_name, std::string target,
+                    bool in_place, FileIdentity identity) {
+  files.plot_file = f;
+  files.plot_temp_name = std::move(temp_name);
+  files.plot_file_target = std::move(target);
+  files.plot_in_place = in_place;
+  files.plot_identity = identity;
+  remove_on_signal(files.plot_temp_name);
+}
+
+// A stream over the descriptor; null, with the descriptor closed, when no
+// stream can be made of it.
+std::FILE* stream_over(int fd) {
+  std::FILE* f = ::fdopen(fd, "w");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
 // One attempt at the name; true when files now hold the open plot file.
 bool try_plot_file(RunFiles& files, const std::string& name) {
   struct stat st {};
@@ -64,60 +86,43 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
   if ((exists && S_ISREG(st.st_mode)) || (missing && !dangling_link)) {
     // A file that is there must be writable now, as the run would find
     // when it replaces it; opening it without O_TRUNC changes nothing.
+    int existing = -1;
     if (exists) {
-      const int probe = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (probe < 0) return false;
-      ::close(probe);
+      existing = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (existing < 0) return false;
     }
     const std::string target = exists ? resolved(name) : name;
     std::string temp_name;
     const int fd = make_temporary(target, temp_name);
     if (fd >= 0) {
       if (exists) {
+        ::close(existing);
         // The replacement keeps the old file's permissions and, where the
         // run may set it, its owner.
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* not ours to give */ }
         ::fchmod(fd, st.st_mode & 07777);
       }
-      std::FILE* f = ::fdopen(fd, "w");
+      std::FILE* f = stream_over(fd);
       if (f == nullptr) {
-        ::close(fd);
         ::unlink(temp_name.c_str());
         return false;
       }
-      files.plot_file = f;
-      files.plot_temp_name = temp_name;
-      files.plot_file_target = target;
-      files.plot_in_place = false;
-      remove_on_signal(temp_name);
-      files.plot_identity = exists ? identity_of_name(name) : FileIdentity{};
+      hold_plot_file(files, f, temp_name, target, false,
+                     exists ? identity_of_name(name) : FileIdentity{});
       return true;
     }
     // A folder where no new file can be made: a file already there that
-    // may be written is written in place. It is opened without emptying
-    // it; the drawing's bytes reach it only when the run has succeeded.
+    // may be written is written in place. It is kept as it is; the
+    // drawing's bytes reach it only when the run has succeeded.
     if (!exists) return false;
-    const int in_place = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (in_place < 0) return false;
-    std::FILE* f = ::fdopen(in_place, "w");
-    if (f == nullptr) {
-      ::close(in_place);
-      return false;
-    }
-    files.plot_file = f;
-    files.plot_temp_name.clear();
-    files.plot_file_target.clear();
-    files.plot_in_place = true;
-    files.plot_identity = identity_of_stream(f);
+    std::FILE* f = stream_over(existing);
+    if (f == nullptr) return false;
+    hold_plot_file(files, f, "", "", true, identity_of_stream(f));
     return true;
   }
   std::FILE* f = std::fopen(name.c_str(), "w");
   if (f == nullptr) return false;
-  files.plot_file = f;
-  files.plot_temp_name.clear();
-  files.plot_file_target.clear();
-  files.plot_in_place = false;
-  files.plot_identity = identity_of_stream(f);
+  hold_plot_file(files, f, "", "", false, identity_of_stream(f));
   return true;
 }
 

@@ -132,21 +132,15 @@ void RasterPlot::start() {
 
 void RasterPlot::pen(PenAction action, double x, double y, double line_width) {
   if (keeping_ && action == PenAction::pen_down) {
-    keep(Line{whole_dot(strip_.pen_x), whole_dot(strip_.pen_y), whole_dot(x), whole_dot(y),
+    keep(Segment{whole_dot(strip_.pen_x), whole_dot(strip_.pen_y), whole_dot(x), whole_dot(y),
               pen_width_dots(line_width)});
   }
   raster_plot(strip_, action, x, y, line_width);
 }
 
-void RasterPlot::keep(const Line& line) {
+void RasterPlot::keep(const Segment& line) {
   // The same line again draws nothing new (see raster_segment).
-  if (!lines_.empty()) {
-    const Line& last = lines_.back();
-    if (last.x1 == line.x1 && last.y1 == line.y1 && last.x2 == line.x2 && last.y2 == line.y2 &&
-        last.w == line.w) {
-      return;
-    }
-  }
+  if (!lines_.empty() && lines_.back() == line) return;
   if (lines_.size() >= kept_line_limit_) {
     keeping_failed_ = true;
     keeping_ = false;
@@ -176,7 +170,7 @@ bool RasterPlot::sort_kept_lines() {
   const int64_t h = strip_.strip_height;
   const int64_t n = strip_count_;
   const int64_t s = n * h;
-  auto strips_of = [&](const Line& l, int64_t& first, int64_t& last) {
+  auto strips_of = [&](const Segment& l, int64_t& first, int64_t& last) {
     const int64_t ylo = std::min(l.y1, l.y2), yhi = std::max(l.y1, l.y2);
     const int64_t top_needed = ylo - l.w;     // top_k >= this
     const int64_t bottom_needed = yhi + l.w;  // bottom_k <= this
@@ -186,7 +180,7 @@ bool RasterPlot::sort_kept_lines() {
   try {
     strip_first_.assign(static_cast<std::size_t>(n) + 2, 0);
     std::size_t entries = 0;
-    for (const Line& l : lines_) {
+    for (const Segment& l : lines_) {
       int64_t first = 0, last = 0;
       strips_of(l, first, last);
       if (first > last) continue;
@@ -226,7 +220,7 @@ void RasterPlot::render(const std::function<void()>& draw) {
     if (from_kept) {
       const auto at = static_cast<std::size_t>(k);
       for (uint32_t i = strip_first_[at]; i < strip_first_[at + 1]; ++i) {
-        const Line& l = lines_[strip_lines_[i]];
+        const Segment& l = lines_[strip_lines_[i]];
         raster_segment(strip_, l.x1, l.y1, l.x2, l.y2, l.w);
       }
       ++strips_from_kept_lines_;

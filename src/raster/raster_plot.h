@@ -80,17 +80,14 @@ class RasterPlot {
   double page_rows_ = 0.0;
   int32_t strip_count_ = 0;
 
-  // One pen_down of the drawing in whole dots, as raster_segment takes it.
-  struct Line {
-    int32_t x1, y1, x2, y2, w;
-  };
-  void keep(const Line& line);
+  // One pen_down of the drawing, kept.
+  void keep(const Segment& line);
   bool sort_kept_lines();
   void forget_kept_lines();
   std::size_t kept_line_limit_ = max_kept_lines;
   bool keeping_ = false;
   bool keeping_failed_ = false;
-  std::vector<Line> lines_;
+  std::vector<Segment> lines_;
   std::vector<uint32_t> strip_first_;  // strip k's lines: strip_lines_[strip_first_[k] ...]
   std::vector<uint32_t> strip_lines_;
   int32_t strips_from_kept_lines_ = 0;

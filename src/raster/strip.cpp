@@ -39,12 +39,17 @@ int32_t allocate_strip_rows(RowTable& table, int32_t row_bytes, int32_t wanted, 
   return static_cast<int32_t>(table.size()) - 1;
 }
 
+double widest_raster_width(std::size_t budget) {
+  // Two buffers of (w div 8) + 1 bytes; the pass layouts need w + 1 but
+  // their widths are fixed and small. 2 (w / 8 + 1) <= budget. In doubles:
+  // a budget may be "no limit", SIZE_MAX.
+  return 4.0 * static_cast<double>(budget) - 8.0;
+}
+
 bool raster_rows_fit(double raster_width, std::size_t budget) {
   if (!(raster_width >= 1.0)) return false;  // also refuses NaN
-  // Two buffers of (w div 8) + 1 bytes; the pass layouts need w + 1 but
-  // their widths are fixed and small.
-  const double row_bytes = std::trunc(raster_width) / 8.0 + 1.0;
-  return 2.0 * row_bytes <= static_cast<double>(budget) && raster_width < 2147483647.0;
+  return std::trunc(raster_width) <= widest_raster_width(budget) &&
+         raster_width < 2147483647.0;
 }
 
 void fill_pen_distance(PenDistanceTable& table) {
@@ -65,7 +70,7 @@ int64_t pen_offset_distance(const PenDistanceTable& table, int64_t i, int64_t j)
 void clear_strip(RasterStrip& strip) {
   const std::size_t last = std::min(strip.rows.size(), static_cast<std::size_t>(strip.strip_height) + 1);
   for (std::size_t r = 0; r < last; ++r) std::fill(strip.rows[r].begin(), strip.rows[r].end(), uint8_t{0});
-  strip.has_last_segment = false;
+  strip.last_segment.reset();
 }
 
 int32_t whole_dot(double v) {
@@ -150,13 +155,9 @@ int32_t pen_width_dots(double line_width) {
 }
 
 void raster_segment(RasterStrip& strip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w) {
-  const RasterStrip::Segment& last = strip.last_segment;
-  if (strip.has_last_segment && last.x1 == x1 && last.y1 == y1 && last.x2 == x2 && last.y2 == y2 &&
-      last.w == w) {
-    return;
-  }
-  strip.last_segment = RasterStrip::Segment{x1, y1, x2, y2, w};
-  strip.has_last_segment = true;
+  const Segment segment{x1, y1, x2, y2, w};
+  if (strip.last_segment == segment) return;
+  strip.last_segment = segment;
   if (!cut_to_reach(strip, x1, y1, x2, y2)) return;
   const int64_t bottom = strip.bottom_row;
   const int64_t top = strip.top_row;

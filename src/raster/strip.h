@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "drawing/pen.h"
@@ -37,6 +38,15 @@ using RowBuffer = std::vector<uint8_t>;
 using RowTable = std::vector<RowBuffer>;
 using PenDistanceTable = std::array<std::array<int32_t, 51>, 51>;
 
+// One line of the drawing in whole dots, with its pen width in dots: what
+// raster_segment draws.
+struct Segment {
+  int32_t x1, y1, x2, y2, w;
+  bool operator==(const Segment& o) const {
+    return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2 && w == o.w;
+  }
+};
+
 struct RasterStrip {
   DotPlacement placement = DotPlacement::line_msb;
   int32_t raster_width = 0;   // dots per row, columns 1 ... raster_width
@@ -57,11 +67,7 @@ struct RasterStrip {
   // walk's flags as it found them, so it is passed over: a chain of
   // one-child groups draws a million zero-length branches at one point,
   // each a disc of a pen hundreds of dots wide.
-  struct Segment {
-    int32_t x1, y1, x2, y2, w;
-  };
-  Segment last_segment{};
-  bool has_last_segment = false;
+  std::optional<Segment> last_segment;
 };
 
 // Obtains buffers 0 ... wanted of row_bytes + 1 zero bytes each, stopping at
@@ -74,6 +80,8 @@ int32_t allocate_strip_rows(RowTable& table, int32_t row_bytes, int32_t wanted,
 // least one dot across, and two of its rows (a strip of one row and the spare
 // row) within the budget. Resolution questions use it to refuse a size.
 bool raster_rows_fit(double raster_width, std::size_t budget = strip_memory_budget);
+// The widest whole raster_width whose two rows fit the budget.
+double widest_raster_width(std::size_t budget = strip_memory_budget);
 
 // pen_distance[i][j] = floor(sqrt(i*i + j*j) + 0.5).
 void fill_pen_distance(PenDistanceTable& table);

@@ -301,9 +301,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   };
   // The bounds the X bitmap's own questions hold to: two rows of the width
   // must fit the raster strip's memory, and the height a page.
-  const double widest_bitmap = (static_cast<double>(raster::strip_memory_budget) / 2.0 - 1.0) * 8.0;
-  const std::string bitmap_sizes = "WIDTHxHEIGHT, a width from 1 to " +
-                                   std::to_string(static_cast<long>(widest_bitmap)) +
+  const long widest_bitmap = static_cast<long>(raster::widest_raster_width());
+  const std::string bitmap_sizes = "WIDTHxHEIGHT, a width from 1 to " + std::to_string(widest_bitmap) +
                                    " and a height from 1 to " +
                                    std::to_string(static_cast<long>(raster::max_page_rows));
   app.add_option("--xbitmap-size", xbitmap_size, "X bitmap size in pixels, " + bitmap_sizes)

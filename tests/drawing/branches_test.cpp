@@ -187,21 +187,29 @@ TEST(PlotTree, CurvogramIsAQuarterEllipseFromParentToChild) {
   }
 }
 
+// The strokes of a swoopogram of one parent at tip-axis 3 cm and depth
+// `parent_depth` over two tips, drawn from the parent (100 units a cm).
+struct TipAt {
+  double tip_axis;
+  double depth;
+};
+std::vector<Stroke> swoop_over_two_tips(bool horizontal, double parent_depth, TipAt first,
+                                        TipAt second) {
+  PsRun run(TreeStyle::swoopogram, horizontal);
+  TreeBuilder b(run.ctx.tree);
+  const Oriented at{b, horizontal};
+  NodeRecord* root = at(false, 3, parent_depth);
+  b.link(root, {at(true, first.tip_axis, first.depth), at(true, second.tip_axis, second.depth)});
+  run.tree(root, root);
+  return run.trace().strokes;
+}
+
 // Q = (300, 100); children A (100, 400) and B (500, 700): m is A's depth, so
 // r = 0.3333 for A and 0.16665 for B.
 TEST(PlotTree, SwoopogramTurnsAtAThirdOfTheShallowestSibling) {
   for (bool horizontal : {false, true}) {
     SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
-    PsRun run(TreeStyle::swoopogram, horizontal);
-    auto& ctx = run.ctx;
-    TreeBuilder b(ctx.tree);
-    const Oriented at{b, horizontal};
-    NodeRecord* root = at(false, 3, 1);
-    NodeRecord* a = at(true, 1, 4);
-    NodeRecord* bb = at(true, 5, 7);
-    b.link(root, {a, bb});
-    run.tree(root, root);
-    std::vector<Stroke> s = run.trace().strokes;
+    std::vector<Stroke> s = swoop_over_two_tips(horizontal, 1, {1, 4}, {5, 7});
     ASSERT_EQ(s.size(), 2u + 41 + 41);
     auto check = [&](std::size_t index, double tip_axis, double depth, const char* what) {
       if (horizontal)
@@ -291,16 +299,7 @@ TEST(PlotTree, SwoopogramWithTurnPastTheChildStaysFiniteAndMonotone) {
   for (bool horizontal : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (horizontal ? " horizontal" : " vertical"));
-      PsRun run(TreeStyle::swoopogram, horizontal);
-      auto& ctx = run.ctx;
-      TreeBuilder b(ctx.tree);
-      const Oriented at{b, horizontal};
-      NodeRecord* root = at(false, 3, 3);
-      NodeRecord* sibling = at(true, 1, 0.0);
-      NodeRecord* child = at(true, 3.5, c.child_depth);
-      b.link(root, {sibling, child});
-      run.tree(root, root);
-      std::vector<Stroke> s = run.trace().strokes;
+      std::vector<Stroke> s = swoop_over_two_tips(horizontal, 3, {1, 0.0}, {3.5, c.child_depth});
       for (const Stroke& each : s) {
         ASSERT_TRUE(std::isfinite(each.x) && std::isfinite(each.y));
       }
@@ -333,16 +332,7 @@ TEST(PlotTree, SwoopogramWithTurnPastTheChildStaysFiniteAndMonotone) {
 TEST(PlotTree, SwoopogramWithTurnBehindTheParentRunsBackFirst) {
   for (bool horizontal : {false, true}) {
     SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
-    PsRun run(TreeStyle::swoopogram, horizontal);
-    auto& ctx = run.ctx;
-    TreeBuilder b(ctx.tree);
-    const Oriented at{b, horizontal};
-    NodeRecord* root = at(false, 3, 3);
-    NodeRecord* sibling = at(true, 1, 1.0);
-    NodeRecord* child = at(true, 3.5, 6.0);
-    b.link(root, {sibling, child});
-    run.tree(root, root);
-    std::vector<Stroke> s = run.trace().strokes;
+    std::vector<Stroke> s = swoop_over_two_tips(horizontal, 3, {1, 1.0}, {3.5, 6.0});
     ASSERT_EQ(s.size(), 2u + 41 + 41);
     const std::size_t first = 2 + 41 + 1;  // after the move to Q
     struct Point {

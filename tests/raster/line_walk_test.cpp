@@ -149,7 +149,7 @@ TEST(RasterSegmentRepeat, DrawingTheSameSegmentAgainChangesNothing) {
     RasterStrip twice = rastertest::make_strip(placement, 96, 8, top);
     raster_segment(twice, px1, py1, px2, py2, pw);
     raster_segment(twice, x1, y1, x2, y2, w);
-    twice.has_last_segment = false;  // walked in full the second time
+    twice.last_segment.reset();  // walked in full the second time
     raster_segment(twice, x1, y1, x2, y2, w);
     ASSERT_EQ(twice.rows, once.rows) << i;
     ASSERT_EQ(twice.empty, once.empty) << i;
