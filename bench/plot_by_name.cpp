@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     if (argc > 5 && std::strcmp(argv[5], "fit") == 0) {
       ctx.settings.grows_horizontally = true;
       ctx.settings.label_angle = 90.0;
-      compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+      compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
       const PageFit fit = page_for_tips(ctx.tree.tip_count, ctx.settings, ctx.geometry,
                                         ctx.device.paper_width, ctx.device.paper_height);
       ctx.device.paper_width = fit.paper_width;
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     }
     ctx.geometry.x_scale = ctx.device.x_units_per_cm;
     ctx.geometry.y_scale = ctx.device.y_units_per_cm;
-    compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-    rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+    compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+    rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
     std::FILE* out = std::fopen(argv[3], "wb");
     if (out == nullptr) throw RunStop(std::string("cannot open ") + argv[3] + "\n", 1);
     {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "layout/fitting.h"
 #include "scene/scene.h"
 
 namespace treeplot {
@@ -52,5 +53,10 @@ struct DeviceSettings {
   // header, which the device writes at the start of its plot file.
   SceneSettings scene;
 };
+
+// The surface the fitting works on.
+inline Paper paper_of(const DeviceSettings& device) {
+  return Paper{device.paper_width, device.paper_height};
+}
 
 }  // namespace treeplot

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "layout/coordinates.h"
+
 namespace treeplot {
 
 class Console;
@@ -49,6 +51,13 @@ double text_width(const StrokeFont& font, const char* text, int count);
 
 // Height value of the first glyph.
 int nominal_height(const StrokeFont& font);
+
+// The font's label measures as the layout takes them: text_width and
+// nominal_height. It refers to `font`, which must outlive it.
+inline LabelMeasure label_measure(const StrokeFont& font) {
+  return LabelMeasure{[&font](const char* text, int count) { return text_width(font, text, count); },
+                      static_cast<double>(nominal_height(font))};
+}
 
 // One stroke value taken apart: v > 0 draws, v <= 0 moves; c = |v| mod 10000
 // holds X + 10 in its hundreds and Y + 35 in its tens and units (grid units

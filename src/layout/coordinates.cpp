@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/angles.h"
-#include "drawing/font.h"
 #include "layout/geometry.h"
 #include "layout/settings.h"
 #include "tree/tree.h"
@@ -172,7 +171,7 @@ void place_node(const DrawingSettings& settings, PlotGeometry& geometry, const N
   placer.place_subtree(node, parent_depth);
 }
 
-void compute_coordinates(Tree& tree, const DrawingSettings& s, const StrokeFont& font,
+void compute_coordinates(Tree& tree, const DrawingSettings& s, const LabelMeasure& measure,
                          PlotGeometry& geo) {
   if (tree.nodes.empty() || tree.root == nullptr) return;  // nothing has been read
 
@@ -183,19 +182,19 @@ void compute_coordinates(Tree& tree, const DrawingSettings& s, const StrokeFont&
   // Label measures, in font units first.
   double first_width = 0.0;
   const NodeRecord* first = tree.nodes[0];
-  if (first->name_length > 0) first_width = text_width(font, first->name, 1);
+  if (first->name_length > 0) first_width = measure.width(first->name, 1);
   double max_width = 0.0;
   double last_width = 0.0;
   for (const NodeRecord* p : tree.nodes) {
     if (!p->tip) continue;
-    const double w = text_width(font, p->name, p->name_length);
+    const double w = measure.width(p->name, p->name_length);
     if (w > max_width) max_width = w;
     last_width = w;
   }
 
   // Widths become character heights. A font whose first glyph has no height
   // gives no such unit; its widths are then taken as they stand.
-  double a0 = static_cast<double>(nominal_height(font));
+  double a0 = measure.character_height;
   if (a0 == 0.0) a0 = 1.0;
   const double a = radians(s.label_angle);
   max_width /= a0;

@@ -4,17 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace treeplot {
 
 struct DrawingSettings;
 struct NodeRecord;
 struct PlotGeometry;
-struct StrokeFont;
 struct Tree;
 
+// How the layout measures a label, handed in by the stage that owns the font:
+// the width of the first `count` characters of a text, and the height of one
+// character, in the same units (a height of 0 is taken as 1).
+struct LabelMeasure {
+  std::function<double(const char* text, int count)> width;
+  double character_height = 1.0;
+};
+
 // Recomputes every node's x and y and the label measures of `geometry`.
-void compute_coordinates(Tree& tree, const DrawingSettings& settings, const StrokeFont& font,
+void compute_coordinates(Tree& tree, const DrawingSettings& settings, const LabelMeasure& measure,
                          PlotGeometry& geometry);
 
 // Places the subtree of `node` (a tip or head record) before normalisation:

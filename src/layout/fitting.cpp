@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "layout/coordinates.h"
-#include "devices/settings.h"
 #include "layout/geometry.h"
 #include "layout/settings.h"
 #include "tree/tree.h"
@@ -32,7 +31,7 @@ double automatic_scale(double room_along_tips, double breadth, double room_along
 
 }  // namespace
 
-void rescale_tree(Tree& tree, const DrawingSettings& s, const DeviceSettings& device,
+void rescale_tree(Tree& tree, const DrawingSettings& s, const Paper& paper,
                   PlotGeometry& geo) {
   double max_y = 0.0;
   for (const NodeRecord* p : tree.nodes) {
@@ -61,8 +60,8 @@ void rescale_tree(Tree& tree, const DrawingSettings& s, const DeviceSettings& de
   }
 
   const double depth_extent = max_y + geo.label_depth_extent;
-  const double w = device.paper_width - 2.0 * s.horizontal_margin;
-  const double h = device.paper_height - 2.0 * s.vertical_margin;
+  const double w = paper.width - 2.0 * s.horizontal_margin;
+  const double h = paper.height - 2.0 * s.vertical_margin;
 
   double x_shift = 0.0;
   double y_shift = 0.0;

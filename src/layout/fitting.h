@@ -4,14 +4,20 @@
 
 namespace treeplot {
 
-struct DeviceSettings;
 struct DrawingSettings;
 struct PlotGeometry;
 struct Tree;
 
+// The plotting surface the tree is fitted into: cm, or pixels on a device
+// whose units per cm are 1.
+struct Paper {
+  double width = 0.0;
+  double height = 0.0;
+};
+
 // Writes every node's x and y in cm on the surface, and the scale, the
 // stem base and the fitted label measures into `geometry`.
-void rescale_tree(Tree& tree, const DrawingSettings& settings, const DeviceSettings& device,
+void rescale_tree(Tree& tree, const DrawingSettings& settings, const Paper& paper,
                   PlotGeometry& geometry);
 
 }  // namespace treeplot

@@ -207,7 +207,7 @@ constexpr double png_largest_side_pixels = 32766.0;
 void fit_page_to_tips(const CommandLineOptions& o, RunContext& ctx) {
   const DeviceFacts& f = device_facts(ctx.device.kind);
   if (o.page || !page_may_grow(f)) return;
-  compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  compute_coordinates(ctx.tree, ctx.settings, label_measure(ctx.font), ctx.geometry);
   const PageFit fit = page_for_tips(ctx.tree.tip_count, ctx.settings, ctx.geometry,
                                     ctx.device.paper_width, ctx.device.paper_height);
   double most = std::numeric_limits<double>::infinity();

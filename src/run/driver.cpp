@@ -131,8 +131,8 @@ void run(RunContext& ctx) {
 }
 
 void lay_out(RunContext& ctx) {
-  compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-  rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  compute_coordinates(ctx.tree, ctx.settings, label_measure(ctx.font), ctx.geometry);
+  rescale_tree(ctx.tree, ctx.settings, paper_of(ctx.device), ctx.geometry);
   if (!drawing_fits_plot_file(ctx)) {
     // Branch lengths are named only when the drawing uses them.
     throw RunStop(std::string(ctx.settings.use_lengths ? "\nWith these branch lengths and settings"

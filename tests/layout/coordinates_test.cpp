@@ -48,7 +48,7 @@ TEST(Coordinates, TwoTipsWorkedExample) {
   EXPECT_DOUBLE_EQ(run.node(0).y, 0.5);
   EXPECT_EQ(ctx.geometry.max_depth, 1.0);
 
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
   EXPECT_EQ(run.tip("A").x, 0.0);
   EXPECT_DOUBLE_EQ(run.tip("B").x, 0.95);
   EXPECT_DOUBLE_EQ(run.tip("A").y, dtb);
@@ -69,10 +69,10 @@ TEST(Coordinates, TwoTipsWorkedExample) {
 
 TEST(Coordinates, RecomputingGivesTheSameLayout) {
   LayoutRun run("((A:1,B:2):1,C:5);");
-  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
   const double cx = run.tip("C").x, cy = run.tip("C").y, depth = run.ctx.geometry.max_depth;
-  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);  // leaves centimetres behind
-  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);  // leaves centimetres behind
+  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
   EXPECT_EQ(run.tip("C").x, cx);
   EXPECT_EQ(run.tip("C").y, cy);
   EXPECT_EQ(run.ctx.geometry.max_depth, depth);
@@ -87,7 +87,7 @@ TEST(Coordinates, TipSpanFollowsWidestLabelBelowThirtyDegrees) {
     SCOPED_TRACE(angle);
     LayoutRun run("(A,W,M);");
     run.ctx.settings.label_angle = angle;
-    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
     const double span = (run.tip("M").x - run.tip("A").x) / 0.95;
     if (angle < 30.0) {
       EXPECT_NEAR(span, 1.0 + 7.5 * std::cos(angle * deg) / 3.0, 1e-12);
@@ -102,11 +102,11 @@ TEST(Coordinates, TipSpanFollowsWidestLabelBelowThirtyDegrees) {
 TEST(Coordinates, LastOverhangMeasuresTheLastTip) {
   const double a = 45.0 * deg;
   LayoutRun wide_last("(A,W);");
-  treeplot::compute_coordinates(wide_last.ctx.tree, wide_last.ctx.settings, wide_last.ctx.font, wide_last.ctx.geometry);
+  treeplot::compute_coordinates(wide_last.ctx.tree, wide_last.ctx.settings, treeplot::label_measure(wide_last.ctx.font), wide_last.ctx.geometry);
   EXPECT_DOUBLE_EQ(wide_last.ctx.geometry.last_tip_overhang,
                    (7.5 * std::cos(a) + 0.5 * std::sin(a)) / 3.0);
   LayoutRun wide_first("(W,A);");
-  treeplot::compute_coordinates(wide_first.ctx.tree, wide_first.ctx.settings, wide_first.ctx.font, wide_first.ctx.geometry);
+  treeplot::compute_coordinates(wide_first.ctx.tree, wide_first.ctx.settings, treeplot::label_measure(wide_first.ctx.font), wide_first.ctx.geometry);
   EXPECT_DOUBLE_EQ(wide_first.ctx.geometry.last_tip_overhang, 0.5 * std::sin(a) / 3.0);
   EXPECT_DOUBLE_EQ(wide_first.ctx.geometry.label_depth_extent,
                    wide_last.ctx.geometry.label_depth_extent);
@@ -117,7 +117,7 @@ TEST(Coordinates, OneTip) {
     SCOPED_TRACE(lengths);
     LayoutRun run("M:1;");
     run.ctx.settings.use_lengths = lengths;
-    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
     const auto& g = run.ctx.geometry;
     const double a = 45.0 * deg;
     EXPECT_DOUBLE_EQ(g.char_height, 1.0 / 3.0);
@@ -139,12 +139,12 @@ TEST(Coordinates, ZeroDepthSpanIsDrawnAsOneUnit) {
       SCOPED_TRACE(std::string(text) + " " + rule_name(rule));
       LayoutRun run(text);
       run.ctx.settings.node_positioning = rule;
-      treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+      treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
       ASSERT_TRUE(layout_test::all_finite(run.ctx));
       for (int j = 0; j < static_cast<int>(run.ctx.tree.nodes.size()); ++j) {
         EXPECT_DOUBLE_EQ(run.node(j).y, 0.05 * dtb) << j;
       }
-      treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+      treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
       EXPECT_TRUE(layout_test::all_finite(run.ctx));
     }
   }
@@ -162,7 +162,7 @@ TEST(Coordinates, DepthSpanZeroButForRoundingIsDrawnAsOneUnit) {
     LayoutRun run("((A,B,C),(D));");
     run.ctx.settings.node_positioning = NodePositioning::inner;
     run.ctx.settings.auto_scale = auto_scale;
-    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
     ASSERT_TRUE(layout_test::all_finite(run.ctx));
     if (auto_scale) {
       for (const char* name : {"A", "B", "C", "D"}) {
@@ -177,7 +177,7 @@ TEST(Coordinates, DepthSpanZeroButForRoundingIsDrawnAsOneUnit) {
     }
     run.ctx.device.paper_width = 20.0;
     run.ctx.device.paper_height = 20.0;
-    treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+    treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
     EXPECT_TRUE(layout_test::all_finite(run.ctx));
     for (int j = 0; j < static_cast<int>(run.ctx.tree.nodes.size()); ++j) {
       EXPECT_LT(std::fabs(run.node(j).x), 100.0) << j;
@@ -193,10 +193,10 @@ TEST(Coordinates, ZeroDepthSpanUnderFixedScale) {
   run.ctx.settings.auto_scale = false;
   run.ctx.device.paper_width = 20.0;
   run.ctx.device.paper_height = 20.0;
-  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
   EXPECT_DOUBLE_EQ(run.tip("B").x, 1.0 / dtb);
   EXPECT_DOUBLE_EQ(run.tip("B").y, 0.05 / 0.95);
-  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
   EXPECT_TRUE(layout_test::all_finite(run.ctx));
   EXPECT_DOUBLE_EQ(run.tip("B").x - run.tip("A").x, 1.0 / dtb);
   EXPECT_DOUBLE_EQ(run.ctx.geometry.char_height, 1.0 / 3.0 / dtb);
@@ -317,8 +317,8 @@ TEST(Coordinates, VShapedBeforeAnyLengthStaysFinite) {
   run.place(0.5);
   EXPECT_DOUBLE_EQ(run.node(1).x, 0.25);
   EXPECT_NEAR(run.node(0).x, ((0.0 - 1.0) / g_unit + 0.25 + 1.0) * 0.5, 1e-12);
-  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
-  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
+  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
   EXPECT_TRUE(layout_test::all_finite(run.ctx));
 }
 
@@ -338,9 +338,9 @@ TEST(Coordinates, NoRealRightAngleStaysFinite) {
   LayoutRun full("((A,B,C),W);");
   full.ctx.settings.node_positioning = NodePositioning::weighted;
   full.ctx.settings.label_angle = 0.0;
-  treeplot::compute_coordinates(full.ctx.tree, full.ctx.settings, full.ctx.font, full.ctx.geometry);
+  treeplot::compute_coordinates(full.ctx.tree, full.ctx.settings, treeplot::label_measure(full.ctx.font), full.ctx.geometry);
   EXPECT_NEAR(full.ctx.geometry.tip_spacing, 7.0 / 6.0, 1e-12);
-  treeplot::rescale_tree(full.ctx.tree, full.ctx.settings, full.ctx.device, full.ctx.geometry);
+  treeplot::rescale_tree(full.ctx.tree, full.ctx.settings, treeplot::paper_of(full.ctx.device), full.ctx.geometry);
   EXPECT_TRUE(layout_test::all_finite(full.ctx));
 }
 
@@ -352,11 +352,11 @@ TEST(Coordinates, FixedScaleStretchesTipAxis) {
     LayoutRun run("((A:1,B:2):1,C:3);");
     run.ctx.settings.auto_scale = false;
     run.ctx.settings.depth_to_breadth = ratio;
-    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+    treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
     EXPECT_DOUBLE_EQ(run.tip("C").x, 3.0 * 1.0 / dtb);
     EXPECT_DOUBLE_EQ(run.tip("B").y, 3.0 + (0.05 / 0.95) * 3.0);
     EXPECT_DOUBLE_EQ(run.node(0).y, (0.05 / 0.95) * 3.0);
-    treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+    treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
     EXPECT_TRUE(layout_test::all_finite(run.ctx));
   }
 }
@@ -365,8 +365,8 @@ TEST(Coordinates, FixedScaleStretchesTipAxis) {
 void lay_out_on_square_sheet(treeplot::RunContext& ctx) {
   ctx.device.paper_width = 20.0;
   ctx.device.paper_height = 20.0;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
 }
 
 // A depth/breadth of 0 with an automatic scale makes G 0 without lengths.
@@ -413,11 +413,11 @@ TEST(Coordinates, DeepLadderLaysOut) {
                      rule_name(rule));
         run.ctx.settings.use_lengths = lengths;
         run.ctx.settings.node_positioning = rule;
-        treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+        treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
         if (lengths) {
           EXPECT_EQ(run.ctx.geometry.max_depth, 100000.0);
         }
-        treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+        treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
         ASSERT_TRUE(layout_test::all_finite(run.ctx));
         double previous = -1.0;
         for (const treeplot::NodeRecord* p : run.ctx.tree.nodes) {
@@ -443,14 +443,14 @@ TEST(Coordinates, TwoHundredThousandTips) {
   tree.nodes.insert(tree.nodes.end(), tips.begin(), tips.end());
   run.ctx.settings.use_lengths = true;
   run.ctx.settings.node_positioning = NodePositioning::centered;
-  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, run.ctx.font, run.ctx.geometry);
+  treeplot::compute_coordinates(run.ctx.tree, run.ctx.settings, treeplot::label_measure(run.ctx.font), run.ctx.geometry);
   EXPECT_EQ(tips.front()->x, 0.0);
   EXPECT_NEAR(tips.back()->x, 0.95, 1e-9);
   EXPECT_NEAR(root->x, 0.95 * 0.5, 1e-9);
   EXPECT_DOUBLE_EQ(tips[6]->y, dtb);  // the deepest branch, length 7
   run.ctx.device.paper_width = 20.0;
   run.ctx.device.paper_height = 30.0;
-  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, run.ctx.device, run.ctx.geometry);
+  treeplot::rescale_tree(run.ctx.tree, run.ctx.settings, treeplot::paper_of(run.ctx.device), run.ctx.geometry);
   EXPECT_TRUE(layout_test::all_finite(run.ctx));
 }
 

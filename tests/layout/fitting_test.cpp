@@ -37,8 +37,8 @@ TEST(Fitting, AutomaticScaleFillsOneAxis) {
       auto& ctx = run.ctx;
       set_paper(ctx, p.width, p.height, p.h_margin, p.v_margin);
       ctx.settings.grows_horizontally = horizontal;
-      treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-      treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+      treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+      treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
       const auto& g = ctx.geometry;
       const double w = p.width - 2.0 * p.h_margin;
       const double h = p.height - 2.0 * p.v_margin;
@@ -74,14 +74,14 @@ TEST(Fitting, AutomaticScaleFillsOneAxis) {
 TEST(Fitting, EqualCandidateScales) {
   LayoutRun run("((A,B),C);");
   auto& ctx = run.ctx;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
   const auto& g = ctx.geometry;
   const double breadth =
       ((ctx.tree.tip_count - 1) * g.tip_spacing + g.last_tip_overhang + g.first_tip_overhang) *
       0.95;
   const double depth_extent = dtb + g.label_depth_extent;  // the tips are deepest
   set_paper(ctx, 2.0 * breadth, 2.0 * depth_extent, 0.0, 0.0);
-  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
   EXPECT_EQ(g.scale, 2.0);
   EXPECT_EQ(g.stem_base, 0.0);  // y shift
   EXPECT_DOUBLE_EQ(run.tip("A").x, g.first_tip_overhang * 2.0);
@@ -94,9 +94,9 @@ TEST(Fitting, HorizontalGrowthPutsFirstTipAtTop) {
   auto& ctx = run.ctx;
   set_paper(ctx, 20.0, 30.0, 1.0, 1.5);
   ctx.settings.grows_horizontally = true;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
   const double root_depth = run.node(0).y;  // 0.05 x 10/19
-  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
   const auto& g = ctx.geometry;
 
   const double a = 45.0 * 3.141592653 / 180.0;
@@ -128,9 +128,9 @@ TEST(Fitting, FixedScaleDrawsLengthsInCentimetres) {
     ctx.settings.auto_scale = false;
     ctx.settings.cm_per_unit_length = 1.0;
     ctx.settings.grows_horizontally = horizontal;
-    treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+    treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
     const double char_height = ctx.geometry.char_height;
-    treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+    treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
     EXPECT_EQ(ctx.geometry.scale, 1.0);
     EXPECT_DOUBLE_EQ(ctx.geometry.char_height, char_height * 3.0 / dtb);
 
@@ -150,9 +150,9 @@ TEST(Fitting, FixedScaleWithoutLengthsKeepsLabelMeasures) {
   set_paper(ctx, 20.0, 30.0, 1.0, 1.0);
   ctx.settings.auto_scale = false;
   ctx.settings.cm_per_unit_length = 2.0;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
   const treeplot::PlotGeometry before = ctx.geometry;
-  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
   EXPECT_EQ(ctx.geometry.char_height, before.char_height);
   EXPECT_EQ(ctx.geometry.label_depth_extent, before.label_depth_extent);
   EXPECT_EQ(ctx.geometry.first_tip_overhang, before.first_tip_overhang);
@@ -188,7 +188,7 @@ TEST(Fitting, DegenerateExtentsGiveFiniteScale) {
     ctx.geometry.first_tip_overhang = 0.0;
     ctx.geometry.last_tip_overhang = c.last_overhang;
     ctx.geometry.label_depth_extent = c.label_depth_extent;
-    treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+    treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
     EXPECT_DOUBLE_EQ(ctx.geometry.scale, c.scale);
     EXPECT_TRUE(layout_test::all_finite(ctx));
   }
@@ -216,8 +216,8 @@ TEST(Fitting, TwoTipsWorkedByHand) {
   ctx.settings.horizontal_margin = 1.0;
   ctx.settings.vertical_margin = 1.0;
   ctx.settings.label_angle = 90.0;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
   const double tolerance = 1e-6;
   EXPECT_NEAR(ctx.geometry.scale, 14.210526, tolerance);
   // x: margin + (x + 0.95 / 6) * scale.

@@ -146,14 +146,14 @@ TEST(PageForTips, LargeTreesComeOutLegibleOnTheirPage) {
     s.depth_to_breadth = 10.0 / 19.0;
     s.use_lengths = true;
     PlotGeometry g;
-    treeplot::compute_coordinates(tree, s, font, g);
+    treeplot::compute_coordinates(tree, s, treeplot::label_measure(font), g);
     const PageFit fit = page_for_tips(tree.tip_count, s, g, 21.59, 27.94);
     s.depth_to_breadth = fit.depth_to_breadth;
     treeplot::DeviceSettings page;
     page.paper_width = fit.paper_width;
     page.paper_height = fit.paper_height;
-    treeplot::compute_coordinates(tree, s, font, g);
-    treeplot::rescale_tree(tree, s, page, g);
+    treeplot::compute_coordinates(tree, s, treeplot::label_measure(font), g);
+    treeplot::rescale_tree(tree, s, treeplot::paper_of(page), g);
 
     EXPECT_NEAR(g.char_height * g.scale, 0.25, 1e-9);
     EXPECT_DOUBLE_EQ(fit.paper_width, 21.59);

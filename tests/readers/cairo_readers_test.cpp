@@ -50,8 +50,8 @@ void plot_file(PlotterKind kind, const std::string& tree_text, const std::string
   treeplot::set_startup_settings(ctx.settings, ctx.device, ctx.tree.lengths_present);
   ctx.settings.font_name = font_name;
   ctx.settings.label_angle = label_angle;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, ctx.font, ctx.geometry);
-  treeplot::rescale_tree(ctx.tree, ctx.settings, ctx.device, ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr) << path;
   {

@@ -173,8 +173,8 @@ void lay_out(treeplot::Tree& tree, const Final& f, const treeplot::DrawingSettin
   d.paper_width = f.w;
   d.paper_height = f.h;
   g = treeplot::PlotGeometry{};
-  treeplot::compute_coordinates(tree, s, font, g);
-  treeplot::rescale_tree(tree, s, d, g);
+  treeplot::compute_coordinates(tree, s, treeplot::label_measure(font), g);
+  treeplot::rescale_tree(tree, s, treeplot::paper_of(d), g);
 }
 
 std::string random_tree(std::mt19937& gen) {

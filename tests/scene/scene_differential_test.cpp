@@ -205,8 +205,8 @@ Expected reference(const Case& c) {
   treeplot::PlotGeometry geometry;
   geometry.x_scale = geometry.y_scale = 1.0;
   const treeplot::StrokeFont font = testkit::font_from_text(testkit::shipped_font());
-  treeplot::compute_coordinates(tree, s, font, geometry);
-  treeplot::rescale_tree(tree, s, device, geometry);
+  treeplot::compute_coordinates(tree, s, treeplot::label_measure(font), geometry);
+  treeplot::rescale_tree(tree, s, treeplot::paper_of(device), geometry);
   testkit::PenRecorder pen;
   treeplot::draw_picture(tree, s, geometry, font, pen);
   std::vector<refscene::PenCall> calls;
