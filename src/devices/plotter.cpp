@@ -49,7 +49,7 @@ PenWidths starting_widths(PlotterKind kind, const PlotGeometry& g) {
   w.tree_line_width = tree_line_width_for(g);
   // A scene's branches are thicker than on paper; the labels keep theirs.
   if (kind == PlotterKind::rayshade) {
-    w.tree_line_width = scene_tree_line_width(g.char_height * g.y_scale * g.scale);
+    w.tree_line_width = scene_tree_line_width(g.char_height, g.y_scale, g.scale);
   }
   w.label_line_width = label_line_width_for(g);
   w.line_width = w.tree_line_width;

@@ -4,8 +4,8 @@
 // wrapper hands it the console, the plot sink and plain numbers:
 //   parameters: scene_parameters(console, preview is Tektronix, plot sink),
 //               then the device record from scene_surface(settings);
-//   plot start: tree_line_width = scene_tree_line_width(char_height x y_scale
-//               x scale), line_width = tree_line_width, a ScenePlot over the
+//   plot start: tree_line_width = scene_tree_line_width(char_height, y_scale,
+//               scale), line_width = tree_line_width, a ScenePlot over the
 //               plot sink, start();
 //   pen, pen switch, plot end: pen(), pen_changed(), finish().
 #pragma once
@@ -87,9 +87,9 @@ SceneSurface scene_surface(const SceneSettings& settings);
 SceneSettings scene_parameters(Console& console, bool tektronix_preview, Sink& plot);
 
 // Branches are drawn thicker in a scene than on paper: 0.27 of a label
-// character height instead of 0.18. `char_height_units` is the character
-// height in scene units (char_height x y_scale x scale).
-double scene_tree_line_width(double char_height_units);
+// character height instead of 0.18: 0.27 x char_height x y_scale x scale,
+// the character height in scene units, multiplied in that order.
+double scene_tree_line_width(double char_height, double y_scale, double scale);
 
 // The plain values one scene plot needs.
 struct ScenePlotSetup {

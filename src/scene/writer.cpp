@@ -4,8 +4,6 @@
 // end the two objects placed with their surfaces.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "scene/scene.h"
 
@@ -18,22 +16,13 @@ constexpr double shrink = 0.99999;
 
 bool usable_width(double w) { return std::isfinite(w) && w > 0.0; }
 
-// Whether the two points read the same in the "%6.3f" fields of a
-// cylinder's ends. Rayshade drops such a cylinder as degenerate (with a
-// warning per cylinder); a stroke that short is far below a pixel, so it
-// is left out, sphere and all. The label strokes of a tiny character
-// height are all of that kind, and then the labels write nothing.
-bool same_as_written(double x0, double y0, double x1, double y1) {
-  char a[96];
-  char b[96];
-  std::snprintf(a, sizeof a, "%6.3f %6.3f", x0, y0);
-  std::snprintf(b, sizeof b, "%6.3f %6.3f", x1, y1);
-  return std::strcmp(a, b) == 0;
-}
-
 }  // namespace
 
-double scene_tree_line_width(double char_height_units) { return 0.27 * char_height_units; }
+// Multiplied left to right, as the paper widths are: grouping the last
+// three first rounds differently on a tie of the written digits.
+double scene_tree_line_width(double char_height, double y_scale, double scale) {
+  return 0.27 * char_height * y_scale * scale;
+}
 
 // A negative width (from a negative character height) is drawn at its
 // size, as on paper; taken as it is, it would leave the scene empty.
@@ -98,7 +87,10 @@ void ScenePlot::pen(PenAction action, double x, double y) {
     const bool moved = x != last_x_ || y != last_y_;
     const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(last_x_) &&
                         std::isfinite(last_y_);
-    if (moved && finite && usable_width(radius_) && !same_as_written(last_x_, last_y_, x, y)) {
+    // Every stroke that moves is written, also one whose ends read the same
+    // in the "%6.3f" fields: Rayshade drops that cylinder with a warning
+    // and draws its sphere, and the radius shrinks for it as for any other.
+    if (moved && finite && usable_width(radius_)) {
       radius_ = std::max(radius_ * shrink, smallest_radius);
       open_object_for_primitive();
       plot_.print("cylinder %8.7f %6.3f 0 %6.3f %6.3f 0 %6.3f\n", radius_, last_x_, last_y_, x, y);

@@ -140,16 +140,22 @@ case_ empty-fontfile "$small" 'L\nN\nY\n'
 : > "$cases/empty-fontfile/fontfile"
 
 # The ray-tracer scene: the dialogue accepted at once, both growth
-# directions, with labels and with a character height so small that the
-# label strokes vanish (the branches stay, at the thinnest radius), one tip
-# growing to the right, and every setting changed through the dialogue with
-# answers it asks again.
+# directions, with labels and with a character height so small that every
+# label stroke is shorter than its written digits (written all the same, as
+# the branches, at the thinnest radius), one tip growing to the right, and
+# every setting changed through the dialogue with answers it asks again.
 case_ device-rayshade "$small" 'R\nN\nY\nY\n'
 case_ scene-horizontal "$small" 'R\nN\nY\n1\nY\n'
 case_ scene-no-labels "$small" 'R\nN\nY\n9\n1e-7\nY\n'
 case_ scene-no-labels-horizontal "$small" 'R\nN\nY\n1\n9\n1e-7\nY\n'
 case_ scene-one-tip-horizontal 'A:1;' 'R\nN\nY\n1\nY\n'
 case_ scene-settings-changed "$small" 'R\nN\n7\nn\nx\n1\n1\nx\ng\n2\nR\n3\nv\n4\nabc\n0\n320\n-5\n240\nyes\nY\n'
+# A label stroke whose ends read the same in the written digits (line 100)
+# is written like any other, and every later radius is one shrink further;
+# the branch radius multiplied left to right (0.27 x height x y scale x
+# scale), which shows on a tie of its seventh decimal (line 18).
+case_ scene-stroke-within-digits '(A:2,B:0.7,C:3);' 'R\nN\nY\n2\nV\n4\n4\n6\n3.28\nY\n'
+case_ scene-radius-left-to-right 'A:.83;' 'R\nN\n4\n320\n240\nY\n6\n1.89\n7\n0.42\nY\n'
 
 # The PC screen as the output device: its picture (a PNG file here) until
 # Enter, an empty plot file; no screen at all stops at start-up.

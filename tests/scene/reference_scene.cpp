@@ -188,7 +188,7 @@ std::string body(double plane_z, double tree_width, double label_width,
       }
       const std::string from = fmt("%6.3f 0 %6.3f", last_x, last_y);
       const std::string to = fmt("%6.3f 0 %6.3f", call.x, call.y);
-      if (from != to && line_width > 0.0) {
+      if ((call.x != last_x || call.y != last_y) && line_width > 0.0) {
         if (!open) {
           out += switched ? "name species_names\ngrid 22 22 22\n" : "\nname tree\ngrid 22 22 22\n";
           open = true;

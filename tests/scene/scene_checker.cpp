@@ -148,12 +148,12 @@ class Checker {
       for (double& v : end) v = number("cylinder ends");
       // Rayshade inverts the cylinder's scaling, radius x radius x length,
       // and stops on "Singular matrix" below 1e-10. A zero length is
-      // dropped as degenerate (a warning), so our files never write one.
+      // dropped as degenerate with a warning, and the scene still renders.
       const double length = std::sqrt((end[3] - end[0]) * (end[3] - end[0]) +
                                       (end[4] - end[1]) * (end[4] - end[1]) +
                                       (end[5] - end[2]) * (end[5] - end[2]));
-      if (length == 0) fault("degenerate cylinder: both ends the same");
       if (length > 0 && r * r * length < 1e-10) fault("cylinder too thin for its length");
+      if (length == 0) ++report_.degenerate_cylinders;
       ++report_.cylinders;
       ++primitives_;
     } else if (w == "sphere") {

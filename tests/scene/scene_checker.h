@@ -14,6 +14,7 @@ struct SceneReport {
   std::vector<std::string> defined;  // objects, in the order they were named
   std::vector<std::string> placed;   // "SURFACE NAME" of each object line
   int cylinders = 0;
+  int degenerate_cylinders = 0;  // both ends the same as written: dropped, not refused
   int spheres = 0;
   int planes = 0;
   bool sound() const { return faults.empty(); }

@@ -219,7 +219,9 @@ Expected reference(const Case& c) {
       calls.push_back({st.down ? refscene::PenCall::down : refscene::PenCall::up, st.x, st.y});
     }
   }
-  const double unit = geometry.char_height * geometry.y_scale * geometry.scale;
+  // Each width multiplied left to right, from its factor on.
+  const double tree_width = 0.27 * geometry.char_height * geometry.y_scale * geometry.scale;
+  const double label_width = 0.06 * geometry.char_height * geometry.y_scale * geometry.scale;
   double z = s.vertical_margin;
   if (s.grows_horizontally && tree.tip_count > 1) z = s.vertical_margin - H / (tree.tip_count - 1);
 
@@ -228,7 +230,7 @@ Expected reference(const Case& c) {
               "Loading the font .... \nFont loaded.\n" +
               testkit::device_menu + testkit::choose_one + testkit::preview_menu + testkit::choose_one + "\n\n\n" +
               scene_console + settings_console + "Writing plot file ...\nFinished.\nEnd of run.\n";
-  e.plot = refscene::header(choice) + refscene::body(z, 0.27 * unit, 0.06 * unit, calls);
+  e.plot = refscene::header(choice) + refscene::body(z, tree_width, label_width, calls);
   return e;
 }
 

@@ -294,20 +294,17 @@ TEST(ScenePlot, NegativeLineWidthsAreDrawnAtTheirSize) {
   negative.expect_sound();
 }
 
-// A stroke whose ends read the same in the "%6.3f" fields would be a
-// degenerate cylinder, which Rayshade drops with a warning: a label of a
-// tiny character height writes nothing at all, and no label object.
-TEST(ScenePlot, StrokesShorterThanTheWrittenDigitsWriteNothing) {
+// A stroke whose ends read the same in the "%6.3f" fields is written like
+// any other: its cylinder (which Rayshade drops with a warning), its
+// sphere, and one more shrink of the radius for every later primitive.
+TEST(ScenePlot, StrokesShorterThanTheWrittenDigitsAreWrittenLikeAnyOther) {
   Scene s(setup(1.0, 0.5));
   ScenePlot& p = s.plot;
   p.pen(up, 1, 1);
   p.pen(down, 5, 1);
   p.pen(down, 5.0004, 1);  // reads 5.000 like its start
-  p.pen_changed(PenChoice::label_pen);
-  p.pen(up, 10, 10);
-  p.pen(down, 10.0001, 10.0002);
-  p.pen(down, 10.0002, 10.0001);
-  p.pen_changed(PenChoice::tree_pen);
+  p.pen(down, 5.0004, 1);  // no move: nothing
+  p.pen(down, 6, 1);
   p.finish();
   EXPECT_EQ(s.body(),
             "plane backcolor 0 0 40.9600 0 0 1\n"
@@ -315,18 +312,30 @@ TEST(ScenePlot, StrokesShorterThanTheWrittenDigitsWriteNothing) {
             "grid 22 22 22\n"
             "cylinder 0.9999900  1.000 0  1.000  5.000 0  1.000\n"
             "sphere 0.9999900  5.000 0  1.000\n"
+            "cylinder 0.9999800  5.000 0  1.000  5.000 0  1.000\n"
+            "sphere 0.9999800  5.000 0  1.000\n"
+            "cylinder 0.9999700  5.000 0  1.000  6.000 0  1.000\n"
+            "sphere 0.9999700  6.000 0  1.000\n"
             "end\n\n"
             "object treecolor tree\n");
   s.expect_sound();
-  // The next stroke reaching a thousandth further is written again.
-  Scene t(setup(1.0, 0.5));
+  // Label strokes of a tiny character height: the label object is there,
+  // every radius at the smallest.
+  Scene t(setup(1.0, 1e-9));
   t.plot.pen(up, 1, 1);
-  t.plot.pen(down, 1.0004, 1);
-  t.plot.pen(down, 1.0006, 1);
+  t.plot.pen(down, 2, 1);
+  t.plot.pen_changed(PenChoice::label_pen);
+  t.plot.pen(up, 10, 10);
+  t.plot.pen(down, 10.0001, 10.0002);
+  t.plot.pen(down, 10.0002, 10.0001);
   t.plot.finish();
-  EXPECT_NE(t.body().find("cylinder 0.9999900  1.000 0  1.000  1.001 0  1.000\n"),
+  EXPECT_NE(t.body().find("name species_names\ngrid 22 22 22\n"
+                          "cylinder 0.0010000 10.000 0 10.000 10.000 0 10.000\n"
+                          "sphere 0.0010000 10.000 0 10.000\n"
+                          "cylinder 0.0010000 10.000 0 10.000 10.000 0 10.000\n"),
             std::string::npos)
       << t.body();
+  t.expect_sound();
 }
 
 TEST(ScenePlot, NoPointThatIsNotANumberReachesTheScene) {
@@ -382,8 +391,12 @@ TEST(ScenePlot, HundredThousandCylindersNeverGoBelowTheSmallestRadius) {
 }
 
 TEST(ScenePlot, TreeLineWidthIsAQuarterMoreThanOnPaper) {
-  EXPECT_DOUBLE_EQ(treeplot::scene_tree_line_width(10.0), 2.7);
-  EXPECT_DOUBLE_EQ(treeplot::scene_tree_line_width(0.0), 0.0);
+  EXPECT_DOUBLE_EQ(treeplot::scene_tree_line_width(10.0, 1.0, 1.0), 2.7);
+  EXPECT_DOUBLE_EQ(treeplot::scene_tree_line_width(0.0, 3.0, 2.0), 0.0);
+  // Multiplied left to right: (0.27 x 1.89) x 0.1 is the double nearest
+  // 0.05103; 0.27 x (1.89 x 0.1) is one ulp above it.
+  EXPECT_EQ(treeplot::scene_tree_line_width(1.89, 0.1, 1.0), 0.05103);
+  EXPECT_NE(0.27 * (1.89 * 0.1), 0.05103);
 }
 
 // The checker itself must refuse what Rayshade refuses.
@@ -413,8 +426,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"degenerate sphere", "name tree\ngrid 2 2 2\nsphere 0.0000090 0 0 0\nend\n"},
         BadScene{"singular cylinder",
                  "name t\ngrid 2 2 2\ncylinder 0.0000100 0 0 0 0.5 0 0\nend\n"},
-        BadScene{"degenerate cylinder",
-                 "name t\ngrid 2 2 2\ncylinder 1 2 0 3 2 0 3\nsphere 1 0 0 0\nend\n"},
         BadScene{"nan", "plane backcolor 0 0 nan 0 0 1\n"},
         BadScene{"inf", "name t\ngrid 2 2 2\ncylinder 1 0 0 0 inf 0 0\nend\n"},
         BadScene{"undefined surface", "plane greencolor 0 0 1 0 0 1\n"},
@@ -422,5 +433,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"placed before defined", "object treecolor tree\nname tree\ngrid 2 2 2\n"
                                           "sphere 1 0 0 0\nend\n"},
         BadScene{"unknown word", "box 1 2 3\n"}));
+
+// Rayshade only warns about a cylinder whose ends are the same and draws
+// the rest: the checker counts it and does not refuse the scene.
+TEST(SceneChecker, CountsADegenerateCylinderWithoutRefusing) {
+  const scene_check::SceneReport r = scene_check::check_scene(
+      "surface treecolor diffuse 1 1 1\n"
+      "name t\ngrid 2 2 2\ncylinder 1 2 0 3 2 0 3\nsphere 1 2 0 3\nend\nobject treecolor t\n");
+  EXPECT_TRUE(r.sound()) << scene_check::describe(r);
+  EXPECT_EQ(r.degenerate_cylinders, 1);
+  EXPECT_EQ(r.cylinders, 1);
+}
 
 }  // namespace
