@@ -1,0 +1,483 @@
+#include "figure/rectangular.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/stop.h"
+#include "figure/box_index.h"
+
+namespace treeplot::figure {
+
+namespace {
+
+// The share of the width left to the branches at least, beside the longest
+// name: less, and the font shrinks (or the automatic page widens).
+constexpr double least_tree_share = 0.3;
+// Row pitch over the names' measured height: room between neighbours.
+constexpr double row_leading = 1.15;
+// The gap between a tip and its name, in name heights (font sizes).
+constexpr double name_gap_em = 0.3;
+// Support values beside names: a little smaller, never under the minimum.
+constexpr double support_em = 0.8;
+// The automatic page is at least this tall for its width: a tree of three
+// tips is not drawn as a ribbon.
+constexpr double least_height_share = 0.6;
+
+std::string points_text(double pt) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f x", pt / 72 * 2.54);
+  return text;
+}
+
+std::string page_text(double width, double height) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f x %.1f cm", width / 72 * 2.54, height / 72 * 2.54);
+  return text;
+}
+
+struct Row {
+  double first = NAN, last = NAN;  // the first and last child's y
+};
+
+}  // namespace
+
+std::vector<double> node_depths(const TreeView& tree, bool use_lengths) {
+  const std::size_t n = tree.size();
+  std::vector<double> depth(n, 0.0);
+  if (use_lengths) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const double l = tree.length[i];
+      depth[i] = depth[static_cast<std::size_t>(tree.parent[i])] + (l > 0 ? l : 0.0);
+    }
+    return depth;
+  }
+  // Heights from the tips up (children come after their parent in
+  // preorder), then depth = the root's height less the node's.
+  std::vector<double> height(n, 0.0);
+  for (std::size_t i = n; i-- > 1;) {
+    auto& h = height[static_cast<std::size_t>(tree.parent[i])];
+    h = std::max(h, height[i] + 1);
+  }
+  for (std::size_t i = 0; i < n; ++i) depth[i] = height[0] - height[i];
+  return depth;
+}
+
+double round_scale_length(double about) {
+  if (!(about > 0) || !std::isfinite(about)) return 1;
+  const double e = std::floor(std::log10(about));
+  const double unit = std::pow(10.0, e);
+  const double m = about / unit;
+  const double step = m < 1.5 ? 1 : m < 3.5 ? 2 : m < 7.5 ? 5 : 10;
+  return step * unit;
+}
+
+std::string scale_label(double length) {
+  char text[64];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, length);
+    if (std::strtod(text, nullptr) == length) break;
+  }
+  return text;
+}
+
+std::string support_text(std::string_view text, const std::optional<double>& min) {
+  if (text.empty() || !min) return std::string(text);
+  const std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || errno != 0 || !(v >= *min)) return {};
+  return s;
+}
+
+Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
+                          text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  const std::size_t n = tree.size();
+  Figure fig;
+  if (n == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
+
+  bool use_lengths = settings.lengths == Lengths::yes ||
+                     (settings.lengths == Lengths::automatic && tree.lengths_present());
+  std::vector<double> depth = node_depths(tree, use_lengths);
+  double max_depth = 0;
+  for (double d : depth) max_depth = std::max(max_depth, d);
+  if (use_lengths && !(max_depth > 0)) {
+    // Every length 0: the lengths say nothing of the shape.
+    use_lengths = false;
+    depth = node_depths(tree, false);
+    max_depth = 0;
+    for (double d : depth) max_depth = std::max(max_depth, d);
+  }
+
+  // Tips in row order (preorder meets them top to bottom).
+  std::vector<NodeId> tips;
+  for (std::size_t i = 0; i < n; ++i)
+    if (tree.tip[i]) tips.push_back(static_cast<NodeId>(i));
+  const std::size_t rows = tips.size();
+
+  // Names measured once, in the base font; every smaller size is the same
+  // text scaled (the measurer's metrics are unhinted, so linear in size).
+  const text::FontSpec base = settings.font;
+  const double s0 = base.size_pt > 0 ? base.size_pt : 10;
+  std::vector<text::TextExtent> name_extent(rows);
+  double max_height0 = 0;
+  {
+    const text::TextExtent line = measurer.measure("Ag", base);
+    max_height0 = line.ascent + line.descent;
+  }
+  if (settings.names) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::string_view name = tree.name[static_cast<std::size_t>(tips[r])];
+      if (name.empty()) continue;
+      name_extent[r] = measurer.measure(name, base);
+      max_height0 = std::max(max_height0, name_extent[r].ascent + name_extent[r].descent);
+    }
+  }
+  if (!(max_height0 > 0)) max_height0 = s0;
+  const double gap0 = settings.names ? name_gap_em * s0 : 0;
+
+  // Support texts, measured in their base size.
+  struct Support {
+    NodeId node;
+    std::string text;
+    text::TextExtent extent;
+  };
+  std::vector<Support> supports;
+  if (settings.support) {
+    text::FontSpec sf = base;
+    sf.size_pt = support_em * s0;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (tree.tip[i]) continue;
+      std::string t = support_text(tree.support[i], settings.support_min);
+      if (t.empty()) continue;
+      const text::TextExtent e = measurer.measure(t, sf);
+      supports.push_back(Support{static_cast<NodeId>(i), std::move(t), e});
+    }
+  }
+
+  // --- The font size and the page -------------------------------------
+  const double m = settings.margin;
+  const bool fixed_page = settings.page_width.has_value();
+  double page_w = fixed_page ? *settings.page_width : settings.sheet_width;
+  const double least = settings.min_font_size;
+  const double lw = settings.line_width;
+
+  // The scale of the font, f (the size is f * s0), that leaves the branches
+  // their share of width U: for every tip, f * (gap + name) <= U * (1 -
+  // share * depth / max_depth).
+  const auto width_scale = [&](double usable) {
+    double f = 1;
+    if (!settings.names) return f;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const double need = gap0 + name_extent[r].width;
+      if (need <= 0) continue;
+      const double d = max_depth > 0 ? depth[static_cast<std::size_t>(tips[r])] / max_depth : 1;
+      f = std::min(f, usable * (1 - least_tree_share * d) / need);
+    }
+    return f;
+  };
+  double f = width_scale(page_w - 2 * m);
+  if (settings.names && f * s0 < least) {
+    f = least / s0;
+    // The page's width at the least size.
+    double need_w = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const double d = max_depth > 0 ? depth[static_cast<std::size_t>(tips[r])] / max_depth : 1;
+      need_w = std::max(need_w, f * (gap0 + name_extent[r].width) / (1 - least_tree_share * d));
+    }
+    need_w += 2 * m;
+    if (fixed_page || need_w > settings.max_page_side) {
+      throw RunStop("the names are too long for a page " + points_text(page_w) +
+                        " cm wide at the least font size (" + scale_label(least) +
+                        " pt): the tree needs a page " + points_text(need_w) + " cm wide\n",
+                    bad_input_status);
+    }
+    page_w = need_w;
+  }
+
+  const bool bar = use_lengths && settings.scale_bar != ScaleBar::off;
+  // Room under the rows for the bar and its label, at font scale f.
+  const auto bar_room = [&](double scale) {
+    if (!bar) return 0.0;
+    return scale * (0.6 * s0 + 0.3 * s0 + max_height0) + lw;
+  };
+  const auto pitch_at = [&](double scale) {
+    return settings.names ? scale * max_height0 * row_leading : 2 * lw;
+  };
+  const auto rows_height = [&](double scale) { return static_cast<double>(rows) * pitch_at(scale); };
+
+  double page_h = 0;
+  double pitch = 0;
+  std::size_t rows_per_page = rows;
+  if (fixed_page) {
+    page_h = *settings.page_height;
+    double room = page_h - 2 * m - bar_room(f);
+    if (settings.names) {
+      const double fh = room / rows_height(1);
+      if (fh < f) f = std::max(fh, least / s0);
+      room = page_h - 2 * m - bar_room(f);
+    }
+    if (!settings.names || rows_height(f) <= room * (1 + 1e-12)) {
+      // The rows spread over the page.
+      pitch = room / static_cast<double>(rows);
+    } else if (settings.many_pages) {
+      pitch = pitch_at(f);
+      rows_per_page = static_cast<std::size_t>(std::max(1.0, std::floor(room / pitch)));
+    } else {
+      throw RunStop("the tree's " + std::to_string(rows) + " tips do not fit on a page " +
+                        page_text(page_w, page_h) + " at the least font size (" +
+                        scale_label(least) + " pt): the tree needs a page " +
+                        page_text(page_w, rows_height(f) + 2 * m + bar_room(f)) + "\n",
+                    bad_input_status);
+    }
+  } else {
+    page_h = rows_height(f) + 2 * m + bar_room(f);
+    if (page_h > settings.max_page_side && !settings.many_pages) {
+      // One page only: the font shrinks to fit the format's largest page.
+      if (settings.names) {
+        const double fit =
+            (settings.max_page_side - 2 * m - bar_room(f)) / rows_height(1);
+        f = std::min(f, fit);
+        if (f * s0 < least) {
+          throw RunStop("the tree's " + std::to_string(rows) +
+                            " tips need a page " + points_text(rows_height(least / s0) + 2 * m +
+                                                               bar_room(least / s0)) +
+                            " cm tall at the least font size (" + scale_label(least) +
+                            " pt), and " + settings.format_name + " holds at most " +
+                            points_text(settings.max_page_side) +
+                            " cm: draw it as PDF, PostScript or SVG, or without names "
+                            "(--labels none)\n",
+                        bad_input_status);
+        }
+        page_h = rows_height(f) + 2 * m + bar_room(f);
+      } else {
+        page_h = settings.max_page_side;
+      }
+    }
+    page_h = std::max(page_h, std::min(least_height_share * page_w, settings.max_page_side));
+    const double room = page_h - 2 * m - bar_room(f);
+    pitch = room / static_cast<double>(rows);
+    if (page_h > settings.max_page_side) {
+      // Many pages of the format's largest size.
+      page_h = settings.max_page_side;
+      pitch = pitch_at(f);
+      rows_per_page = static_cast<std::size_t>(
+          std::max(1.0, std::floor((page_h - 2 * m - bar_room(f)) / pitch)));
+    }
+  }
+  if (page_w > settings.max_page_side) {
+    throw RunStop("the tree needs a page " + points_text(page_w) + " cm wide, and " +
+                      settings.format_name + " holds at most " +
+                      points_text(settings.max_page_side) + " cm\n",
+                  bad_input_status);
+  }
+  const double size = f * s0;
+  const double gap = f * gap0;
+  const double usable = page_w - 2 * m;
+
+  // --- Depth scale -------------------------------------------------------
+  // k points per depth unit: every name ends inside the usable width.
+  double k = max_depth > 0 ? usable / max_depth : 0;
+  if (max_depth > 0 && settings.names) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const double d = depth[static_cast<std::size_t>(tips[r])];
+      if (d <= 0) continue;
+      const double w = name_extent[r].width > 0 ? gap + f * name_extent[r].width : 0;
+      k = std::min(k, (usable - w) / d);
+    }
+  }
+
+  // --- Positions on one tall virtual page ----------------------------------
+  std::vector<Point> pos(n);
+  std::vector<Row> child_rows(n);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto i = static_cast<std::size_t>(tips[r]);
+    pos[i] = {m + k * depth[i], m + (static_cast<double>(r) + 0.5) * pitch};
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    if (!tree.tip[i]) {
+      const Row& c = child_rows[i];
+      pos[i] = {m + k * depth[i], std::isnan(c.first) ? m : (c.first + c.last) / 2};
+    }
+    if (i == 0) break;
+    Row& p = child_rows[static_cast<std::size_t>(tree.parent[i])];
+    // Reverse preorder meets the last child first.
+    if (std::isnan(p.last)) p.last = pos[i].y;
+    p.first = pos[i].y;
+  }
+
+  // --- Pages -------------------------------------------------------------
+  const double band = static_cast<double>(rows_per_page) * pitch;
+  const std::size_t page_count = (rows + rows_per_page - 1) / rows_per_page;
+  fig.pages.resize(std::max<std::size_t>(page_count, 1));
+  for (Page& p : fig.pages) {
+    p.width = page_w;
+    p.height = page_h;
+  }
+  const auto page_of = [&](double y) {
+    if (page_count <= 1) return std::size_t{0};
+    const double b = std::floor((y - m) / band);
+    return static_cast<std::size_t>(
+        std::clamp(b, 0.0, static_cast<double>(page_count - 1)));
+  };
+  const auto shift = [&](std::size_t page) { return static_cast<double>(page) * band; };
+
+  Stroke branch_stroke;
+  branch_stroke.colour = settings.line_colour;
+  branch_stroke.width = lw;
+  branch_stroke.cap = LineCap::square;
+  const StrokeId branch = fig.stroke(branch_stroke);
+
+  fig.nodes.resize(n);
+  std::vector<uint32_t> node_page(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t pg = page_of(pos[i].y);
+    node_page[i] = static_cast<uint32_t>(pg);
+    NodeGeometry& g = fig.nodes[i];
+    g.parent = tree.parent[i];
+    g.page = static_cast<uint32_t>(pg);
+    g.position = {pos[i].x, pos[i].y - shift(pg)};
+    g.branch_start = i == 0 ? g.position
+                            : Point{pos[static_cast<std::size_t>(tree.parent[i])].x, g.position.y};
+  }
+  // Horizontal branches, on their node's page.
+  for (std::size_t i = 1; i < n; ++i) {
+    const NodeGeometry& g = fig.nodes[i];
+    fig.pages[g.page].add_segment(g.branch_start, g.position, branch, static_cast<NodeId>(i));
+  }
+  // Vertical connectors, cut where the pages break.
+  for (std::size_t i = 0; i < n; ++i) {
+    const Row& c = child_rows[i];
+    if (tree.tip[i] || std::isnan(c.first) || c.first == c.last) continue;
+    const std::size_t p0 = page_of(c.first), p1 = page_of(c.last);
+    for (std::size_t pg = p0; pg <= p1; ++pg) {
+      const double top = page_count <= 1 ? c.first : std::max(c.first, m + shift(pg));
+      const double bottom = page_count <= 1 ? c.last : std::min(c.last, m + shift(pg) + band);
+      if (bottom <= top) continue;
+      fig.pages[pg].add_segment({pos[i].x, top - shift(pg)}, {pos[i].x, bottom - shift(pg)},
+                                branch, static_cast<NodeId>(i));
+    }
+  }
+
+  // Names.
+  text::FontSpec name_font = base;
+  name_font.size_pt = size;
+  const FontId name_id = fig.font(name_font);
+  if (settings.names) {
+    for (std::size_t r = 0; r < rows; ++r) {
+      const auto i = static_cast<std::size_t>(tips[r]);
+      const std::string_view name = tree.name[i];
+      if (name.empty()) continue;
+      Text t;
+      t.anchor = {fig.nodes[i].position.x + gap, fig.nodes[i].position.y};
+      t.font = name_id;
+      t.valign = VAlign::middle;
+      t.role = TextRole::name;
+      t.colour = settings.text_colour;
+      t.extent = {f * name_extent[r].width, f * name_extent[r].ascent, f * name_extent[r].descent};
+      t.node = static_cast<NodeId>(i);
+      fig.pages[node_page[i]].add_text(name, t);
+    }
+  }
+
+  // Scale bar under the rows of every page, at the left.
+  if (bar) {
+    double length = settings.scale_bar == ScaleBar::fixed ? settings.scale_bar_length
+                                                          : round_scale_length(max_depth / 5);
+    if (length * k > usable) {
+      if (settings.scale_bar == ScaleBar::fixed) {
+        throw RunStop("--scale-bar: a bar of " + scale_label(length) +
+                          " is wider than the tree's page (at most " +
+                          scale_label(usable / k) + ")\n",
+                      bad_input_status);
+      }
+      length = round_scale_length(usable / k / 2);
+    }
+    const std::string label = scale_label(length);
+    text::FontSpec bar_font = base;
+    bar_font.size_pt = size;
+    const text::TextExtent e = measurer.measure(label, bar_font);
+    const FontId bar_id = fig.font(bar_font);
+    for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
+      Page& page = fig.pages[pg];
+      const std::size_t first = pg * rows_per_page;
+      const std::size_t here = std::min(rows, first + rows_per_page) - first;
+      const double y = m + static_cast<double>(here) * pitch + f * 0.6 * s0 + lw / 2;
+      page.add_segment({m, y}, {m + length * k, y}, branch);
+      Text t;
+      t.anchor = {m + length * k / 2, y + lw / 2 + f * 0.3 * s0};
+      t.font = bar_id;
+      t.halign = HAlign::centre;
+      t.valign = VAlign::top;
+      t.role = TextRole::scale;
+      t.colour = settings.text_colour;
+      t.extent = e;
+      Text& placed = page.add_text(label, t);
+      if (placed.box.left < 0) {
+        placed.anchor.x -= placed.box.left;
+        placed.box = text_box(placed);
+      }
+    }
+  }
+
+  // Support values: above the node's branch, ending short of the node, or
+  // below it; never over a name, a branch or another text.
+  if (!supports.empty()) {
+    const double ss = std::max(least, support_em * size);
+    const double sf = ss / (support_em * s0);
+    text::FontSpec support_font = base;
+    support_font.size_pt = ss;
+    const FontId support_id = fig.font(support_font);
+    std::vector<BoxIndex> index;
+    for (const Page& page : fig.pages) {
+      index.emplace_back(page_w / 16, std::max(pitch * 4, 4 * lw));
+      BoxIndex& ix = index.back();
+      for (const Text& t : page.texts) ix.add(t.box);
+      for (const Segment& s : page.segments) {
+        ix.add(Box{std::min(s.a.x, s.b.x) - lw / 2, std::min(s.a.y, s.b.y) - lw / 2,
+                   std::max(s.a.x, s.b.x) + lw / 2, std::max(s.a.y, s.b.y) + lw / 2});
+      }
+    }
+    std::size_t left_out = 0;
+    for (const Support& s : supports) {
+      const auto i = static_cast<std::size_t>(s.node);
+      const NodeGeometry& g = fig.nodes[i];
+      Page& page = fig.pages[g.page];
+      BoxIndex& ix = index[g.page];
+      Text t;
+      t.font = support_id;
+      t.halign = HAlign::right;
+      t.role = TextRole::support;
+      t.colour = settings.text_colour;
+      t.extent = {sf * s.extent.width, sf * s.extent.ascent, sf * s.extent.descent};
+      t.node = s.node;
+      const double x = g.position.x - lw / 2 - 0.2 * ss;
+      const double dy = lw / 2 + 0.1 * ss;
+      const Box sheet{0, 0, page_w, page_h};
+      bool placed = false;
+      for (const VAlign v : {VAlign::bottom, VAlign::top}) {
+        t.anchor = {x, v == VAlign::bottom ? g.position.y - dy : g.position.y + dy};
+        t.valign = v;
+        const Box b = text_box(t);
+        if (!b.inside(sheet) || ix.hits(b)) continue;
+        page.add_text(s.text, t);
+        ix.add(b);
+        placed = true;
+        break;
+      }
+      if (!placed) ++left_out;
+    }
+    if (left_out != 0) {
+      warnings.push_back(std::to_string(left_out) + " of " + std::to_string(supports.size()) +
+                         " support values were left out: no room beside their branches clear "
+                         "of the names (a larger page, or a smaller --font-size, makes room)");
+    }
+  }
+  return fig;
+}
+
+}  // namespace treeplot::figure
