@@ -76,7 +76,15 @@ double round_scale_length(double about) {
 }
 
 std::string scale_label(double length) {
-  char text[64];
+  char text[400];
+  const double a = std::fabs(length);
+  if (a >= 1e-4 && a < 1e15) {
+    // Plain decimals, as few as give the length back.
+    for (int decimals = 0; decimals <= 20; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, length);
+      if (std::strtod(text, nullptr) == length) return text;
+    }
+  }
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, length);
     if (std::strtod(text, nullptr) == length) break;

@@ -1,0 +1,269 @@
+// The rectangular figure: positions worked by hand on small trees, and the
+// legibility promises on random trees of every size.
+#include "figure/rectangular.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "base/stop.h"
+#include "figure/legibility.h"
+#include "figure_fixtures.h"
+
+namespace treeplot::figure {
+namespace {
+
+using figure_fixtures::random_tree;
+
+// ((A:1,B:3):1,C:1); in preorder: root, (A,B), A, B, C.
+TreeView small_tree(bool lengths) {
+  TreeView v;
+  const double l = lengths ? 1 : NAN;
+  const NodeId root = v.add(no_node, false);
+  const NodeId ab = v.add(root, false, {}, l, "87");
+  v.add(ab, true, "A", l);
+  v.add(ab, true, "B", lengths ? 3 : NAN);
+  v.add(root, true, "C", l);
+  return v;
+}
+
+Figure draw(const TreeView& v, const FigureSettings& s = FigureSettings()) {
+  text::FixedMeasurer m;
+  std::vector<std::string> warnings;
+  return rectangular_figure(v, s, m, warnings);
+}
+
+TEST(RectangularFigure, DepthsWithoutLengthsAlignTheTips) {
+  // ((A,B),(C,(D,E))): (D,E) is one step left of its tips, (C,(D,E)) one
+  // step left of (D,E), the root one step left of that; (A,B) one step left
+  // of its tips, so two steps right of the root.
+  TreeView v;
+  const NodeId root = v.add(no_node, false);
+  const NodeId ab = v.add(root, false);
+  v.add(ab, true, "A");
+  v.add(ab, true, "B");
+  const NodeId cde = v.add(root, false);
+  v.add(cde, true, "C");
+  const NodeId de = v.add(cde, false);
+  v.add(de, true, "D");
+  v.add(de, true, "E");
+  const std::vector<double> d = node_depths(v, false);
+  const std::vector<double> expected{0, 2, 3, 3, 1, 3, 2, 3, 3};
+  EXPECT_EQ(d, expected);
+}
+
+TEST(RectangularFigure, NegativeLengthsDoNotRunBackwards) {
+  TreeView v;
+  const NodeId root = v.add(no_node, false);
+  const NodeId a = v.add(root, false, {}, 2);
+  v.add(a, true, "x", -1);
+  v.add(a, true, "y", 1);
+  EXPECT_EQ(node_depths(v, true), (std::vector<double>{0, 2, 2, 3}));
+}
+
+TEST(RectangularFigure, SmallTreeGeometry) {
+  FigureSettings s;
+  s.support = true;
+  const Figure f = draw(small_tree(true), s);
+  ASSERT_EQ(f.pages.size(), 1u);
+  const Page& p = f.pages[0];
+  EXPECT_DOUBLE_EQ(p.width, a4_width);
+  // Root at the left margin; the tips in file order down the page; the
+  // interior node half-way between its children.
+  const auto& n = f.nodes;
+  EXPECT_DOUBLE_EQ(n[0].position.x, s.margin);
+  EXPECT_LT(n[2].position.y, n[3].position.y);
+  EXPECT_LT(n[3].position.y, n[4].position.y);
+  EXPECT_DOUBLE_EQ(n[1].position.y, (n[2].position.y + n[3].position.y) / 2);
+  EXPECT_DOUBLE_EQ(n[0].position.y, (n[1].position.y + n[4].position.y) / 2);
+  // Depths 0, 1, 2, 4, 1 in one scale.
+  const double k = n[1].position.x - n[0].position.x;
+  EXPECT_GT(k, 0);
+  EXPECT_NEAR(n[2].position.x - n[0].position.x, 2 * k, 1e-9);
+  EXPECT_NEAR(n[3].position.x - n[0].position.x, 4 * k, 1e-9);
+  EXPECT_NEAR(n[4].position.x - n[0].position.x, k, 1e-9);
+  // Branches: four horizontal ones, two connectors, and the scale bar.
+  EXPECT_EQ(p.segments.size(), 7u);
+  // Names level, left-aligned just right of their tips, centred on them.
+  std::map<std::string, const Text*> by_text;
+  for (const Text& t : p.texts) by_text[std::string(p.text_of(t))] = &t;
+  ASSERT_EQ(by_text.count("B"), 1u);
+  const Text& b = *by_text["B"];
+  EXPECT_EQ(b.node, 3);
+  EXPECT_GT(b.box.left, n[3].position.x);
+  EXPECT_LT(b.box.left, n[3].position.x + s.font.size_pt);
+  EXPECT_NEAR((b.box.top + b.box.bottom) / 2, n[3].position.y, 1e-9);
+  // The support value of (A,B) ends left of its node, above its branch.
+  ASSERT_EQ(by_text.count("87"), 1u);
+  const Text& sup = *by_text["87"];
+  EXPECT_EQ(sup.role, TextRole::support);
+  EXPECT_LT(sup.box.right, n[1].position.x);
+  EXPECT_LT(sup.box.bottom, n[1].position.y);
+  // The scale bar: 4 deep, so a bar of about 4/5 rounds to 1, labelled "1".
+  ASSERT_EQ(by_text.count("1"), 1u);
+  EXPECT_EQ(by_text["1"]->role, TextRole::scale);
+  const Segment& bar = p.segments.back();
+  EXPECT_NEAR(bar.b.x - bar.a.x, k, 1e-9);
+  EXPECT_GT(bar.a.y, n[4].position.y);
+  EXPECT_TRUE(legibility_problems(f, s.min_font_size).empty());
+}
+
+TEST(RectangularFigure, NoScaleBarWithoutLengthsOrWhenOff) {
+  EXPECT_EQ(draw(small_tree(false)).pages[0].segments.size(), 6u);
+  FigureSettings off;
+  off.scale_bar = ScaleBar::off;
+  EXPECT_EQ(draw(small_tree(true), off).pages[0].segments.size(), 6u);
+  FigureSettings fixed;
+  fixed.scale_bar = ScaleBar::fixed;
+  fixed.scale_bar_length = 0.5;
+  const Figure f = draw(small_tree(true), fixed);
+  const Page& p = f.pages[0];
+  const double k = f.nodes[1].position.x - f.nodes[0].position.x;
+  EXPECT_NEAR(p.segments.back().b.x - p.segments.back().a.x, 0.5 * k, 1e-9);
+  fixed.scale_bar_length = 50;
+  EXPECT_THROW(draw(small_tree(true), fixed), RunStop);
+}
+
+TEST(RectangularFigure, RoundScaleLengths) {
+  const std::pair<double, double> cases[] = {{0.8, 1},    {0.0123, 0.01}, {0.034, 0.02},
+                                             {0.04, 0.05}, {7.9, 10},     {260, 200}};
+  for (const auto& [about, round] : cases) {
+    EXPECT_DOUBLE_EQ(round_scale_length(about), round) << about;
+  }
+  EXPECT_EQ(scale_label(0.05), "0.05");
+  EXPECT_EQ(scale_label(200), "200");
+  EXPECT_EQ(scale_label(2e-7), "2e-07");
+}
+
+TEST(RectangularFigure, SupportThreshold) {
+  EXPECT_EQ(support_text("95", std::nullopt), "95");
+  EXPECT_EQ(support_text("clade X", std::nullopt), "clade X");
+  EXPECT_EQ(support_text("95", 70.0), "95");
+  EXPECT_EQ(support_text("0.93", 0.95), "");
+  EXPECT_EQ(support_text("clade X", 0.5), "");
+  EXPECT_EQ(support_text("", std::nullopt), "");
+}
+
+// Every name exactly once, as a level name text.
+void expect_every_name(const figure_fixtures::TreeHolder& h, const Figure& f) {
+  std::map<std::string, int> seen;
+  for (const Page& p : f.pages)
+    for (const Text& t : p.texts)
+      if (t.role == TextRole::name) ++seen[std::string(p.text_of(t))];
+  std::size_t tips = 0;
+  for (std::size_t i = 0; i < h.view.size(); ++i) {
+    if (!h.view.tip[i]) continue;
+    ++tips;
+    EXPECT_EQ(seen[h.names[i]], 1) << h.names[i];
+  }
+  EXPECT_EQ(seen.size(), tips);
+}
+
+TEST(RectangularFigure, RandomTreesAreLegibleOnTheAutomaticPage) {
+  const int sizes[] = {3, 4, 7, 23, 100, 916, 3000, 10000};
+  uint32_t seed = 1;
+  for (int tips : sizes) {
+    for (const bool lengths : {false, true}) {
+      const auto h = random_tree(tips, seed++, lengths, true);
+      FigureSettings s;
+      s.support = true;
+      s.many_pages = true;
+      s.max_page_side = 14400;
+      std::vector<std::string> warnings;
+      text::FixedMeasurer m;
+      const Figure f = rectangular_figure(h.view, s, m, warnings);
+      const auto problems = legibility_problems(f, s.min_font_size);
+      EXPECT_TRUE(problems.empty()) << tips << " tips: " << problems.front();
+      expect_every_name(h, f);
+      for (const Page& p : f.pages) {
+        EXPECT_DOUBLE_EQ(p.width, a4_width) << tips;
+        EXPECT_LE(p.height, 14400) << tips;
+      }
+    }
+  }
+}
+
+TEST(RectangularFigure, OnA4TheFontShrinksThenTheTreeGoesOnOverPages) {
+  const int sizes[] = {3, 50, 100, 300, 2000};
+  uint32_t seed = 100;
+  std::size_t last_pages = 0;
+  for (int tips : sizes) {
+    const auto h = random_tree(tips, seed++, true, true);
+    FigureSettings s;
+    s.page_width = a4_width;
+    s.page_height = a4_height;
+    s.support = true;
+    s.many_pages = true;
+    std::vector<std::string> warnings;
+    text::FixedMeasurer m;
+    const Figure f = rectangular_figure(h.view, s, m, warnings);
+    EXPECT_TRUE(legibility_problems(f, s.min_font_size).empty()) << tips;
+    expect_every_name(h, f);
+    for (const Page& p : f.pages) {
+      EXPECT_DOUBLE_EQ(p.width, a4_width);
+      EXPECT_DOUBLE_EQ(p.height, a4_height);
+      EXPECT_FALSE(p.texts.empty());
+    }
+    // Past the least size, more pages; never fewer for more tips.
+    EXPECT_GE(f.pages.size(), last_pages);
+    last_pages = f.pages.size();
+    const double size = f.fonts[f.pages[0].texts[0].font].size_pt;
+    if (f.pages.size() > 1) {
+      EXPECT_DOUBLE_EQ(size, s.min_font_size) << tips;
+    }
+  }
+  EXPECT_GT(last_pages, 1u);
+}
+
+TEST(RectangularFigure, OnePageFormatStopsNamingThePageItNeeds) {
+  const auto h = random_tree(2000, 7, true, false);
+  FigureSettings s;
+  s.page_width = a4_width;
+  s.page_height = a4_height;
+  text::FixedMeasurer m;
+  std::vector<std::string> warnings;
+  try {
+    rectangular_figure(h.view, s, m, warnings);
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_NE(stop.message.find("needs a page 21.0 x"), std::string::npos) << stop.message;
+    EXPECT_EQ(stop.status, 1);
+  }
+  // The format's largest side on the automatic page: the same stop.
+  FigureSettings auto_page;
+  auto_page.max_page_side = 2000;
+  auto_page.format_name = "PNG at 150 dpi";
+  try {
+    rectangular_figure(h.view, auto_page, m, warnings);
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_NE(stop.message.find("PNG at 150 dpi holds at most"), std::string::npos)
+        << stop.message;
+  }
+  // Without names the shape fits any page.
+  auto_page.names = false;
+  const Figure shape = rectangular_figure(h.view, auto_page, m, warnings);
+  EXPECT_LE(shape.pages[0].height, 2000);
+  EXPECT_TRUE(shape.pages[0].texts.empty() ||
+              shape.pages[0].texts[0].role == TextRole::scale);
+}
+
+TEST(RectangularFigure, LongNamesShrinkTheFontThenWidenTheAutomaticPage) {
+  figure_fixtures::TreeHolder h;
+  h.names = {"", std::string(60, 'x'), std::string(400, 'y')};
+  const NodeId root = h.view.add(no_node, false);
+  h.view.add(root, true, h.names[1], 1);
+  h.view.add(root, true, h.names[2], 1);
+  const Figure f = draw(h.view);
+  EXPECT_DOUBLE_EQ(f.fonts[f.pages[0].texts[0].font].size_pt, 6);
+  EXPECT_GT(f.pages[0].width, a4_width);
+  EXPECT_TRUE(legibility_problems(f, 6).empty());
+  FigureSettings fixed;
+  fixed.page_width = a4_width;
+  fixed.page_height = a4_height;
+  EXPECT_THROW(draw(h.view, fixed), RunStop);
+}
+
+}  // namespace
+}  // namespace treeplot::figure
