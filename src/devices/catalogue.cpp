@@ -1,12 +1,14 @@
-// The device table: one row of facts per output device, the device and
-// preview menus read from it, the dispatch from kind to device, and
-// plotter_parameters, which copies a row into DeviceSettings and then asks
-// the device's own questions.
+// The device table: one row per output device, the device and preview menus
+// read from it, the dispatch from kind to device, and plotter_parameters,
+// which copies a row into DeviceSettings, asks the device's own questions
+// and settles the surface from their answers.
 #include "devices/catalogue.h"
 
 #include <string>
+#include <vector>
 
 #include "base/console.h"
+#include "base/option_text.h"
 #include "base/stop.h"
 #include "devices/cairo_module.h"
 #include "devices/device.h"
@@ -34,10 +36,18 @@ std::unique_ptr<Device> make_fig_device(const DeviceContext& context);
 std::unique_ptr<Device> make_user_device(const DeviceContext& context);
 
 void rayshade_questions(Console& console, DeviceSettings& settings);
+void rayshade_settle(DeviceSettings& settings);
+std::vector<DeviceOption> rayshade_options();
 void laserjet_questions(Console& console, DeviceSettings& settings);
+void laserjet_settle(DeviceSettings& settings);
+std::vector<DeviceOption> laserjet_options();
 void pc_screen_set_up(GraphicsScreen& screen, DeviceSettings& settings);
 void pcx_questions(Console& console, DeviceSettings& settings);
+void pcx_settle(DeviceSettings& settings);
+std::vector<DeviceOption> pcx_options();
 void xbitmap_questions(Console& console, DeviceSettings& settings);
+void xbitmap_settle(DeviceSettings& settings);
+std::vector<DeviceOption> xbitmap_options();
 void user_device_questions(Console& console, DeviceSettings& settings);
 
 namespace {
@@ -87,102 +97,193 @@ std::unique_ptr<Device> make_png_device(const DeviceContext& context) {
 }
 
 // In the order of the device menu.
-// clang-format off
-constexpr DeviceFacts rows[] = {
-    // kind, letter, menu line, preview letter, listed as preview,
-    //   raster, binary, single_pen, printer fonts, margins in pixels,
-    //   clears with ESC FF, writes plot file,
-    //   x units/cm, y units/cm, paper w, paper h, raster_width, strip_height, dump_rows,
-    //   questions, maker, name (for the command line)
-    {K::postscript, 'L', "        L         Apple Laserwriter (with Postscript)\n", '\0', false,
-     false, false, false, true, false, false, true,
-     28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0, nullptr, make_postscript_device, "postscript"},
-    {K::pict, 'M', "        M         MacDraw PICT format\n", '\0', false,
-     false, true, false, false, false, false, true,
-     28.346456693, 28.346456693, 19.05, 25.4, 0, 0, 0, nullptr, make_pict_device, "pict"},
-    // The surface is the scene's resolution, settled by the device itself.
-    {K::rayshade, 'R', "        R         Rayshade 3D rendering program file\n", '\0', false,
-     false, false, false, false, true, false, true,
-     1.0, 1.0, 0.0, 0.0, 0, 0, 0, rayshade_questions, make_rayshade_device, "rayshade"},
-    // 300 dpi; the resolution question scales units and width down.
-    {K::laserjet, 'J', "        J         Hewlett-Packard Laserjet\n", '\0', false,
-     true, true, false, false, false, false, true,
-     118.11023622, 118.11023622, 21.59, 27.94, 2550, 20, 20, laserjet_questions,
-     make_laserjet_device, "laserjet"},
-    // A terminal: taken as a preview screen, though the preview menu does not list it.
-    {K::tektronix, 'K', "        K         TeKtronix 4010 graphics terminal\n", 'K', false,
-     false, false, true, false, false, true, true,
-     50.0, 50.0, 20.46, 15.6, 0, 0, 0, nullptr, make_tektronix_device, "tektronix"},
-    {K::hp7470, 'H', "        H         Hewlett-Packard 7470 plotter\n", '\0', false,
-     false, false, false, false, false, false, true,
-     400.0, 400.0, 24.0, 18.0, 0, 0, 0, nullptr, make_hp7470_device, "hpgl"},
-    // Units come from the screen's pixel size, set by the screen's set-up.
-    // It draws on the screen, not into the plot file.
-    {K::pc_screen, 'I', "        I         IBM PC graphics screens\n", 'I', true,
-     false, false, true, false, false, false, false,
-     0.0, 0.0, 25.0, 17.5, 0, 0, 0, nullptr, make_pc_screen_device, "pcscreen",
-     pc_screen_set_up},
-    {K::regis, 'D', "        D         DEC ReGIS graphics (VT240 terminal)\n", 'D', false,
-     false, false, true, false, false, false, true,
-     30.0, 30.0, 25.0, 15.0, 0, 0, 0, nullptr, make_regis_device, "regis"},
-    {K::houston, 'B', "        B         Houston Instruments plotter\n", '\0', false,
-     false, false, false, false, false, false, true,
-     100.0, 100.0, 24.5, 17.5, 0, 0, 0, nullptr, make_houston_device, "houston"},
-    {K::epson, 'E', "        E         Epson MX-80 dot-matrix printer\n", '\0', false,
-     true, true, false, false, false, false, true,
-     47.244, 28.346, 18.7, 22.0, 960, 8, 1, nullptr, make_epson_device, "epson"},
-    {K::prowriter, 'C', "        C         Prowriter/Imagewriter dot-matrix printer\n", '\0', false,
-     true, true, false, false, false, false, true,
-     28.346, 28.346, 22.3, 26.0, 640, 8, 1, nullptr, make_prowriter_device, "prowriter"},
-    {K::okidata, 'O', "        O         Okidata dot-matrix printer\n", '\0', false,
-     true, true, false, false, false, false, true,
-     56.692, 28.346, 19.0, 22.0, 1100, 8, 1, nullptr, make_okidata_device, "okidata"},
-    {K::toshiba, 'T', "        T         Toshiba 24-pin dot-matrix printer\n", '\0', false,
-     true, true, false, false, false, false, true,
-     70.866, 70.866, 19.0, 25.0, 1350, 24, 4, nullptr, make_toshiba_device, "toshiba"},
-    // Units and width follow the resolution question.
-    {K::pcx, 'P', "        P         PC Paintbrush monochrome PCX file format\n", '\0', false,
-     true, true, false, false, false, false, true,
-     0.0, 0.0, 21.16, 15.88, 0, 10, 10, pcx_questions, make_pcx_device, "pcx"},
-    // One unit per pixel; the surface is the typed resolution. A text file.
-    {K::xbitmap, 'X', "        X         X Bitmap format                         \n", '\0', false,
-     true, false, false, false, false, false, true,
-     1.0, 1.0, 0.0, 0.0, 0, 10, 10, xbitmap_questions, make_xbitmap_device, "xbitmap"},
-    {K::fig, 'F', "        F         FIG 2.0 format                          \n", '\0', false,
-     false, false, false, false, false, false, true,
-     31.011, 29.78, 25.4, 20.32, 0, 0, 0, nullptr, make_fig_device, "fig"},
-    // The slot for an added device: nothing set, one pen; the preview menu
-    // takes it without listing it.
-    {K::user_device, 'U', "        U         other: one you have inserted code for\n", 'U', false,
-     false, false, true, false, false, false, true,
-     0.0, 0.0, 0.0, 0.0, 0, 0, 0, user_device_questions, make_user_device, "user"},
-    // Chosen by name only: no menu letter, so the device menu leaves them out.
-    // Points, as PostScript; US letter until the page is set otherwise.
-    {K::svg, '\0', "", '\0', false,
-     false, false, false, true, false, false, true,
-     28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0, nullptr, make_svg_device, "svg"},
-    {K::pdf, '\0', "", '\0', false,
-     false, true, false, true, false, false, true,
-     28.346456693, 28.346456693, 21.59, 27.94, 0, 0, 0, nullptr, make_pdf_device, "pdf"},
-    // 150 dots per inch.
-    {K::png, '\0', "", '\0', false,
-     false, true, false, false, false, false, true,
-     59.055118110, 59.055118110, 21.59, 27.94, 0, 0, 0, nullptr, make_png_device, "png"},
-};
-// clang-format on
-
-constexpr std::size_t row_count = sizeof rows / sizeof rows[0];
+std::vector<DeviceRow> program_rows() {
+  using S = SurfaceRule;
+  // Points, as PostScript.
+  constexpr double points = 28.346456693;
+  return {
+      DeviceRow(K::postscript, "postscript")
+          .menu('L', "        L         Apple Laserwriter (with Postscript)\n")
+          .extensions({"ps", "eps"})
+          .own_fonts()
+          .units(points, points)
+          .paper(21.59, 27.94)
+          .surface(S::page)
+          .maker(make_postscript_device),
+      DeviceRow(K::pict, "pict")
+          .menu('M', "        M         MacDraw PICT format\n")
+          .extensions({"pict", "pct"})
+          .binary_file()
+          .units(points, points)
+          .paper(19.05, 25.4)
+          .surface(S::page)
+          .maker(make_pict_device),
+      // The surface is the scene's resolution, settled from its record.
+      DeviceRow(K::rayshade, "rayshade")
+          .menu('R', "        R         Rayshade 3D rendering program file\n")
+          .extensions({"ray"})
+          .pixel_margins()
+          .units(1.0, 1.0)
+          .surface(S::pixels)
+          .with_options(rayshade_options())
+          .asks(rayshade_questions)
+          .settles(rayshade_settle)
+          .maker(make_rayshade_device),
+      // 300 dpi; the resolution scales units and width down.
+      DeviceRow(K::laserjet, "laserjet")
+          .menu('J', "        J         Hewlett-Packard Laserjet\n")
+          .raster_rows(2550, 20, 20)
+          .binary_file()
+          .units(118.11023622, 118.11023622)
+          .paper(21.59, 27.94)
+          .with_options(laserjet_options())
+          .asks(laserjet_questions)
+          .settles(laserjet_settle)
+          .maker(make_laserjet_device),
+      // A terminal: taken as a preview screen, though the preview menu does not list it.
+      DeviceRow(K::tektronix, "tektronix")
+          .menu('K', "        K         TeKtronix 4010 graphics terminal\n")
+          .preview('K', false)
+          .one_pen()
+          .erased_with_esc_ff()
+          .units(50.0, 50.0)
+          .paper(20.46, 15.6)
+          .maker(make_tektronix_device),
+      DeviceRow(K::hp7470, "hpgl")
+          .menu('H', "        H         Hewlett-Packard 7470 plotter\n")
+          .extensions({"hpgl", "plt"})
+          .units(400.0, 400.0)
+          .paper(24.0, 18.0)
+          .surface(S::page)
+          .maker(make_hp7470_device),
+      // Units come from the screen's pixel size, set by the screen's set-up.
+      // It draws on the screen, not into the plot file.
+      DeviceRow(K::pc_screen, "pcscreen")
+          .menu('I', "        I         IBM PC graphics screens\n")
+          .preview('I', true)
+          .one_pen()
+          .no_plot_file()
+          .paper(25.0, 17.5)
+          .on_screen(pc_screen_set_up)
+          .maker(make_pc_screen_device),
+      DeviceRow(K::regis, "regis")
+          .menu('D', "        D         DEC ReGIS graphics (VT240 terminal)\n")
+          .preview('D', false)
+          .one_pen()
+          .units(30.0, 30.0)
+          .paper(25.0, 15.0)
+          .maker(make_regis_device),
+      DeviceRow(K::houston, "houston")
+          .menu('B', "        B         Houston Instruments plotter\n")
+          .units(100.0, 100.0)
+          .paper(24.5, 17.5)
+          .surface(S::page)
+          .maker(make_houston_device),
+      DeviceRow(K::epson, "epson")
+          .menu('E', "        E         Epson MX-80 dot-matrix printer\n")
+          .raster_rows(960, 8, 1)
+          .binary_file()
+          .units(47.244, 28.346)
+          .paper(18.7, 22.0)
+          .maker(make_epson_device),
+      DeviceRow(K::prowriter, "prowriter")
+          .menu('C', "        C         Prowriter/Imagewriter dot-matrix printer\n")
+          .raster_rows(640, 8, 1)
+          .binary_file()
+          .units(28.346, 28.346)
+          .paper(22.3, 26.0)
+          .maker(make_prowriter_device),
+      DeviceRow(K::okidata, "okidata")
+          .menu('O', "        O         Okidata dot-matrix printer\n")
+          .raster_rows(1100, 8, 1)
+          .binary_file()
+          .units(56.692, 28.346)
+          .paper(19.0, 22.0)
+          .maker(make_okidata_device),
+      DeviceRow(K::toshiba, "toshiba")
+          .menu('T', "        T         Toshiba 24-pin dot-matrix printer\n")
+          .raster_rows(1350, 24, 4)
+          .binary_file()
+          .units(70.866, 70.866)
+          .paper(19.0, 25.0)
+          .maker(make_toshiba_device),
+      // Units and width follow the resolution.
+      DeviceRow(K::pcx, "pcx")
+          .menu('P', "        P         PC Paintbrush monochrome PCX file format\n")
+          .extensions({"pcx"})
+          .raster_rows(0, 10, 10)
+          .binary_file()
+          .paper(21.16, 15.88)
+          .with_options(pcx_options())
+          .asks(pcx_questions)
+          .settles(pcx_settle)
+          .maker(make_pcx_device),
+      // One unit per pixel; the surface is the typed resolution. A text file.
+      DeviceRow(K::xbitmap, "xbitmap")
+          .menu('X', "        X         X Bitmap format                         \n")
+          .extensions({"xbm"})
+          .raster_rows(0, 10, 10)
+          .units(1.0, 1.0)
+          .surface(S::pixels)
+          .with_options(xbitmap_options())
+          .asks(xbitmap_questions)
+          .settles(xbitmap_settle)
+          .maker(make_xbitmap_device),
+      DeviceRow(K::fig, "fig")
+          .menu('F', "        F         FIG 2.0 format                          \n")
+          .extensions({"fig"})
+          .units(31.011, 29.78)
+          .paper(25.4, 20.32)
+          .surface(S::page)
+          .maker(make_fig_device),
+      // The slot for an added device: nothing set, one pen; the preview menu
+      // takes it without listing it.
+      DeviceRow(K::user_device, "user")
+          .menu('U', "        U         other: one you have inserted code for\n")
+          .preview('U', false)
+          .one_pen()
+          .asks(user_device_questions)
+          .maker(make_user_device),
+      // Chosen by name or extension only: no menu letter, so the device menu
+      // leaves them out. US letter until the page is set otherwise; the page
+      // grows for a tree of many tips.
+      DeviceRow(K::svg, "svg")
+          .extensions({"svg"})
+          .own_fonts()
+          .units(points, points)
+          .paper(21.59, 27.94)
+          .surface(S::growing_page)
+          .maker(make_svg_device),
+      DeviceRow(K::pdf, "pdf")
+          .extensions({"pdf"})
+          .binary_file()
+          .own_fonts()
+          .units(points, points)
+          .paper(21.59, 27.94)
+          .surface(S::growing_page)
+          .maker(make_pdf_device),
+      // 150 dots per inch; a picture side of at most 32767 pixels, less the
+      // rounding of its size.
+      DeviceRow(K::png, "png")
+          .extensions({"png"})
+          .binary_file()
+          .units(59.055118110, 59.055118110)
+          .paper(21.59, 27.94)
+          .surface(S::growing_page, 32766.0)
+          .maker(make_png_device),
+  };
+}
 
 // The row whose device-menu letter is `letter`, or none.
-const DeviceFacts* row_for_letter(char letter) {
-  for (const DeviceFacts& f : rows) {
+const DeviceRow* row_for_letter(const DeviceTable& table, char letter) {
+  for (const DeviceRow& f : table) {
     if (f.letter != '\0' && f.letter == letter) return &f;
   }
   return nullptr;
 }
 
-const DeviceFacts* row_for_preview_letter(char letter) {
-  for (const DeviceFacts& f : rows) {
+const DeviceRow* row_for_preview_letter(const DeviceTable& table, char letter) {
+  for (const DeviceRow& f : table) {
     if (f.preview_letter != '\0' && f.preview_letter == letter) return &f;
   }
   return nullptr;
@@ -196,31 +297,64 @@ void set_if_given(T& field, T value) {
 
 }  // namespace
 
-DeviceTable device_table() { return DeviceTable{rows, row_count}; }
-
-const DeviceFacts& device_facts(PlotterKind kind) {
-  for (const DeviceFacts& f : rows) {
-    if (f.kind == kind) return f;
-  }
-  return rows[row_count - 1];  // not reached: every kind has a row
+DeviceTable DeviceTable::with(DeviceRow row) const {
+  std::vector<DeviceRow> rows = rows_;
+  rows.push_back(std::move(row));
+  return DeviceTable(std::move(rows));
 }
 
+const DeviceRow& DeviceTable::row(PlotterKind kind) const {
+  for (const DeviceRow& f : rows_) {
+    if (f.kind == kind) return f;
+  }
+  return rows_.back();  // not reached: every kind has a row
+}
+
+const DeviceRow* DeviceTable::named(const std::string& name) const {
+  const std::string wanted = lower_case(name);
+  for (const DeviceRow& f : rows_) {
+    if (wanted == f.name) return &f;
+  }
+  return nullptr;
+}
+
+const DeviceRow* DeviceTable::for_extension(const std::string& file_name) const {
+  const std::size_t slash = file_name.rfind('/');
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  const std::string extension = lower_case(file_name.substr(dot + 1));
+  for (const DeviceRow& f : rows_) {
+    for (const std::string& e : f.file_extensions) {
+      if (e == extension) return &f;
+    }
+  }
+  return nullptr;
+}
+
+const DeviceTable& device_table() {
+  static const DeviceTable table(program_rows());
+  return table;
+}
+
+const DeviceFacts& device_facts(PlotterKind kind) { return device_table().row(kind); }
+
 std::unique_ptr<Device> make_device(PlotterKind kind, const DeviceContext& context) {
-  return device_facts(kind).make(context);
+  return devices_of(context.settings).row(kind).make(context);
 }
 
 void choose_plotter(Console& con, DeviceSettings& d) {
+  const DeviceTable& rows = devices_of(d);
   con.print("\nWhich plotter or printer will the tree be drawn on?\n");
   con.print("(many other brands or models are compatible with these)\n\n");
   con.print("   type:       to choose one compatible with:\n\n");
   std::string letters;
-  for (const DeviceFacts& f : rows) {
+  for (const DeviceRow& f : rows) {
     if (f.letter == '\0') continue;  // reached by name only
     con.print("%s", f.menu_line);
     letters += f.letter;
   }
-  const DeviceFacts* chosen =
-      row_for_letter(con.read_choice(" Choose one: \n", letters.c_str(), "the output device"));
+  const DeviceRow* chosen =
+      row_for_letter(rows, con.read_choice(" Choose one: \n", letters.c_str(), "the output device"));
   d.kind = chosen->kind;
   d.raster = chosen->raster;
 
@@ -228,21 +362,21 @@ void choose_plotter(Console& con, DeviceSettings& d) {
   con.print("   type:       to choose one compatible with:\n\n");
   con.print("        N         will not be previewed\n");
   std::string preview_letters = "N";
-  for (const DeviceFacts& f : rows) {
+  for (const DeviceRow& f : rows) {
     if (f.preview_letter == '\0') continue;
     if (f.listed_as_preview) con.print("%s", f.menu_line);
     preview_letters += f.preview_letter;
   }
   const char answer =
       con.read_choice(" Choose one: \n", preview_letters.c_str(), "the preview screen");
-  const DeviceFacts* screen = row_for_preview_letter(answer);
+  const DeviceRow* screen = row_for_preview_letter(rows, answer);
   d.preview = screen != nullptr;
   if (screen != nullptr) d.preview_kind = screen->kind;
   con.print("\n\n\n");
 }
 
-void plotter_parameters(Console& console, DeviceSettings& d, GraphicsScreen* screen) {
-  const DeviceFacts& f = device_facts(d.kind);
+void take_row_facts(DeviceSettings& d) {
+  const DeviceRow& f = device_row(d);
   d.origin_x = 0.0;
   d.origin_y = 0.0;
   set_if_given(d.x_units_per_cm, f.x_units_per_cm);
@@ -252,11 +386,22 @@ void plotter_parameters(Console& console, DeviceSettings& d, GraphicsScreen* scr
   set_if_given(d.raster_width, f.raster_width);
   set_if_given(d.strip_height, f.strip_height);
   set_if_given(d.dump_rows, f.dump_rows);
-  if (f.questions != nullptr) f.questions(console, d);
+}
+
+void settle_surface(DeviceSettings& d, GraphicsScreen* screen) {
+  const DeviceRow& f = device_row(d);
+  if (f.settle != nullptr) f.settle(d);
   if (f.screen_set_up != nullptr) {
     if (screen == nullptr) throw RunStop(unsupported_display_message, unsupported_display_status);
     f.screen_set_up(*screen, d);
   }
+}
+
+void plotter_parameters(Console& console, DeviceSettings& d, GraphicsScreen* screen) {
+  take_row_facts(d);
+  const DeviceRow& f = device_row(d);
+  if (f.questions != nullptr) f.questions(console, d);
+  settle_surface(d, screen);
 }
 
 }  // namespace treeplot

@@ -64,7 +64,7 @@ Plotter::Plotter(PlotterKind kind, Sink& sink, Console& console, const DeviceSet
     : widths_(starting_widths(kind, geometry)),
       device_(make_device(kind, DeviceContext{sink, console, settings, geometry, widths_, role,
                                               drawing, screen})),
-      pen_(*device_, widths_, device_facts(kind).single_pen) {}
+      pen_(*device_, widths_, devices_of(settings).row(kind).single_pen) {}
 
 void Plotter::draw(const std::function<void(Pen&)>& picture) {
   device_->render([&] { picture(pen_); });

@@ -3,7 +3,11 @@
 // the image in pixels, one unit per "cm", so the layout's centimetres (and
 // the margins) are pixels of the image.
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "base/option_text.h"
+#include "devices/catalogue.h"
 #include "devices/device.h"
 #include "layout/settings.h"
 #include "scene/scene.h"
@@ -14,11 +18,66 @@ void rayshade_questions(Console& console, DeviceSettings& d) {
   // The dialogue starts from the start values every time it runs.
   d.scene = SceneSettings{};
   run_scene_dialogue(console, d.preview_kind == PlotterKind::tektronix, d.scene);
+}
+
+void rayshade_settle(DeviceSettings& d) {
   const SceneSurface surface = scene_surface(d.scene);
   d.x_units_per_cm = surface.x_units_per_cm;
   d.y_units_per_cm = surface.y_units_per_cm;
   d.paper_width = surface.paper_width;
   d.paper_height = surface.paper_height;
+}
+
+namespace {
+
+// A colour by name or by its table number.
+std::optional<int32_t> color_number(const std::string& text) {
+  const int i = word_index(scene_color_names(), text);
+  if (i >= 0) return i + 1;
+  const std::optional<long> n = integer_text(text);
+  if (n && *n >= 1 && *n <= static_cast<long>(scene_colors.size())) return static_cast<int32_t>(*n);
+  return std::nullopt;
+}
+
+std::string read_color(const std::string& text, int32_t& field) {
+  const std::optional<int32_t> number = color_number(text);
+  if (!number) {
+    return "'" + text + "' is not a colour; accepted: " + joined_words(scene_color_names()) +
+           ", or 1 to 7";
+  }
+  field = *number;
+  return std::string();
+}
+
+}  // namespace
+
+std::vector<DeviceOption> rayshade_options() {
+  return {
+      {"--scene-tree-color", "COLOUR",
+       "Rayshade tree colour: " + joined_words(scene_color_names()) + " (default blue)",
+       [](const std::string& text, DeviceSettings& d) { return read_color(text, d.scene.tree_color); }},
+      {"--scene-names-color", "COLOUR", "Rayshade names colour (default yellow)",
+       [](const std::string& text, DeviceSettings& d) { return read_color(text, d.scene.names_color); }},
+      {"--scene-background", "COLOUR", "Rayshade background colour (default white)",
+       [](const std::string& text, DeviceSettings& d) {
+         return read_color(text, d.scene.background_color);
+       }},
+      {"--scene-size", "WxH", "Rayshade image size in pixels, WIDTHxHEIGHT (default 512x512)",
+       [](const std::string& text, DeviceSettings& d) {
+         const auto parts = size_text(text);
+         const std::optional<long> width = parts ? integer_text(parts->first) : std::nullopt;
+         const std::optional<long> height = parts ? integer_text(parts->second) : std::nullopt;
+         if (!width || !height || !scene_resolution_usable(*width) ||
+             !scene_resolution_usable(*height)) {
+           return "'" + text +
+                  "' is not a size; accepted: WIDTHxHEIGHT, each a whole number from 1 to "
+                  "2147483647";
+         }
+         d.scene.x_resolution = static_cast<int32_t>(*width);
+         d.scene.y_resolution = static_cast<int32_t>(*height);
+         return std::string();
+       }},
+  };
 }
 
 namespace {

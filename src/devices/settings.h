@@ -34,7 +34,25 @@ enum class PlotterKind : uint8_t {
   png = 20,
 };
 
+class DeviceTable;
+
+// The devices' own options, each a record its questions and its command-line
+// options fill, and its row's settle rule reads.
+struct LaserjetOptions {
+  int32_t dpi = 300;  // 75, 150 or 300
+};
+struct PcxOptions {
+  int32_t width = 1024;  // 640x350, 800x600 or 1024x768
+  int32_t height = 768;
+};
+struct XbitmapOptions {
+  double width = 512.0;  // pixels; the fraction of the width is dropped
+  double height = 512.0;
+};
+
 struct DeviceSettings {
+  // The table the device is chosen from; null: the program's own.
+  const DeviceTable* devices = nullptr;
   PlotterKind kind = PlotterKind::postscript;
   bool raster = false;
   bool preview = false;
@@ -48,9 +66,12 @@ struct DeviceSettings {
   int32_t raster_width = 0;
   int32_t strip_height = 0;  // rows per strip of a raster device
   int32_t dump_rows = 0;     // rows per dump to the printer
-  int32_t laserjet_dpi = 0;
-  // What the scene dialogue settled: colours and image size for the scene
-  // header, which the device writes at the start of its plot file.
+  int32_t laserjet_dpi = 0;  // as the LaserJet's record settled it
+  LaserjetOptions laserjet;
+  PcxOptions pcx;
+  XbitmapOptions xbitmap;
+  // The ray tracer's record: colours and image size for the scene header,
+  // which the device writes at the start of its plot file.
   SceneSettings scene;
 };
 

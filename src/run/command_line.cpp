@@ -12,56 +12,27 @@
 #include <functional>
 #include <limits>
 
+#include "base/option_text.h"
 #include "devices/catalogue.h"
-#include "raster/raster_plot.h"
-#include "raster/strip.h"
 #include "run/driver.h"
 #include "run/settings.h"
-#include "scene/scene.h"
 
 namespace treeplot {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string lower(const std::string& s) { return lower_case(s); }
+std::string joined(const std::vector<std::string>& words) { return joined_words(words); }
+std::optional<double> whole_number_text(const std::string& text) { return number_text(text); }
 
-std::string joined(const std::vector<std::string>& words) {
+// "a, b and c".
+std::string spoken_list(const std::vector<std::string>& words) {
   std::string text;
-  for (const std::string& w : words) {
-    if (!text.empty()) text += ", ";
-    text += w;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += words[i];
   }
   return text;
-}
-
-// The whole text is one finite number.
-std::optional<double> whole_number_text(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) != 0) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  // An underflow (1e-320) is still the number it says; an overflow is not.
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-std::optional<long> whole_integer_text(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) != 0) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
-  return v;
-}
-
-// "640x350" (or with X) as two numbers.
-std::optional<std::pair<std::string, std::string>> size_text(const std::string& text) {
-  const std::size_t x = text.find_first_of("xX");
-  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return std::nullopt;
-  return std::make_pair(text.substr(0, x), text.substr(x + 1));
 }
 
 CLI::Validator number_check(const std::string& accepted, std::function<bool(double)> in_range) {
@@ -91,37 +62,46 @@ const std::vector<std::string> style_words = {"cladogram", "phenogram", "curvogr
 const std::vector<std::string> node_words = {"weighted", "intermediate", "centered", "inner",
                                              "v-shaped"};
 
-std::vector<std::string> device_names() {
+std::vector<std::string> device_names(const DeviceTable& devices) {
   std::vector<std::string> names;
-  for (const DeviceFacts& f : device_table()) names.emplace_back(f.name);
+  for (const DeviceRow& f : devices) names.emplace_back(f.name);
   return names;
 }
 
 // The previews a command-line run can show: those on a graphics screen (a
 // window, or the PNG picture). A terminal preview (Tektronix, ReGIS) draws
 // with codes on standard output, which may carry the plot itself.
-std::vector<std::string> preview_names() {
+std::vector<std::string> preview_names(const DeviceTable& devices) {
   std::vector<std::string> names = {"none"};
-  for (const DeviceFacts& f : device_table()) {
+  for (const DeviceRow& f : devices) {
     if (f.preview_letter != '\0' && f.screen_set_up != nullptr) names.emplace_back(f.name);
   }
   return names;
 }
 
-int index_of(const std::vector<std::string>& names, const std::string& text) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == lower(text)) return static_cast<int>(i);
+// ".ps .eps ...", every extension of the table in its order.
+std::string extension_list(const DeviceTable& devices) {
+  std::string text;
+  for (const DeviceRow& f : devices) {
+    for (const std::string& e : f.file_extensions) text += (text.empty() ? "." : " .") + e;
   }
-  return -1;
+  return text;
 }
 
-// A colour by name or by its table number.
-std::optional<int> scene_color_number(const std::string& text) {
-  const int i = index_of(scene_color_names(), text);
-  if (i >= 0) return i + 1;
-  const std::optional<long> n = whole_integer_text(text);
-  if (n && *n >= 1 && *n <= static_cast<long>(scene_colors.size())) return static_cast<int>(*n);
-  return std::nullopt;
+// The devices whose page grows with the tree, and the first with fonts of
+// its own, as --help names them.
+std::vector<std::string> growing_page_names(const DeviceTable& devices) {
+  std::vector<std::string> names;
+  for (const DeviceRow& f : devices) {
+    if (f.surface_rule == SurfaceRule::growing_page) names.emplace_back(f.name);
+  }
+  return names;
+}
+std::string first_with_fonts(const DeviceTable& devices) {
+  for (const DeviceRow& f : devices) {
+    if (f.printer_fonts) return f.name;
+  }
+  return std::string();
 }
 
 std::string program_base_name(const char* argv0) {
@@ -133,41 +113,13 @@ std::string program_base_name(const char* argv0) {
 
 }  // namespace
 
-const std::vector<std::string>& scene_color_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (const SceneColor& c : scene_colors) {
-      std::string word = lower(c.name);
-      word.erase(word.find_last_not_of(' ') + 1);
-      n.push_back(word);
-    }
-    return n;
-  }();
-  return names;
+std::string device_for_extension(const std::string& file_name, const DeviceTable& devices) {
+  const DeviceRow* row = devices.for_extension(file_name);
+  return row != nullptr ? std::string(row->name) : std::string();
 }
 
-std::string device_for_extension(const std::string& file_name) {
-  const std::size_t slash = file_name.rfind('/');
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  const std::string ext = lower(file_name.substr(dot + 1));
-  struct Mapping {
-    const char* extension;
-    const char* device;
-  };
-  static constexpr Mapping mappings[] = {
-      {"ps", "postscript"}, {"eps", "postscript"}, {"hpgl", "hpgl"}, {"plt", "hpgl"},
-      {"fig", "fig"},       {"pict", "pict"},      {"pct", "pict"},  {"pcx", "pcx"},
-      {"xbm", "xbitmap"},   {"ray", "rayshade"},   {"svg", "svg"},   {"pdf", "pdf"},
-      {"png", "png"},
-  };
-  for (const Mapping& m : mappings) {
-    if (ext == m.extension) return m.device;
-  }
-  return "";
-}
-
-ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+ParsedCommandLine parse_command_line(int argc, const char* const* argv,
+                                     const DeviceTable& devices) {
   ParsedCommandLine result;
   CommandLineOptions& o = result.options;
   const std::string program = program_base_name(argc > 0 ? argv[0] : nullptr);
@@ -180,10 +132,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
   std::string tree_file, output, device, reader, tree_number, font_file, grow, style, lengths,
       label_angle, h_margin, v_margin, fixed_scale, depth_breadth, stem, char_height, nodes, font,
-      laserjet_dpi, pcx_size, xbitmap_size, scene_tree, scene_names, scene_background,
-      scene_size, preview, page;
+      preview, page;
 
   const auto any_number = number_check("any number", [](double) { return true; });
+  std::vector<std::string> pixel_margin_rows;
+  for (const DeviceRow& f : devices) {
+    if (f.margins_in_pixels) pixel_margin_rows.emplace_back(f.name);
+  }
+  const std::string pixel_margin_names = spoken_list(pixel_margin_rows);
 
   app.add_option("TREEFILE", tree_file,
                  "The tree file (default: treefile in the current folder); - reads standard input")
@@ -193,9 +149,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                      "The plot file (default: plotfile); - writes standard output")
           ->type_name("FILE");
   app.add_option("-d,--device", device,
-                 "The output device; default: from the output's extension (.ps .eps .hpgl .plt "
-                 ".fig .pict .pct .pcx .xbm .ray .svg .pdf .png), else postscript")
-      ->check(choice_check(device_names()))
+                 "The output device; default: from the output's extension (" +
+                     extension_list(devices) + "), else " + devices.begin()->name)
+      ->check(choice_check(device_names(devices)))
       ->type_name("NAME");
   app.add_option("--fontfile", font_file,
                  "The stroke font (default: fontfile in the current folder, else the installed "
@@ -228,16 +184,16 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       ->type_name("yes|no");
   app.add_option("--label-angle", label_angle,
                  "Angle of the labels in degrees, 0 (horizontal) to 90 (vertical); default 45")
-      ->check(number_check("0 to 90", [](double v) { return v >= 0.0 && v <= 90.0; }))
+      ->check(number_check("0 to 90", label_angle_usable))
       ->type_name("DEGREES");
   app.add_option("--horizontal-margin", h_margin,
-                 "Horizontal margin in cm (pixels for rayshade), from 0 to below half the paper "
-                 "width; default 8 % of it")
+                 "Horizontal margin in cm (pixels for " + pixel_margin_names + "), from 0 to below "
+                 "half the paper width; default 8 % of it")
       ->check(any_number)
       ->type_name("CM");
   app.add_option("--vertical-margin", v_margin,
-                 "Vertical margin in cm (pixels for rayshade), from 0 to below half the paper "
-                 "height; default 8 % of it")
+                 "Vertical margin in cm (pixels for " + pixel_margin_names + "), from 0 to below "
+                 "half the paper height; default 8 % of it")
       ->check(any_number)
       ->type_name("CM");
   app.add_option("--fixed-scale", fixed_scale,
@@ -250,16 +206,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       ->type_name("RATIO");
   app.add_option("--stem", stem,
                  "Stem length as a fraction of the tree depth, above -1 and below 1 (default 0.05)")
-      ->check(number_check("above -1 and below 1", [](double v) {
-        return std::trunc(v) >= 0.0 && std::trunc(v) < 0.9;
-      }))
+      ->check(number_check("above -1 and below 1", stem_fraction_usable))
       ->type_name("FRACTION");
   app.add_option("--char-height", char_height,
                  "Character height as a fraction of the tip spacing, any number but 0 (default "
                  "0.3333)")
-      ->check(number_check("any number but 0", [](double v) {
-        return v != 0.0 && std::isfinite(1.0 / v);
-      }))
+      ->check(number_check("any number but 0", char_height_usable))
       ->type_name("FRACTION");
   app.add_option("--nodes", nodes,
                  "Ancestral nodes: " + joined(node_words) +
@@ -267,8 +219,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       ->check(choice_check(node_words))
       ->type_name("RULE");
   app.add_option("--font", font,
-                 "Printer font for the labels (devices with fonts of their own, such as "
-                 "postscript), or Hershey for the stroke font (default)")
+                 "Printer font for the labels (devices with fonts of their own, such as " +
+                     first_with_fonts(devices) + "), or Hershey for the stroke font (default)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             if (text == "Hershey" || printer_font_name_usable(text)) return std::string();
@@ -278,78 +230,41 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
           },
           ""))
       ->type_name("NAME");
-  app.add_option("--laserjet-dpi", laserjet_dpi, "LaserJet resolution: 75, 150 or 300 (default 300)")
-      ->check(choice_check({"75", "150", "300"}))
-      ->type_name("DPI");
-  app.add_option("--pcx-size", pcx_size,
-                 "PCX resolution: 640x350, 800x600 or 1024x768 (default 1024x768)")
-      ->check(choice_check({"640x350", "800x600", "1024x768"}))
-      ->type_name("WxH");
-  const auto pixel_pair = [](const std::string& accepted) {
-    return CLI::Validator(
-        [accepted](std::string& text) -> std::string {
-          const auto parts = size_text(text);
-          bool ok = parts.has_value();
-          for (int i = 0; ok && i < 2; ++i) {
-            const std::optional<long> v = whole_integer_text(i == 0 ? parts->first : parts->second);
-            ok = v && *v >= 1 && *v <= std::numeric_limits<int32_t>::max();
-          }
-          if (!ok) return "'" + text + "' is not a size; accepted: " + accepted;
-          return std::string();
-        },
-        "");
-  };
-  // The bounds the X bitmap's own questions hold to: two rows of the width
-  // must fit the raster strip's memory, and the height a page.
-  const long widest_bitmap = static_cast<long>(raster::widest_raster_width());
-  const std::string bitmap_sizes = "WIDTHxHEIGHT, a width from 1 to " + std::to_string(widest_bitmap) +
-                                   " and a height from 1 to " +
-                                   std::to_string(static_cast<long>(raster::max_page_rows));
-  app.add_option("--xbitmap-size", xbitmap_size, "X bitmap size in pixels, " + bitmap_sizes)
-      ->check(CLI::Validator(
-          [bitmap_sizes](std::string& text) -> std::string {
-            const auto parts = size_text(text);
-            const std::optional<double> width = parts ? whole_number_text(parts->first) : std::nullopt;
-            const std::optional<double> height =
-                parts ? whole_number_text(parts->second) : std::nullopt;
-            if (width && height && raster::raster_rows_fit(*width) && *height >= 1.0 &&
-                *height <= raster::max_page_rows) {
-              return std::string();
-            }
-            return "'" + text + "' is not a size; accepted: " + bitmap_sizes;
-          },
-          ""))
-      ->type_name("WxH");
-  const std::string colors = joined(scene_color_names());
-  const auto color_check = CLI::Validator(
-      [colors](std::string& text) -> std::string {
-        if (scene_color_number(text)) return std::string();
-        return "'" + text + "' is not a colour; accepted: " + colors + ", or 1 to 7";
-      },
-      "");
-  app.add_option("--scene-tree-color", scene_tree, "Rayshade tree colour: " + colors + " (default blue)")
-      ->check(color_check)
-      ->type_name("COLOUR");
-  app.add_option("--scene-names-color", scene_names, "Rayshade names colour (default yellow)")
-      ->check(color_check)
-      ->type_name("COLOUR");
-  app.add_option("--scene-background", scene_background, "Rayshade background colour (default white)")
-      ->check(color_check)
-      ->type_name("COLOUR");
-  app.add_option("--scene-size", scene_size, "Rayshade image size in pixels, WIDTHxHEIGHT (default 512x512)")
-      ->check(pixel_pair("WIDTHxHEIGHT, each a whole number from 1 to 2147483647"))
-      ->type_name("WxH");
+  // Each device's own options, read into a scratch record to check them:
+  // the chosen device's record takes them once the device is known.
+  std::vector<std::string> device_texts;
+  std::vector<CLI::Option*> device_flags;
+  std::vector<std::string> device_flag_names;
+  std::size_t option_count = 0;
+  for (const DeviceRow& f : devices) option_count += f.options.size();
+  device_texts.reserve(option_count);
+  for (const DeviceRow& f : devices) {
+    for (const DeviceOption& option : f.options) {
+      device_texts.emplace_back();
+      device_flag_names.push_back(option.flag);
+      const auto read = option.read;
+      device_flags.push_back(
+          app.add_option(option.flag, device_texts.back(), option.help)
+              ->check(CLI::Validator(
+                  [read](std::string& text) {
+                    DeviceSettings scratch;
+                    return read(text, scratch);
+                  },
+                  option.shown_values))
+              ->type_name(option.value_name));
+    }
+  }
   app.add_option("--preview", preview,
-                 "Preview screen: " + joined(preview_names()) +
+                 "Preview screen: " + joined(preview_names(devices)) +
                      " (default none): drawn before the plot on a window, else as the picture "
                      "FILE-preview.png (TREEPLOT_SCREEN=window|png|none chooses); no question is "
                      "asked, and it waits for Enter only when standard input is a terminal")
-      ->check(choice_check(preview_names()))
+      ->check(choice_check(preview_names(devices)))
       ->type_name("SCREEN");
   app.add_option("--page", page,
-                 "Page size: A4, letter or WIDTHxHEIGHT in cm (default: the device's own; the "
-                 "svg, pdf and png pages grow for a tree of many tips until its labels are "
-                 "legible)")
+                 "Page size: A4, letter or WIDTHxHEIGHT in cm (default: the device's own; the " +
+                     spoken_list(growing_page_names(devices)) +
+                     " pages grow for a tree of many tips until its labels are legible)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             const std::string l = lower(text);
@@ -400,7 +315,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   if (given("--reader")) o.reader = lower(reader);
   if (given("--tree")) o.tree_number = static_cast<int>(*whole_number_text(tree_number));
   if (given("--grow")) o.grows_horizontally = lower(grow) == "horizontal";
-  if (given("--style")) o.style = static_cast<TreeStyle>(index_of(style_words, style));
+  if (given("--style")) o.style = static_cast<TreeStyle>(word_index(style_words, style));
   if (given("--lengths")) o.use_lengths = lower(lengths) == "yes";
   if (given("--label-angle")) o.label_angle = whole_number_text(label_angle);
   if (given("--horizontal-margin")) o.horizontal_margin = whole_number_text(h_margin);
@@ -409,22 +324,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   if (given("--depth-breadth")) o.depth_to_breadth = whole_number_text(depth_breadth);
   if (given("--stem")) o.stem_fraction = whole_number_text(stem);
   if (given("--char-height")) o.char_height = whole_number_text(char_height);
-  if (given("--nodes")) o.node_positioning = static_cast<NodePositioning>(index_of(node_words, nodes));
+  if (given("--nodes")) o.node_positioning = static_cast<NodePositioning>(word_index(node_words, nodes));
   if (given("--font")) o.font_name = font;
-  if (given("--laserjet-dpi")) o.laserjet_dpi = static_cast<int>(*whole_integer_text(laserjet_dpi));
-  if (given("--pcx-size")) {
-    o.pcx_choice = index_of({"640x350", "800x600", "1024x768"}, pcx_size) + 1;
-  }
-  if (given("--xbitmap-size")) {
-    const auto parts = *size_text(xbitmap_size);
-    o.xbitmap_size = std::make_pair(*whole_number_text(parts.first), *whole_number_text(parts.second));
-  }
-  if (given("--scene-tree-color")) o.scene_tree_color = scene_color_number(scene_tree);
-  if (given("--scene-names-color")) o.scene_names_color = scene_color_number(scene_names);
-  if (given("--scene-background")) o.scene_background = scene_color_number(scene_background);
-  if (given("--scene-size")) {
-    const auto parts = *size_text(scene_size);
-    o.scene_size = std::make_pair(*whole_integer_text(parts.first), *whole_integer_text(parts.second));
+  for (std::size_t i = 0; i < device_flags.size(); ++i) {
+    if (device_flags[i]->count() > 0) {
+      o.device_options.emplace_back(device_flag_names[i], device_texts[i]);
+    }
   }
   if (given("--preview")) o.preview = lower(preview);
   if (given("--page")) {

@@ -1,8 +1,9 @@
 // The command line: `treeplot [OPTIONS] [TREEFILE]`. Every setting of the
-// settings menu and every device question has an option; values are checked
-// as the menu checks them. The options that depend on the device (margins,
-// the printer font, the page) are checked once the device is known, by the
-// command-line run.
+// settings menu has an option, and every device's row brings its own;
+// values are checked as the menu and the device's questions check them.
+// The options that depend on the device (margins, the printer font, the
+// page, the device's own options) are checked once the device is known, by
+// the command-line run.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "devices/catalogue.h"
 #include "layout/settings.h"
+#include "scene/scene.h"
 
 namespace treeplot {
 
@@ -41,13 +44,10 @@ struct CommandLineOptions {
   std::optional<NodePositioning> node_positioning;
   std::optional<std::string> font_name;  // printer font, or "Hershey"
 
-  std::optional<int> laserjet_dpi;                      // 75, 150 or 300
-  std::optional<int> pcx_choice;                        // the menu's 1, 2 or 3
-  std::optional<std::pair<double, double>> xbitmap_size;  // pixels
-  std::optional<int> scene_tree_color;                  // 1 ... 7
-  std::optional<int> scene_names_color;
-  std::optional<int> scene_background;
-  std::optional<std::pair<long, long>> scene_size;  // pixels
+  // The devices' own options as given (flag, text), in the order of the
+  // device table; each is read into the chosen device's record once the
+  // device is known.
+  std::vector<std::pair<std::string, std::string>> device_options;
   std::string preview = "none";                     // a preview screen's row name, or none
   std::optional<std::pair<double, double>> page;    // width and height in cm
 };
@@ -60,14 +60,14 @@ struct ParsedCommandLine {
   CommandLineOptions options;
 };
 
-// Reads the arguments (argv[0] is the program's name). Never prints.
-ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+// Reads the arguments (argv[0] is the program's name), with the devices
+// and device options of `devices`. Never prints.
+ParsedCommandLine parse_command_line(int argc, const char* const* argv,
+                                     const DeviceTable& devices = device_table());
 
-// The device for an output file's extension (".ps" -> "postscript", ...);
+// The device for an output file's extension, by the table's extensions;
 // empty when the extension names none.
-std::string device_for_extension(const std::string& file_name);
-
-// The names of the scene colours, in table order (1 ... 7).
-const std::vector<std::string>& scene_color_names();
+std::string device_for_extension(const std::string& file_name,
+                                 const DeviceTable& devices = device_table());
 
 }  // namespace treeplot

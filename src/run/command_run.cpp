@@ -2,11 +2,9 @@
 // the options, then hands the same records to the same stages as the
 // dialogue: lay_out and draw_plot of the run driver.
 //
-// The device's own questions (LaserJet and PCX resolutions, X bitmap size,
-// the ray tracer's scene page) are answered by feeding the answers the user
-// would type to plotter_parameters on a console of its own, whose output goes
-// nowhere: the device then ends up exactly as the dialogue leaves it, and
-// nothing is shown or read from the real console.
+// The device's own options fill its record (the record its questions fill
+// in the dialogue), and the row's settle rule makes the surface from it, as
+// in the dialogue: nothing is asked, shown or read back.
 #include "run/command_run.h"
 
 #include <unistd.h>
@@ -82,18 +80,14 @@ class EmptyLines final : public std::streambuf {
   char newline_ = '\n';
 };
 
-const DeviceFacts* row_named(const std::string& name) {
-  for (const DeviceFacts& f : device_table()) {
-    if (name == f.name) return &f;
+const DeviceRow& chosen_device(const CommandLineOptions& o, const DeviceTable& devices) {
+  if (!o.device.empty()) {
+    const DeviceRow* named = devices.named(o.device);
+    if (named == nullptr) throw UsageError("--device: this build has no " + o.device + " device");
+    return *named;
   }
-  return nullptr;
-}
-
-std::string chosen_device_name(const CommandLineOptions& o) {
-  if (!o.device.empty()) return o.device;
   if (o.output_given && o.output != "-") {
-    const std::string by_extension = device_for_extension(o.output);
-    if (!by_extension.empty()) return by_extension;
+    if (const DeviceRow* by_extension = devices.for_extension(o.output)) return *by_extension;
     const std::size_t dot = o.output.rfind('.');
     const std::size_t slash = o.output.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
@@ -101,54 +95,17 @@ std::string chosen_device_name(const CommandLineOptions& o) {
                        "; name one with --device");
     }
   }
-  return "postscript";
+  return *devices.begin();  // the first row is the default device
 }
 
-// The answers the device's questions take, as a user would type them.
-std::string device_answers(const CommandLineOptions& o, const DeviceFacts& f) {
-  const std::string name = f.name;
-  const auto only_for = [&](bool given, const char* option, const char* device) {
-    if (given && name != device) {
-      throw UsageError(std::string(option) + ": only for the " + device + " device");
+// The row that owns a device option, or none.
+const DeviceRow* option_owner(const DeviceTable& devices, const std::string& flag) {
+  for (const DeviceRow& f : devices) {
+    for (const DeviceOption& option : f.options) {
+      if (option.flag == flag) return &f;
     }
-  };
-  only_for(o.laserjet_dpi.has_value(), "--laserjet-dpi", "laserjet");
-  only_for(o.pcx_choice.has_value(), "--pcx-size", "pcx");
-  only_for(o.xbitmap_size.has_value(), "--xbitmap-size", "xbitmap");
-  only_for(o.scene_tree_color.has_value(), "--scene-tree-color", "rayshade");
-  only_for(o.scene_names_color.has_value(), "--scene-names-color", "rayshade");
-  only_for(o.scene_background.has_value(), "--scene-background", "rayshade");
-  only_for(o.scene_size.has_value(), "--scene-size", "rayshade");
-
-  std::ostringstream a;
-  a.precision(17);
-  if (name == "laserjet") {
-    const int dpi = o.laserjet_dpi.value_or(300);
-    a << (dpi == 75 ? '1' : dpi == 150 ? '2' : '3') << '\n';
-  } else if (name == "pcx") {
-    a << o.pcx_choice.value_or(3) << '\n';
-  } else if (name == "xbitmap") {
-    const auto size = o.xbitmap_size.value_or(std::make_pair(512.0, 512.0));
-    a << size.first << '\n' << size.second << '\n';
-  } else if (name == "rayshade") {
-    // The scene page: an item number, then its answer; Y accepts.
-    const auto color = [&](int item, const std::optional<int>& number) {
-      if (number) a << item << '\n' << scene_color_names()[static_cast<std::size_t>(*number - 1)][0] << '\n';
-    };
-    color(1, o.scene_tree_color);
-    color(2, o.scene_names_color);
-    color(3, o.scene_background);
-    if (o.scene_size) a << "4\n" << o.scene_size->first << '\n' << o.scene_size->second << '\n';
-    a << "Y\n";
   }
-  return a.str();
-}
-
-// A page size suits a device that draws on paper of any size in cm: not a
-// raster page of fixed dots, not a screen or terminal, not pixel margins.
-bool takes_page_size(const DeviceFacts& f) {
-  return !f.raster && !f.margins_in_pixels && f.preview_letter == '\0' && f.writes_plot_file &&
-         f.x_units_per_cm > 0.0;
+  return nullptr;
 }
 
 // The name a screen's PNG picture is made from: the plot file's, or
@@ -157,61 +114,60 @@ std::string picture_base(const CommandLineOptions& o) {
   return o.output == "-" ? std::string("treeplot") : o.output;
 }
 
-// The cairo devices draw on a page of any size; PostScript's bounding box
-// and every other device's surface stay as they are.
-bool page_may_grow(const DeviceFacts& f) {
-  const std::string name = f.name;
-  return name == "svg" || name == "pdf" || name == "png";
-}
-
-void settle_device(const CommandLineOptions& o, RunContext& ctx) {
+// The device's record from its options, as its questions would fill it, and
+// its surface settled from the record.
+void settle_device(const CommandLineOptions& o, RunContext& ctx, const DeviceTable& devices) {
   DeviceSettings& d = ctx.device;
-  const std::string name = chosen_device_name(o);
-  const DeviceFacts* f = row_named(name);
-  if (f == nullptr) {
-    throw UsageError("--device: this build has no " + name + " device");
-  }
-  d.kind = f->kind;
-  d.raster = f->raster;
+  d.devices = &devices;
+  const DeviceRow& f = chosen_device(o, devices);
+  d.kind = f.kind;
+  d.raster = f.raster;
   if (o.preview != "none") {
-    const DeviceFacts* screen = row_named(o.preview);
     d.preview = true;
-    d.preview_kind = screen->kind;
+    d.preview_kind = devices.named(o.preview)->kind;
   }
   // A device that draws on a graphics screen is set up on it now and keeps
   // it to the end of the run, as in the dialogue.
   GraphicsScreen* screen = nullptr;
-  if (f->screen_set_up != nullptr) {
+  if (f.screen_set_up != nullptr) {
     screen = &ctx.screens.device_screen(ctx.console, picture_base(o));
   }
-  std::istringstream answers(device_answers(o, *f));
-  NullBuffer nowhere;
-  std::ostream shown(&nowhere);
-  Console questions(answers, shown);
-  plotter_parameters(questions, d, screen);
+  take_row_facts(d);
+  for (const auto& [flag, text] : o.device_options) {
+    const DeviceRow* owner = option_owner(devices, flag);
+    if (owner != &f) {
+      throw UsageError(flag + ": only for the " + (owner != nullptr ? owner->name : "other") +
+                       " device");
+    }
+  }
+  for (const DeviceOption& option : f.options) {
+    for (const auto& [flag, text] : o.device_options) {
+      if (flag != option.flag) continue;
+      const std::string refusal = option.read(text, d);
+      if (!refusal.empty()) throw UsageError(flag + ": " + refusal);
+    }
+  }
+  settle_surface(d, screen);
   if (o.page) {
-    if (!takes_page_size(*f)) {
-      throw UsageError(std::string("--page: the ") + f->name + " device has a fixed surface");
+    if (f.surface_rule != SurfaceRule::page && f.surface_rule != SurfaceRule::growing_page) {
+      throw UsageError(std::string("--page: the ") + f.name + " device has a fixed surface");
     }
     d.paper_width = o.page->first;
     d.paper_height = o.page->second;
   }
 }
 
-// The PNG device's largest image side (32767 pixels, less its rounding).
-constexpr double png_largest_side_pixels = 32766.0;
-
-// A tree of many tips on a cairo page: the page grows until the labels are
-// legible, unless --page or a fixed scale sets the size. The PNG picture
-// grows no further than its largest image.
+// A tree of many tips on a page that grows: the page grows until the labels
+// are legible, unless --page or a fixed scale sets the size. A picture grows
+// no further than its largest side.
 void fit_page_to_tips(const CommandLineOptions& o, RunContext& ctx) {
-  const DeviceFacts& f = device_facts(ctx.device.kind);
-  if (o.page || !page_may_grow(f)) return;
+  const DeviceRow& f = device_row(ctx.device);
+  if (o.page || f.surface_rule != SurfaceRule::growing_page) return;
   compute_coordinates(ctx.tree, ctx.settings, label_measure(ctx.font), ctx.geometry);
   const PageFit fit = page_for_tips(ctx.tree.tip_count, ctx.settings, ctx.geometry,
                                     ctx.device.paper_width, ctx.device.paper_height);
   double most = std::numeric_limits<double>::infinity();
-  if (std::string(f.name) == "png") most = png_largest_side_pixels / ctx.device.x_units_per_cm;
+  if (f.largest_side_pixels > 0.0) most = f.largest_side_pixels / ctx.device.x_units_per_cm;
   ctx.device.paper_width = std::min(fit.paper_width, std::max(most, ctx.device.paper_width));
   ctx.device.paper_height = std::min(fit.paper_height, std::max(most, ctx.device.paper_height));
   ctx.settings.depth_to_breadth = fit.depth_to_breadth;
@@ -228,7 +184,7 @@ std::string number_text(double v) {
 void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
   DrawingSettings& s = ctx.settings;
   const DeviceSettings& d = ctx.device;
-  const DeviceFacts& f = device_facts(d.kind);
+  const DeviceRow& f = device_row(d);
   s.font_name = "Hershey";
   set_startup_settings(s, d, ctx.tree.lengths_present);
 
@@ -239,16 +195,14 @@ void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
       throw UsageError("--lengths: yes needs a length on every branch, and the tree file lacks some");
     }
     s.use_lengths = *o.use_lengths;
-    s.node_positioning = s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
+    s.node_positioning = positioning_for_lengths(s.use_lengths);
   }
   if (o.label_angle) s.label_angle = *o.label_angle;
-  const char* unit = f.margins_in_pixels ? "pixels" : "cm";
+  const char* unit = margins_in_pixels(d) ? "pixels" : "cm";
   const auto margin = [&](const std::optional<double>& value, double paper_side, double& field,
                           const char* option, const char* side) {
     if (!value) return;
-    // As the menu checks it: the whole part not negative, the value below
-    // half of the paper's side.
-    if (std::trunc(*value) < 0.0 || !(*value < paper_side / 2.0)) {
+    if (!margin_usable(*value, paper_side)) {
       throw UsageError(std::string(option) + ": '" + number_text(*value) +
                        "' is out of range; accepted: above -1 and below " +
                        number_text(paper_side / 2.0) + " (" + unit + ", half the " + side +
@@ -273,19 +227,6 @@ void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
     }
     s.font_name = *o.font_name;
   }
-}
-
-// The menu's page without its screen clearing and its question.
-std::string settings_page(RunContext& ctx) {
-  std::istringstream yes("Y\n");
-  std::ostringstream shown;
-  Console menu(yes, shown);
-  show_settings(SettingsDialogue{menu, ctx.settings, ctx.device, ctx.tree.lengths_present});
-  const std::string text = shown.str();
-  const std::size_t start = text.find("Here are the settings:");
-  const std::size_t end = text.find("\n Do you want to accept these?");
-  if (start == std::string::npos || end == std::string::npos || end < start) return text;
-  return text.substr(start, end - start);
 }
 
 std::string read_all(std::istream& in) {
@@ -471,7 +412,8 @@ std::vector<std::string> installed_font_candidates(const std::string& program_pa
 }
 
 int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
-                     const std::string& program, const std::vector<std::string>& installed_fonts) {
+                     const std::string& program, const std::vector<std::string>& installed_fonts,
+                     const DeviceTable& devices) {
   // The run's console shows nothing. What it reads is only ever the Enter
   // that ends a screen picture: typed at a terminal, else there at once.
   EmptyLines empty_lines;
@@ -485,13 +427,15 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
   try {
     RunContext ctx(quiet, program);
     ctx.screens = RunScreens(screens);
-    settle_device(o, ctx);
+    settle_device(o, ctx, devices);
     ctx.geometry.x_scale = ctx.device.x_units_per_cm;
     ctx.geometry.y_scale = ctx.device.y_units_per_cm;
     const NewickExtras extras = read_the_tree(o, streams.in, ctx.tree);
     settle_settings(o, ctx);
     if (o.print_settings) {
-      streams.out << settings_page(ctx);
+      std::istringstream no_answers;
+      Console page(no_answers, streams.out);
+      print_settings(SettingsDialogue{page, ctx.settings, ctx.device, ctx.tree.lengths_present});
       streams.out.flush();
       return 0;
     }
@@ -529,8 +473,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
 }
 
 int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
-                      const std::vector<std::string>& installed_fonts) {
-  const ParsedCommandLine parsed = parse_command_line(argc, argv);
+                      const std::vector<std::string>& installed_fonts, const DeviceTable& devices) {
+  const ParsedCommandLine parsed = parse_command_line(argc, argv, devices);
   if (!parsed.run) {
     streams.out << parsed.output;
     streams.out.flush();
@@ -540,7 +484,7 @@ int command_line_main(int argc, const char* const* argv, CommandLineStreams stre
   std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "treeplot";
   const std::size_t slash = program.rfind('/');
   if (slash != std::string::npos) program = program.substr(slash + 1);
-  return run_command_line(parsed.options, streams, program, installed_fonts);
+  return run_command_line(parsed.options, streams, program, installed_fonts, devices);
 }
 
 }  // namespace treeplot

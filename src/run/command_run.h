@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/catalogue.h"
 #include "preview/screen_choice.h"
 
 namespace treeplot {
@@ -34,12 +35,15 @@ std::vector<std::string> installed_font_candidates(const std::string& program_pa
 
 // Runs the parsed options; returns the process status (0, 1 for input that
 // cannot be used, 2 for a usage error, -1 when memory or the device failed).
+// The devices come from `devices`.
 int run_command_line(const CommandLineOptions& options, CommandLineStreams streams,
                      const std::string& program_name,
-                     const std::vector<std::string>& installed_fonts);
+                     const std::vector<std::string>& installed_fonts,
+                     const DeviceTable& devices = device_table());
 
 // The whole command-line program: parse, then run. argv[0] names the program.
 int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
-                      const std::vector<std::string>& installed_fonts);
+                      const std::vector<std::string>& installed_fonts,
+                      const DeviceTable& devices = device_table());
 
 }  // namespace treeplot

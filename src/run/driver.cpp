@@ -79,7 +79,7 @@ void initial_parameters(RunContext& ctx) {
   choose_plotter(ctx.console, ctx.device);
   // A screen device is set up on its screen now and keeps it to the end.
   GraphicsScreen* screen = nullptr;
-  if (device_facts(ctx.device.kind).screen_set_up != nullptr) {
+  if (device_row(ctx.device).screen_set_up != nullptr) {
     screen = &ctx.screens.device_screen(ctx.console, ctx.files.plot_file_name);
   }
   plotter_parameters(ctx.console, ctx.device, screen);
@@ -148,7 +148,7 @@ void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
 
   // Printer streams and image files must pass every byte unchanged: the
   // table row says which, so no device has to reopen the file itself.
-  const DeviceFacts& facts = device_facts(ctx.device.kind);
+  const DeviceRow& facts = device_row(ctx.device);
   if (facts.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
   if (ctx.files.plot_in_place) sink.hold_until_flush();

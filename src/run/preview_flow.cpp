@@ -58,7 +58,7 @@ void preview_tree(const PreviewStage& s, DeviceSettings& saved, PreviewDrawing& 
   s.device.kind = s.device.preview_kind;
   con.read_line("the Enter that starts the preview");
 
-  if (device_facts(s.device.kind).screen_set_up != nullptr) {
+  if (device_row(s.device).screen_set_up != nullptr) {
     drawing.own_screen = s.screens.preview_screen(con, s.plot_file_name);
     drawing.screen =
         drawing.own_screen ? drawing.own_screen.get() : s.screens.open_device_screen();

@@ -23,18 +23,16 @@ const char* const positioning_names[] = {"Weighted", "Intermediate", "Centered",
 
 // The font item exists only where the printer has fonts of its own.
 long item_count(const SettingsDialogue& ctx) {
-  return device_facts(ctx.device.kind).printer_fonts ? 11 : 10;
+  return device_row(ctx.device).printer_fonts ? 11 : 10;
 }
 
-bool margins_in_pixels(const SettingsDialogue& ctx) {
-  return device_facts(ctx.device.kind).margins_in_pixels;
-}
+bool margins_in_pixels(const SettingsDialogue& ctx) { return margins_in_pixels(ctx.device); }
 
 // Line ends scroll the old text away; a Tektronix screen has its own erase.
 void clear_screen(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   con.print("\n");
-  if (device_facts(ctx.device.preview_kind).clears_with_esc_ff) {
+  if (preview_row(ctx.device).clears_with_esc_ff) {
     con.print("%c\f", 27);  // ESC FF: erase the storage screen
   } else {
     for (int i = 0; i < 24; ++i) con.print("\n");
@@ -46,16 +44,6 @@ void read_into(Console& con, double& setting, const char* what) {
   if (std::optional<double> v = con.read_number(what)) setting = *v;
 }
 
-// Bounds on a value's whole part (truncated toward zero), as the margin and
-// stem questions compare them.
-double whole_part(double v) { return std::trunc(v); }
-
-// A margin may be a little negative (whole part 0) but must leave some of
-// the paper: the value itself stays below half of the paper's side, so the
-// two margins never overlap and the plotting area never turns inside out.
-bool margin_fits(double margin, double paper_side) {
-  return whole_part(margin) >= 0.0 && margin < paper_side / 2.0;
-}
 
 void ask_margin(const SettingsDialogue& ctx, double& margin, double paper_side, const char* prompt,
                 const char* what) {
@@ -63,7 +51,7 @@ void ask_margin(const SettingsDialogue& ctx, double& margin, double paper_side, 
   for (;;) {
     con.print("%s", prompt);
     read_into(con, margin, what);
-    if (margin_fits(margin, paper_side)) return;
+    if (margin_usable(margin, paper_side)) return;
     con.print(" Impossible value.  Please retype it.\n");
   }
 }
@@ -159,15 +147,13 @@ void set_startup_settings(DrawingSettings& s, const DeviceSettings& d, bool leng
   s.stem_fraction = 0.05;
   s.tip_space_over_char_height = 3.0;
   // font_name keeps what the run driver gave it.
-  s.node_positioning = s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
+  s.node_positioning = positioning_for_lengths(s.use_lengths);
 }
 
-int show_settings(const SettingsDialogue& ctx) {
+void print_settings(const SettingsDialogue& ctx) {
   Console& con = ctx.console;
   const DrawingSettings& s = ctx.settings;
   const long count = item_count(ctx);
-
-  clear_screen(ctx);
   con.print("Here are the settings: \n\n");
   con.print(" (1)               Tree grows:  ");
   con.print(s.grows_horizontally ? "Horizontally\n" : "Vertically\n");
@@ -200,6 +186,13 @@ int show_settings(const SettingsDialogue& ctx) {
   con.print("(10)          Ancestral nodes:  %s\n",
             positioning_names[static_cast<int>(s.node_positioning)]);
   if (count == 11) con.print("(11)          Font           :  %s\n", s.font_name.c_str());
+}
+
+int show_settings(const SettingsDialogue& ctx) {
+  Console& con = ctx.console;
+  const long count = item_count(ctx);
+  clear_screen(ctx);
+  print_settings(ctx);
   con.print("\n Do you want to accept these? (Yes or No)\n");
 
   for (;;) {
@@ -238,8 +231,7 @@ void change_setting(const SettingsDialogue& ctx, int item) {
     case 3:
       if (ctx.lengths_present) {
         s.use_lengths = !s.use_lengths;
-        s.node_positioning =
-            s.use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
+        s.node_positioning = positioning_for_lengths(s.use_lengths);
       } else {
         con.print("Cannot use lengths since not all of them exist\n");
         s.use_lengths = false;
@@ -252,7 +244,7 @@ void change_setting(const SettingsDialogue& ctx, int item) {
       do {
         con.print(" Choose an angle in degrees from 90 to 0:\n");
         read_into(con, s.label_angle, "the label angle");
-      } while (s.label_angle < 0.0 || s.label_angle > 90.0);
+      } while (!label_angle_usable(s.label_angle));
       break;
     case 5:
       choose_margins(ctx);
@@ -272,7 +264,7 @@ void change_setting(const SettingsDialogue& ctx, int item) {
       do {
         con.print("New value of stem length as fraction of tree depth?\n");
         read_into(con, s.stem_fraction, "the stem length");
-      } while (whole_part(s.stem_fraction) < 0.0 || whole_part(s.stem_fraction) >= 0.9);
+      } while (!stem_fraction_usable(s.stem_fraction));
       break;
     case 9:
       // Stored as tip spacing over character height; a zero (or a height so
@@ -281,9 +273,8 @@ void change_setting(const SettingsDialogue& ctx, int item) {
         con.print("New value of character height as fraction of tip spacing?\n");
         std::optional<double> v = con.read_number("the character height");
         if (!v) break;
-        double ratio = 1.0 / *v;
-        if (*v != 0.0 && std::isfinite(ratio)) {
-          s.tip_space_over_char_height = ratio;
+        if (char_height_usable(*v)) {
+          s.tip_space_over_char_height = 1.0 / *v;
           break;
         }
       }
@@ -312,5 +303,27 @@ void change_setting(const SettingsDialogue& ctx, int item) {
 }
 
 bool printer_font_name_usable(const std::string& name) { return usable_font_name(name); }
+
+// Bounds on a value's whole part (truncated toward zero), as the margin and
+// stem questions compare them.
+bool margin_usable(double margin, double paper_side) {
+  return std::trunc(margin) >= 0.0 && margin < paper_side / 2.0;
+}
+
+bool label_angle_usable(double degrees) { return degrees >= 0.0 && degrees <= 90.0; }
+
+bool stem_fraction_usable(double fraction) {
+  return std::trunc(fraction) >= 0.0 && std::trunc(fraction) < 0.9;
+}
+
+bool char_height_usable(double fraction) {
+  return fraction != 0.0 && std::isfinite(1.0 / fraction);
+}
+
+NodePositioning positioning_for_lengths(bool use_lengths) {
+  return use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
+}
+
+bool margins_in_pixels(const DeviceSettings& device) { return device_row(device).margins_in_pixels; }
 
 }  // namespace treeplot

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/option_text.h"
 #include "scene/scene.h"
 
 namespace treeplot {
@@ -42,13 +43,28 @@ int32_t read_resolution(Console& con, const char* prompt, const char* what) {
   for (;;) {
     con.print("%s", prompt);
     const std::optional<long> v = con.read_integer(what);
-    if (v && *v >= 1 && *v <= std::numeric_limits<int32_t>::max()) {
-      return static_cast<int32_t>(*v);
-    }
+    if (v && scene_resolution_usable(*v)) return static_cast<int32_t>(*v);
   }
 }
 
 }  // namespace
+
+bool scene_resolution_usable(long pixels) {
+  return pixels >= 1 && pixels <= std::numeric_limits<int32_t>::max();
+}
+
+const std::vector<std::string>& scene_color_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const SceneColor& c : scene_colors) {
+      std::string word = lower_case(c.name);
+      word.erase(word.find_last_not_of(' ') + 1);
+      n.push_back(word);
+    }
+    return n;
+  }();
+  return names;
+}
 
 const SceneColor& scene_color(int32_t number) {
   if (number < 1 || number > static_cast<int32_t>(scene_colors.size())) {

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/console.h"
 #include "base/sink.h"
@@ -42,6 +44,14 @@ inline constexpr std::array<SceneColor, 7> scene_colors = {{
 
 // The colour with table number 1 ... 7; std::out_of_range for any other.
 const SceneColor& scene_color(int32_t number);
+
+// The colours' names in lower case without the padding ("white", ...), in
+// table order.
+const std::vector<std::string>& scene_color_names();
+
+// An image side the scene takes: a whole number of pixels from 1 that fits
+// the header's field.
+bool scene_resolution_usable(long pixels);
 
 // What the scene dialogue settles; the start values are the ones every run
 // of the dialogue begins with.

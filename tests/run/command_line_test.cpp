@@ -128,13 +128,30 @@ TEST(CommandLineParse, DeviceQuestionsAndReaderOptions) {
                                "--support", "--page", "A4"});
   ASSERT_TRUE(p.run) << p.error;
   const CommandLineOptions& o = p.options;
-  EXPECT_EQ(o.laserjet_dpi, 150);
-  EXPECT_EQ(o.pcx_choice, 2);
-  EXPECT_EQ(o.xbitmap_size, std::make_pair(300.0, 200.0));
-  EXPECT_EQ(o.scene_tree_color, 2);
-  EXPECT_EQ(o.scene_names_color, 7);
-  EXPECT_EQ(o.scene_background, 5);
-  EXPECT_EQ(o.scene_size, std::make_pair(640L, 480L));
+  // Kept as given, each then read into its device's record by its row.
+  treeplot::DeviceSettings d;
+  for (const auto& [flag, text] : o.device_options) {
+    bool read = false;
+    for (const treeplot::DeviceRow& row : treeplot::device_table()) {
+      for (const treeplot::DeviceOption& option : row.options) {
+        if (option.flag != flag) continue;
+        EXPECT_EQ(option.read(text, d), "") << flag;
+        read = true;
+      }
+    }
+    EXPECT_TRUE(read) << flag;
+  }
+  EXPECT_EQ(o.device_options.size(), 7u);
+  EXPECT_EQ(d.laserjet.dpi, 150);
+  EXPECT_EQ(d.pcx.width, 800);
+  EXPECT_EQ(d.pcx.height, 600);
+  EXPECT_EQ(d.xbitmap.width, 300.0);
+  EXPECT_EQ(d.xbitmap.height, 200.0);
+  EXPECT_EQ(d.scene.tree_color, 2);
+  EXPECT_EQ(d.scene.names_color, 7);
+  EXPECT_EQ(d.scene.background_color, 5);
+  EXPECT_EQ(d.scene.x_resolution, 640);
+  EXPECT_EQ(d.scene.y_resolution, 480);
   EXPECT_EQ(o.reader, "newick");
   EXPECT_EQ(o.tree_number, 3);
   EXPECT_TRUE(o.support);
