@@ -25,7 +25,7 @@
 # font's files with them, 12 times from 10,000 to 100,000 tips).
 # The build folder must be configured with -DTREEPLOT_BENCH=ON.
 # write_floor times the file alone at every size: a static process writing
-# as many bytes as each PostScript plot file, the safe way.
+# the bytes of each PostScript plot file, already in memory, the safe way.
 # Needs hyperfine, time (/usr/bin/time), njplot, figtree (and a Java runtime).
 set -eu
 
@@ -109,7 +109,8 @@ commands_for() {  # tips
   # program's plot file, the safe way (new file, renamed over the old).
   for name in ps_stroke ps_printer; do
     (cd "$dir/$name" && "$treeplot" < answers > /dev/null)
-    add "write_floor_$name" "$write_floor $(wc -c < "$dir/$name/plotfile") $dir/floor/$name.out"
+    cp "$dir/$name/plotfile" "$dir/floor/$name.source"
+    add "write_floor_$name" "$write_floor $dir/floor/$name.source $dir/floor/$name.out"
   done
   add njplot "cd $dir/njplot && newicktops tree.nwk > /dev/null 2>&1"
   add figtree "cd $dir/figtree && figtree -graphic PDF tree.nwk tree.pdf > /dev/null 2>&1"

@@ -67,4 +67,21 @@ TEST_F(WithoutModules, CairoDeviceStopsTheRunAndLeavesNoFile) {
   }
 }
 
+// A program that carries its C++ runtime (the release build) starts by
+// loading the C library alone, with libm and the shared unwinder: libpng
+// and zlib are carried too, since each shared library costs every start
+// its mapping and its symbol binding.
+TEST(ProgramStart, TheProgramCarriesLibpngAndZlibWithItsRuntime) {
+  if (!testkit::have_program("readelf")) GTEST_SKIP() << "no readelf (binutils)";
+  std::string needed;
+  ASSERT_EQ(testkit::run_command("readelf -d '" + testkit::binary_dir() + "/treeplot'", &needed), 0)
+      << needed;
+  if (needed.find("[libstdc++") != std::string::npos) {
+    GTEST_SKIP() << "this build links the shared C++ runtime";
+  }
+  for (const char* carried : {"[libpng", "[libz."}) {
+    EXPECT_EQ(needed.find(carried), std::string::npos) << carried << " is loaded:\n" << needed;
+  }
+}
+
 }  // namespace
