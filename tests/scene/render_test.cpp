@@ -375,7 +375,7 @@ struct WholeRun {
   const char* what;
   int tree, names, background;
   bool horizontal;
-  bool labels;  // false: a character height so small the labels vanish
+  bool labels;  // false: a character height so small the labels are far below a pixel
 };
 
 std::string colour_answers(const WholeRun& w) {
@@ -408,7 +408,12 @@ TEST_P(SceneWholeRun, PlotFileRendersWithTheTreeInItsColour) {
   const std::string scene = testkit::read_file(dir.file("plotfile"));
   const scene_check::SceneReport report = scene_check::check_scene(scene);
   ASSERT_TRUE(report.sound()) << scene_check::describe(report);
-  EXPECT_EQ(report.defined.size(), w.labels ? 2u : 1u) << scene;
+  // The label strokes are written however short they are: below the
+  // written digits they are cylinders Rayshade passes over with a warning.
+  EXPECT_EQ(report.defined.size(), 2u) << scene;
+  if (!w.labels) {
+    EXPECT_GT(report.degenerate_cylinders, 0) << scene;
+  }
   Picture pic;
   ASSERT_TRUE(render(scene, pic));
   ASSERT_EQ(pic.width, 128);
