@@ -286,6 +286,25 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
           ""))
       ->type_name("PAGE");
 
+  // A settings file holds the look, not the run: the tree, the output and
+  // the two options below are never read from it nor written into it.
+  bool print_config = false;
+  app.set_config("--config", "",
+                 "Read options from a settings file in TOML: the long option names as keys "
+                 "(style = \"phenogram\", support = true); an option on the command line "
+                 "overrides the file")
+      ->type_name("FILE")
+      ->configurable(false);
+  // A key that names no option is a mistake, as an unknown option is.
+  app.allow_config_extras(CLI::config_extras_mode::error);
+  app.add_flag("--print-config", print_config,
+               "Print the options given (on the command line and by --config) as a settings "
+               "file for --config, and draw nothing")
+      ->configurable(false);
+  for (CLI::Option* not_the_look : {app.get_option("TREEFILE"), output_option}) {
+    not_the_look->configurable(false);
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -296,11 +315,21 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
     return result;
   } catch (const CLI::ParseError& e) {
     std::string what = e.what();
+    // The argument library's words for a settings-file key that is no option.
+    const std::string extra = "INI was not able to parse ";
+    if (what.compare(0, extra.size(), extra) == 0) {
+      what = "--config: '" + what.substr(extra.size()) + "' is not an option";
+    }
     for (char& c : what) {
       if (c == '\n') c = ' ';
     }
     result.status = usage_status;
     result.error = program + ": " + what + " (" + program + " --help lists the options)\n";
+    return result;
+  }
+
+  if (print_config) {
+    result.output = app.config_to_str(false, false);
     return result;
   }
 
