@@ -171,13 +171,15 @@ TextExtent PangoText::measure(std::string_view utf8, const FontSpec& font) {
   return e;
 }
 
-void PangoText::draw(cairo_t* cr, std::string_view utf8, const FontSpec& font, double x, double y) {
+void PangoText::draw(cairo_t* cr, std::string_view utf8, const FontSpec& font, double x, double y,
+                     double angle) {
   if (utf8.empty()) return;
   Face& f = face(font);
   const double scale = font.size_pt / reference_size_pt;
   make_valid_utf8(utf8, valid_);
   cairo_save(cr);
   cairo_translate(cr, x, y);
+  if (angle != 0) cairo_rotate(cr, -angle * (G_PI / 180));
   cairo_scale(cr, scale, scale);
   if (shape_simple(f, valid_, glyphs_)) {
     PangoItem item{};

@@ -40,10 +40,12 @@ class PangoText {
 
   TextExtent measure(std::string_view utf8, const FontSpec& font);
   // Draws `utf8` in the current source colour with the start of its
-  // baseline at (x, y) of the user space of `cr`. On a PDF or PostScript
+  // baseline at (x, y) of the user space of `cr`, turned `angle` degrees
+  // counterclockwise as seen with y downwards. On a PDF or PostScript
   // surface the glyphs carry their text, so the name can be searched and
   // copied; the font is embedded as a subset by cairo.
-  void draw(cairo_t* cr, std::string_view utf8, const FontSpec& font, double x, double y);
+  void draw(cairo_t* cr, std::string_view utf8, const FontSpec& font, double x, double y,
+            double angle = 0);
 
  private:
   struct Face;

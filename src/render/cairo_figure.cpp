@@ -1,0 +1,695 @@
+// The cairo module's figure renderers: PDF, PostScript and PNG.
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "base/stop.h"
+#include "render/cairo_entry.h"
+#include "render/cairo_render.h"
+#include "text/pango_text.h"
+
+namespace treeplot::render {
+namespace {
+
+using figure::Box;
+using figure::Colour;
+using figure::Figure;
+using figure::Page;
+using figure::Point;
+
+// cairo's stream callback into a Sink. A write error thrown by the sink
+// cannot pass through cairo's C code: it is kept, cairo is told the write
+// failed, and rethrow() raises it once cairo has returned.
+//
+// PostScript: cairo writes the time of the run as %%CreationDate, the one
+// byte of the file that would differ between two runs; the line is written
+// with the date of SOURCE_DATE_EPOCH when that is set, else left out (the
+// comment is optional).
+class Stream {
+ public:
+  Stream(Sink& sink, bool filter_date) : sink_(sink), filter_date_(filter_date) {}
+
+  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<Stream*>(closure);
+    if (self->failure_) return CAIRO_STATUS_WRITE_ERROR;
+    try {
+      self->take(reinterpret_cast<const char*>(data), length);
+    } catch (...) {
+      self->failure_ = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+  void finish() {
+    if (!line_.empty() && !failure_) sink_.write(line_);
+    line_.clear();
+  }
+  void rethrow() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr std::string_view date_comment = "%%CreationDate:";
+
+  void take(const char* data, std::size_t length) {
+    if (!filter_date_) {
+      sink_.write(data, length);
+      return;
+    }
+    // Lines pass whole or in pieces; a line that may be the date comment
+    // is held until its end.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (data[i] != '\n') continue;
+      line_.append(data + start, i + 1 - start);
+      start = i + 1;
+      end_line();
+    }
+    line_.append(data + start, length - start);
+    if (!may_be_date()) {
+      sink_.write(line_);
+      line_.clear();
+      at_line_start_ = false;
+    }
+  }
+  bool may_be_date() const {
+    if (!at_line_start_) return false;
+    const std::size_t n = std::min(line_.size(), date_comment.size());
+    return line_.compare(0, n, date_comment.substr(0, n)) == 0;
+  }
+  void end_line() {
+    if (may_be_date() && line_.size() > date_comment.size()) {
+      const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+      if (epoch != nullptr && *epoch != '\0') {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (end != nullptr && *end == '\0' && seconds >= 0) {
+          const std::time_t t = static_cast<std::time_t>(seconds);
+          std::tm tm{};
+          gmtime_r(&t, &tm);
+          char buf[64];
+          std::strftime(buf, sizeof buf, "%%%%CreationDate: %a %b %e %H:%M:%S %Y\n", &tm);
+          sink_.write(buf);
+        }
+      }
+    } else {
+      sink_.write(line_);
+    }
+    line_.clear();
+    at_line_start_ = true;
+  }
+
+  Sink& sink_;
+  bool filter_date_;
+  bool at_line_start_ = true;
+  std::string line_;
+  std::exception_ptr failure_;
+};
+
+void check(cairo_status_t status, const char* format) {
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw RunStop(std::string("\nThe ") + format +
+                      " file cannot be drawn: " + cairo_status_to_string(status) + ".\n",
+                  device_failure_status);
+  }
+}
+
+void set_source(cairo_t* cr, const Colour& c) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+// The shapes of a page that fall into each tile of a grid over it (tiles of
+// a PDF page cut up, strips of a PNG), in the order stored. Each list holds
+// indices into the page's vector of that kind.
+struct Tile {
+  std::vector<uint32_t> polygons, segments, polylines, arcs, texts;
+};
+
+class TileIndex {
+ public:
+  // `xs` and `ys` are the cuts, from 0 to the page's width and height.
+  TileIndex(const Figure& figure, const Page& page, std::vector<double> xs, std::vector<double> ys)
+      : xs_(std::move(xs)), ys_(std::move(ys)), tiles_((xs_.size() - 1) * (ys_.size() - 1)) {
+    auto half = [&](figure::StrokeId s) {
+      return s < figure.strokes.size() ? figure.strokes[s].width : 0.0;
+    };
+    for (uint32_t i = 0; i < page.polygons.size(); ++i) {
+      const auto& p = page.polygons[i];
+      add(&Tile::polygons, i, points_box(page, p.first, p.count), half(p.stroke));
+    }
+    for (uint32_t i = 0; i < page.segments.size(); ++i) {
+      const auto& s = page.segments[i];
+      const Box b{std::fmin(s.a.x, s.b.x), std::fmin(s.a.y, s.b.y), std::fmax(s.a.x, s.b.x),
+                  std::fmax(s.a.y, s.b.y)};
+      add(&Tile::segments, i, b, half(s.stroke));
+    }
+    for (uint32_t i = 0; i < page.polylines.size(); ++i) {
+      const auto& p = page.polylines[i];
+      add(&Tile::polylines, i, points_box(page, p.first, p.count), half(p.stroke));
+    }
+    for (uint32_t i = 0; i < page.arcs.size(); ++i) {
+      const auto& a = page.arcs[i];
+      const Box b{a.centre.x - a.radius, a.centre.y - a.radius, a.centre.x + a.radius,
+                  a.centre.y + a.radius};
+      add(&Tile::arcs, i, b, half(a.stroke));
+    }
+    for (uint32_t i = 0; i < page.texts.size(); ++i) add(&Tile::texts, i, page.texts[i].box, 0);
+  }
+  std::size_t bands() const { return ys_.size() - 1; }
+  const Tile& tile(std::size_t ix, std::size_t iy) const {
+    return tiles_[iy * (xs_.size() - 1) + ix];
+  }
+
+ private:
+  static Box points_box(const Page& page, uint32_t first, uint32_t count) {
+    Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t k = first; k < first + count && k < page.points.size(); ++k) {
+      const Point& p = page.points[k];
+      b.left = std::fmin(b.left, p.x);
+      b.right = std::fmax(b.right, p.x);
+      b.top = std::fmin(b.top, p.y);
+      b.bottom = std::fmax(b.bottom, p.y);
+    }
+    return b;
+  }
+  // The tiles [first, last] along one axis that a span reaches.
+  static std::pair<std::size_t, std::size_t> span(const std::vector<double>& cuts, double lo,
+                                                  double hi) {
+    const std::size_t n = cuts.size() - 1;
+    auto index = [&](double v) {
+      const auto it = std::upper_bound(cuts.begin() + 1, cuts.end() - 1, v);
+      return static_cast<std::size_t>(it - (cuts.begin() + 1));
+    };
+    if (!(lo <= hi)) return {1, 0};  // no points, or not a number: nothing to draw
+    return {std::min(index(lo), n - 1), std::min(index(hi), n - 1)};
+  }
+  void add(std::vector<uint32_t> Tile::*list, uint32_t i, const Box& b, double width) {
+    // A line's ink reaches half its width beyond its ends and sides, and
+    // antialiasing a pixel further: a pixel's worth of points at any dpi
+    // up to the largest is under 1 pt.
+    const double grow = width + 1;
+    const auto [x0, x1] = span(xs_, b.left - grow, b.right + grow);
+    const auto [y0, y1] = span(ys_, b.top - grow, b.bottom + grow);
+    for (std::size_t y = y0; y <= y1 && y0 <= y1; ++y) {
+      for (std::size_t x = x0; x <= x1 && x0 <= x1; ++x) {
+        (tiles_[y * (xs_.size() - 1) + x].*list).push_back(i);
+      }
+    }
+  }
+
+  std::vector<double> xs_, ys_;
+  std::vector<Tile> tiles_;
+};
+
+// Draws the shapes of one tile of a page. Points map to the surface as
+// p * scale + offset; on a raster surface a line is at least one pixel
+// wide and a level or upright line lies on whole pixels, so it is drawn
+// crisp rather than as two half-grey rows.
+class Painter {
+ public:
+  Painter(cairo_t* cr, const Figure& figure, text::PangoText& text, bool raster)
+      : cr_(cr), figure_(figure), text_(text), raster_(raster) {}
+
+  void paint(const Page& page, const Tile* tile, double scale, Point offset) {
+    scale_ = scale;
+    offset_ = offset;
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    auto each = [&](const std::vector<uint32_t>* list, std::size_t count, auto&& f) {
+      if (list == nullptr) {
+        for (std::size_t i = 0; i < count; ++i) f(i);
+      } else {
+        for (uint32_t i : *list) f(i);
+      }
+    };
+    each(tile ? &tile->polygons : nullptr, page.polygons.size(), [&](std::size_t i) {
+      const auto& p = page.polygons[i];
+      if (p.count == 0 || p.first + std::size_t{p.count} > page.points.size()) return;
+      cairo_new_path(cr_);
+      for (uint32_t k = 0; k < p.count; ++k) {
+        const Point q = map(page.points[p.first + k]);
+        cairo_line_to(cr_, q.x, q.y);
+      }
+      cairo_close_path(cr_);
+      set_source(cr_, p.fill);
+      if (p.stroke != figure::no_stroke && use_stroke(p.stroke)) {
+        cairo_fill_preserve(cr_);
+        set_source(cr_, figure_.strokes[p.stroke].colour);
+        cairo_stroke(cr_);
+      } else {
+        cairo_fill(cr_);
+      }
+      current_ = figure::no_stroke;
+    });
+    each(tile ? &tile->segments : nullptr, page.segments.size(), [&](std::size_t i) {
+      const auto& s = page.segments[i];
+      if (!begin(s.stroke)) return;
+      Point a = map(s.a), b = map(s.b);
+      if (raster_) {
+        if (s.a.y == s.b.y) a.y = b.y = snap(a.y);
+        if (s.a.x == s.b.x) a.x = b.x = snap(a.x);
+      }
+      cairo_move_to(cr_, a.x, a.y);
+      cairo_line_to(cr_, b.x, b.y);
+      counted();
+    });
+    each(tile ? &tile->polylines : nullptr, page.polylines.size(), [&](std::size_t i) {
+      const auto& p = page.polylines[i];
+      if (p.count < 2 || p.first + std::size_t{p.count} > page.points.size()) return;
+      if (!begin(p.stroke)) return;
+      for (uint32_t k = 0; k < p.count; ++k) {
+        const Point q = map(page.points[p.first + k]);
+        if (k == 0) {
+          cairo_move_to(cr_, q.x, q.y);
+        } else {
+          cairo_line_to(cr_, q.x, q.y);
+        }
+      }
+      counted();
+    });
+    each(tile ? &tile->arcs : nullptr, page.arcs.size(), [&](std::size_t i) {
+      const auto& a = page.arcs[i];
+      if (!begin(a.stroke)) return;
+      const Point c = map(a.centre);
+      cairo_new_sub_path(cr_);
+      if (a.end >= a.start) {
+        cairo_arc(cr_, c.x, c.y, a.radius * scale_, a.start, a.end);
+      } else {
+        cairo_arc_negative(cr_, c.x, c.y, a.radius * scale_, a.start, a.end);
+      }
+      counted();
+    });
+    finish_path();
+    cairo_save(cr_);
+    cairo_translate(cr_, offset_.x, offset_.y);
+    cairo_scale(cr_, scale_, scale_);
+    each(tile ? &tile->texts : nullptr, page.texts.size(), [&](std::size_t i) {
+      const figure::Text& t = page.texts[i];
+      if (t.font >= figure_.fonts.size() || t.colour.a == 0) return;
+      const Point o = figure::baseline_origin(t);
+      set_source(cr_, t.colour);
+      text_.draw(cr_, page.text_of(t), figure_.fonts[t.font], o.x, o.y, t.angle);
+    });
+    cairo_restore(cr_);
+  }
+
+ private:
+  // Strokes gathered into one path before it is drawn: cairo keeps a
+  // path's points until then, so this bounds its memory, and spares the
+  // cost of a stroke per line.
+  static constexpr int lines_per_stroke = 1000;
+
+  Point map(Point p) const { return {p.x * scale_ + offset_.x, p.y * scale_ + offset_.y}; }
+  // To the middle of a pixel for an odd width, to a pixel's edge for an
+  // even one; the same for a strip of any offset (floor, not round, which
+  // takes halves away from zero).
+  double snap(double v) const {
+    return std::fmod(pixel_width_, 2.0) == 1.0 ? std::floor(v) + 0.5 : std::floor(v + 0.5);
+  }
+  bool use_stroke(figure::StrokeId id) const {
+    return id < figure_.strokes.size() && figure_.strokes[id].colour.a != 0 &&
+           figure_.strokes[id].width > 0;
+  }
+  // Makes `id` the stroke of the path being gathered; false when it draws
+  // nothing.
+  bool begin(figure::StrokeId id) {
+    if (id == current_) return true;
+    finish_path();
+    if (!use_stroke(id)) return false;
+    current_ = id;
+    const figure::Stroke& s = figure_.strokes[id];
+    double w = s.width * scale_;
+    if (raster_) {
+      w = std::fmax(1.0, std::round(w));
+      pixel_width_ = w;
+    }
+    cairo_set_line_width(cr_, w);
+    set_source(cr_, s.colour);
+    switch (s.cap) {
+      case figure::LineCap::butt: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT); break;
+      case figure::LineCap::round: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND); break;
+      case figure::LineCap::square: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE); break;
+    }
+    switch (s.dash) {
+      case figure::Dash::solid: cairo_set_dash(cr_, nullptr, 0, 0); break;
+      case figure::Dash::dashed: {
+        const double d = std::fmax(3 * w, 1.5 * scale_);
+        const double dashes[2] = {d, d};
+        cairo_set_dash(cr_, dashes, 2, 0);
+        break;
+      }
+      case figure::Dash::dotted: {
+        const double dashes[2] = {0, 2 * w};
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        cairo_set_dash(cr_, dashes, 2, 0);
+        break;
+      }
+    }
+    return true;
+  }
+  void counted() {
+    if (++lines_ >= lines_per_stroke) {
+      cairo_stroke(cr_);
+      lines_ = 0;
+    }
+  }
+  void finish_path() {
+    if (lines_ > 0) cairo_stroke(cr_);
+    lines_ = 0;
+    cairo_new_path(cr_);
+    current_ = figure::no_stroke;
+  }
+
+  cairo_t* cr_;
+  const Figure& figure_;
+  text::PangoText& text_;
+  bool raster_;
+  double scale_ = 1;
+  Point offset_;
+  double pixel_width_ = 1;
+  figure::StrokeId current_ = figure::no_stroke;
+  int lines_ = 0;
+};
+
+// Cuts [0, length] into pieces of at most `largest`, each cut where no
+// text spans it when there is such a place in the last fifth of a piece,
+// so no name is split between two pages.
+std::vector<double> cuts(double length, double largest,
+                         std::vector<std::pair<double, double>> spans) {
+  std::vector<double> result{0};
+  if (!(length > largest)) {
+    result.push_back(length);
+    return result;
+  }
+  std::sort(spans.begin(), spans.end());
+  // The union of the spans, as disjoint runs in order.
+  std::vector<std::pair<double, double>> runs;
+  for (const auto& s : spans) {
+    if (!runs.empty() && s.first <= runs.back().second) {
+      runs.back().second = std::fmax(runs.back().second, s.second);
+    } else {
+      runs.push_back(s);
+    }
+  }
+  double start = 0;
+  while (length - start > largest) {
+    const double limit = start + largest;
+    double cut = limit;
+    // The run that holds `limit`, if any: cut before it if it begins in
+    // the last fifth of the piece.
+    const auto it = std::upper_bound(runs.begin(), runs.end(),
+                                     std::make_pair(limit, static_cast<double>(INFINITY)));
+    if (it != runs.begin()) {
+      const auto& run = *(it - 1);
+      if (run.second > limit && run.first > start + 0.8 * largest) cut = run.first;
+    }
+    result.push_back(cut);
+    start = cut;
+  }
+  result.push_back(length);
+  return result;
+}
+
+void write_vector(const Figure& figure, CairoFormat format, Sink& sink) {
+  const bool pdf = format == CairoFormat::pdf;
+  const char* name = pdf ? "PDF" : "PostScript";
+  Stream stream(sink, !pdf);
+  text::PangoText text;
+  // The first page's size; each page sets its own.
+  const double w0 = std::fmin(figure.pages[0].width, pdf_largest_side_pt);
+  const double h0 = std::fmin(figure.pages[0].height, pdf_largest_side_pt);
+  cairo_surface_t* surface =
+      pdf ? cairo_pdf_surface_create_for_stream(Stream::write, &stream, w0, h0)
+          : cairo_ps_surface_create_for_stream(Stream::write, &stream, w0, h0);
+  struct SurfaceOwner {
+    cairo_surface_t* s;
+    ~SurfaceOwner() { cairo_surface_destroy(s); }
+  } surface_owner{surface};
+  check(cairo_surface_status(surface), name);
+  if (pdf) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TREEPLOT");
+    // An empty date leaves the date out: the same figure, the same bytes.
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+    if (!figure.title.empty()) {
+      std::string title;
+      text::make_valid_utf8(figure.title, title);
+      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    }
+  }
+  cairo_t* cr = cairo_create(surface);
+  struct ContextOwner {
+    cairo_t* c;
+    ~ContextOwner() { cairo_destroy(c); }
+  } cr_owner{cr};
+  Painter painter(cr, figure, text, false);
+  for (const Page& page : figure.pages) {
+    std::vector<std::pair<double, double>> xspans, yspans;
+    const bool too_wide = page.width > pdf_largest_side_pt;
+    const bool too_tall = page.height > pdf_largest_side_pt;
+    for (const figure::Text& t : page.texts) {
+      if (too_wide) xspans.emplace_back(t.box.left, t.box.right);
+      if (too_tall) yspans.emplace_back(t.box.top, t.box.bottom);
+    }
+    const std::vector<double> xs = cuts(page.width, pdf_largest_side_pt, std::move(xspans));
+    const std::vector<double> ys = cuts(page.height, pdf_largest_side_pt, std::move(yspans));
+    const bool whole = xs.size() == 2 && ys.size() == 2;
+    const TileIndex index =
+        whole ? TileIndex(figure, Page{}, {0, 1}, {0, 1}) : TileIndex(figure, page, xs, ys);
+    for (std::size_t iy = 0; iy + 1 < ys.size(); ++iy) {
+      for (std::size_t ix = 0; ix + 1 < xs.size(); ++ix) {
+        const double w = xs[ix + 1] - xs[ix], h = ys[iy + 1] - ys[iy];
+        if (pdf) {
+          cairo_pdf_surface_set_size(surface, w, h);
+        } else {
+          cairo_ps_surface_set_size(surface, w, h);
+        }
+        if (figure.background.a != 0) {
+          set_source(cr, figure.background);
+          cairo_paint(cr);
+        }
+        painter.paint(page, whole ? nullptr : &index.tile(ix, iy), 1.0, Point{-xs[ix], -ys[iy]});
+        cairo_show_page(cr);
+        check(cairo_status(cr), name);
+      }
+    }
+  }
+  cairo_surface_finish(surface);
+  stream.finish();
+  stream.rethrow();
+  check(cairo_surface_status(surface), name);
+}
+
+// PNG, written here with zlib rather than through libpng: the picture is
+// made strip by strip and its rows leave as they are made, and a write
+// error of the sink (an exception) must not cross libpng's longjmp error
+// handling. The format is a signature and four kinds of chunk.
+class PngWriter {
+ public:
+  PngWriter(Sink& sink, uint32_t width, uint32_t height, double dpi, bool alpha)
+      : sink_(sink),
+        channels_(alpha ? 4 : 3),
+        row_(1 + std::size_t{width} * channels_),
+        previous_(row_.size(), 0) {
+    sink_.write("\x89PNG\r\n\x1a\n", 8);
+    unsigned char ihdr[13];
+    put32(ihdr, width);
+    put32(ihdr + 4, height);
+    ihdr[8] = 8;              // bits per sample
+    ihdr[9] = alpha ? 6 : 2;  // truecolour, with alpha or without
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;
+    chunk("IHDR", ihdr, sizeof ihdr);
+    unsigned char phys[9];
+    const auto per_metre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
+    put32(phys, per_metre);
+    put32(phys + 4, per_metre);
+    phys[8] = 1;  // the unit is the metre
+    chunk("pHYs", phys, sizeof phys);
+    // Level 3 with the Up filter: a tree's rows mostly repeat the row
+    // above, which the filter turns into zeros; stronger levels cost
+    // several times the time for a few per cent.
+    if (deflateInit(&z_, 3) != Z_OK) throw std::bad_alloc();
+    out_.resize(256 << 10);
+  }
+  ~PngWriter() { deflateEnd(&z_); }
+
+  // One row of cairo pixels (native 32-bit words, premultiplied alpha).
+  void row(const uint32_t* pixels) {
+    unsigned char* r = row_.data();
+    r[0] = 2;  // Up
+    const std::size_t n = row_.size() - 1;
+    for (std::size_t x = 0, k = 1; k <= n; ++x) {
+      const uint32_t p = pixels[x];
+      unsigned a = p >> 24;
+      unsigned red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+      if (channels_ == 4 && a != 0 && a != 255) {
+        red = (red * 255 + a / 2) / a;
+        green = (green * 255 + a / 2) / a;
+        blue = (blue * 255 + a / 2) / a;
+      }
+      unsigned char px[4] = {static_cast<unsigned char>(red), static_cast<unsigned char>(green),
+                             static_cast<unsigned char>(blue), static_cast<unsigned char>(a)};
+      for (std::size_t c = 0; c < channels_; ++c, ++k) {
+        const unsigned char v = px[c];
+        r[k] = static_cast<unsigned char>(v - previous_[k]);
+        previous_[k] = v;
+      }
+    }
+    z_.next_in = r;
+    z_.avail_in = static_cast<uInt>(row_.size());
+    pump(Z_NO_FLUSH);
+  }
+  void finish() {
+    pump(Z_FINISH);
+    chunk("IEND", nullptr, 0);
+  }
+
+ private:
+  static void put32(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+  }
+  void chunk(const char* type, const unsigned char* data, std::size_t length) {
+    unsigned char head[8];
+    put32(head, static_cast<uint32_t>(length));
+    std::memcpy(head + 4, type, 4);
+    sink_.write(reinterpret_cast<const char*>(head), 8);
+    if (length != 0) sink_.write(reinterpret_cast<const char*>(data), length);
+    uLong crc = crc32(0, head + 4, 4);
+    if (length != 0) crc = crc32(crc, data, static_cast<uInt>(length));
+    unsigned char tail[4];
+    put32(tail, static_cast<uint32_t>(crc));
+    sink_.write(reinterpret_cast<const char*>(tail), 4);
+  }
+  // Compresses what is given; each full output buffer is one IDAT chunk.
+  void pump(int flush) {
+    for (;;) {
+      z_.next_out = out_.data() + used_;
+      z_.avail_out = static_cast<uInt>(out_.size() - used_);
+      const int status = deflate(&z_, flush);
+      used_ = out_.size() - z_.avail_out;
+      if (used_ == out_.size() || (flush == Z_FINISH && used_ != 0)) {
+        chunk("IDAT", out_.data(), used_);
+        used_ = 0;
+      }
+      if (flush == Z_FINISH ? status == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out != 0) {
+        if (flush == Z_FINISH && used_ != 0) {
+          chunk("IDAT", out_.data(), used_);
+          used_ = 0;
+        }
+        return;
+      }
+    }
+  }
+
+  Sink& sink_;
+  std::size_t channels_;
+  std::vector<unsigned char> row_, previous_;
+  z_stream z_{};
+  std::vector<unsigned char> out_;
+  std::size_t used_ = 0;
+};
+
+void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
+  const double k = options.dpi / 72.0;
+  double width_pt = 0, height_pt = 0;
+  for (const Page& p : figure.pages) {
+    width_pt = std::fmax(width_pt, p.width);
+    height_pt += p.height;
+  }
+  const auto width = static_cast<uint32_t>(std::max(1.0, std::ceil(width_pt * k - 1e-6)));
+  const auto height = static_cast<uint32_t>(std::max(1.0, std::ceil(height_pt * k - 1e-6)));
+  // Strips of about 8 MiB of pixels.
+  const uint32_t strip = options.strip_rows != 0
+                             ? options.strip_rows
+                             : std::clamp<uint32_t>((8u << 20) / (4 * width), 16, 4096);
+  const bool alpha = figure.background.a != 255;
+
+  text::PangoText text;
+  cairo_surface_t* surface =
+      cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                 static_cast<int>(width), static_cast<int>(strip));
+  struct SurfaceOwner {
+    cairo_surface_t* s;
+    ~SurfaceOwner() { cairo_surface_destroy(s); }
+  } surface_owner{surface};
+  check(cairo_surface_status(surface), "PNG");
+  cairo_t* cr = cairo_create(surface);
+  struct ContextOwner {
+    cairo_t* c;
+    ~ContextOwner() { cairo_destroy(c); }
+  } cr_owner{cr};
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+
+  // Each page's shapes by strip; the pages are stacked, the first on top.
+  // Strip j of the canvas covers [j, j + 1) * strip_pt; a page's first
+  // band lies in strip first_strip[i].
+  const double strip_pt = strip / k;
+  std::vector<TileIndex> indices;
+  std::vector<double> tops;
+  std::vector<std::size_t> first_strip;
+  double top = 0;
+  for (const Page& p : figure.pages) {
+    const auto j0 = static_cast<std::size_t>(std::floor(top / strip_pt));
+    std::vector<double> ys{0};
+    for (std::size_t j = j0 + 1; static_cast<double>(j) * strip_pt - top < p.height; ++j) {
+      ys.push_back(static_cast<double>(j) * strip_pt - top);
+    }
+    ys.push_back(std::fmax(p.height, ys.back() + 1e-9));
+    indices.emplace_back(figure, p, std::vector<double>{0, std::fmax(p.width, 1e-9)}, ys);
+    tops.push_back(top);
+    first_strip.push_back(j0);
+    top += p.height;
+  }
+
+  PngWriter png(sink, width, height, options.dpi, alpha);
+  Painter painter(cr, figure, text, true);
+  for (uint32_t row0 = 0; row0 < height; row0 += strip) {
+    const uint32_t rows = std::min(strip, height - row0);
+    const std::size_t j = row0 / strip;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    set_source(cr, figure.background);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    for (std::size_t i = 0; i < figure.pages.size(); ++i) {
+      const Page& p = figure.pages[i];
+      const std::size_t bands = p.height <= 0 ? 0 : indices[i].bands();
+      if (j < first_strip[i] || j - first_strip[i] >= bands) continue;
+      painter.paint(p, &indices[i].tile(0, j - first_strip[i]), k, Point{0, tops[i] * k - row0});
+    }
+    cairo_surface_flush(surface);
+    check(cairo_status(cr), "PNG");
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    for (uint32_t r = 0; r < rows; ++r) {
+      png.row(reinterpret_cast<const uint32_t*>(data + r * stride));
+    }
+    cairo_surface_mark_dirty(surface);
+  }
+  png.finish();
+}
+
+}  // namespace
+}  // namespace treeplot::render
+
+extern "C" TREEPLOT_MODULE_ENTRY void treeplot_render_cairo_figure(
+    const treeplot::figure::Figure& figure, treeplot::render::CairoFormat format,
+    treeplot::Sink& sink, const treeplot::render::CairoOptions& options) {
+  using treeplot::render::CairoFormat;
+  if (format == CairoFormat::png) {
+    treeplot::render::write_png(figure, sink, options);
+  } else {
+    treeplot::render::write_vector(figure, format, sink);
+  }
+}
