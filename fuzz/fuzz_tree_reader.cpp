@@ -32,7 +32,7 @@ void check_tree(const treeplot::Tree& tree) {
       require(p->name_length >= 1 && p->name_length <= treeplot::max_name_length);
       continue;
     }
-    require(p->name_length == 0);
+    require(p->name_length == 0);  // the classic reader keeps no labels
     int sum = 0;
     std::size_t children = 0;
     for (const treeplot::NodeRecord* q = p->ring_next; q != p; q = q->ring_next) {

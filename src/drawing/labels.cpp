@@ -82,11 +82,11 @@ void plot_labels(const Tree& tree, const DrawingSettings& settings, const PlotGe
     if (!p->tip) continue;
     if (settings.grows_horizontally) {
       // The offset turns with the tree.
-      plot_text(font, pen, p->name, p->name_length, h * g.y_scale, aspect,
+      plot_text(font, pen, tree.name(p).data(), p->name_length, h * g.y_scale, aspect,
                 (p->x + dy + g.x_offset) * g.x_scale, (p->y - dx + g.y_offset) * g.y_scale,
                 90.0 - label_angle, settings.font_name);
     } else {
-      plot_text(font, pen, p->name, p->name_length, h * g.x_scale / aspect, aspect,
+      plot_text(font, pen, tree.name(p).data(), p->name_length, h * g.x_scale / aspect, aspect,
                 (p->x + dx + g.x_offset) * g.x_scale, (p->y + dy + g.y_offset) * g.y_scale,
                 -label_angle, settings.font_name);
     }

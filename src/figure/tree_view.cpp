@@ -31,11 +31,13 @@ TreeView view_of(const Tree& tree, const std::vector<std::string>& labels) {
   for (std::size_t i = 0; i < n; ++i) {
     const NodeRecord* p = tree.nodes[i];
     const bool has_length = tree.lengths_present && i != 0;
-    v.add(parent[i], p->tip,
-          p->tip ? std::string_view(p->name, static_cast<std::size_t>(p->name_length))
-                 : std::string_view(),
-          has_length ? p->length : NAN,
-          i < labels.size() ? std::string_view(labels[i]) : std::string_view());
+    // An interior node's text in the tree is its label (the strict reader's
+    // support value or clade name), used when no labels are handed in.
+    const std::string_view label = i < labels.size() ? std::string_view(labels[i])
+                                   : p->tip          ? std::string_view()
+                                                     : tree.name(p);
+    v.add(parent[i], p->tip, p->tip ? tree.name(p) : std::string_view(),
+          has_length ? p->length : NAN, label);
   }
   return v;
 }

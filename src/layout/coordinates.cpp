@@ -182,12 +182,13 @@ void compute_coordinates(Tree& tree, const DrawingSettings& s, const LabelMeasur
   // Label measures, in font units first.
   double first_width = 0.0;
   const NodeRecord* first = tree.nodes[0];
-  if (first->name_length > 0) first_width = measure.width(first->name, 1);
+  // An interior node's text is its label, never drawn as a name.
+  if (first->tip && first->name_length > 0) first_width = measure.width(tree.name(first).data(), 1);
   double max_width = 0.0;
   double last_width = 0.0;
   for (const NodeRecord* p : tree.nodes) {
     if (!p->tip) continue;
-    const double w = measure.width(p->name, p->name_length);
+    const double w = measure.width(tree.name(p).data(), p->name_length);
     if (w > max_width) max_width = w;
     last_width = w;
   }

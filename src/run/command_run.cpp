@@ -41,6 +41,7 @@
 #include "run/settings.h"
 #include "tree/newick.h"
 #include "tree/reader.h"
+#include "tree/source.h"
 
 #ifndef TREEPLOT_FONT_BESIDE_PROGRAM
 #define TREEPLOT_FONT_BESIDE_PROGRAM "../share/treeplot/fontfile"
@@ -229,22 +230,6 @@ void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
   }
 }
 
-std::string read_all(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A FILE* over text held in memory, for the classic reader.
-std::FILE* stream_over(const std::string& text) {
-  std::FILE* f = std::tmpfile();
-  if (f == nullptr) throw RunStop("can't make a temporary file: " + system_reason(errno) + "\n", 1);
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
-    std::fclose(f);
-    throw RunStop("can't write a temporary file: " + system_reason(errno) + "\n", 1);
-  }
-  std::rewind(f);
-  return f;
-}
-
 struct ClosingStream {
   std::FILE* f;
   ~ClosingStream() {
@@ -258,12 +243,19 @@ NewickExtras read_the_tree(const CommandLineOptions& o, std::istream& in, Tree& 
   if (o.reader == "newick") {
     NewickOptions options;
     options.tree_number = o.tree_number.value_or(1);
-    if (from_input) return read_newick_text(tree, read_all(in), name, options);
+    if (from_input) return read_newick(tree, in, name, options);
     ClosingStream file{std::fopen(o.tree_file.c_str(), "r")};
     if (file.f == nullptr) throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
     return read_newick(tree, file.f, name, options);
   }
-  ClosingStream file{from_input ? stream_over(read_all(in)) : std::fopen(o.tree_file.c_str(), "r")};
+  if (from_input) {
+    // Taken from the stream as the reader goes, so endless input stops at
+    // the reader's limit.
+    StreamSource source(in);
+    read_tree(tree, source, name);
+    return NewickExtras();
+  }
+  ClosingStream file{std::fopen(o.tree_file.c_str(), "r")};
   if (file.f == nullptr) throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
   read_tree(tree, file.f, name);
   return NewickExtras();
@@ -291,17 +283,16 @@ void load_the_font(const CommandLineOptions& o, const std::vector<std::string>& 
 
 // Support values and clade names, beside their nodes: a little above and to
 // the right of the node, level, at 0.6 of the tip labels' height.
-void draw_node_labels(const RunContext& ctx, const NewickExtras& extras, Pen& pen) {
+void draw_node_labels(const RunContext& ctx, Pen& pen) {
   const PlotGeometry& g = ctx.geometry;
   const double h = g.char_height * g.scale;  // cm
   const double aspect = g.x_scale / g.y_scale;
   const bool single_pen = pen.single_pen();
   if (!single_pen) pen.change_pen(PenChoice::label_pen);
-  for (std::size_t i = 0; i < ctx.tree.nodes.size() && i < extras.labels.size(); ++i) {
-    const NodeRecord* p = ctx.tree.nodes[i];
-    const std::string& label = extras.labels[i];
+  for (const NodeRecord* p : ctx.tree.nodes) {
+    const std::string_view label = ctx.tree.name(p);
     if (p->tip || label.empty()) continue;
-    plot_text(ctx.font, pen, label.c_str(), static_cast<int>(label.size()), 0.6 * h * g.y_scale,
+    plot_text(ctx.font, pen, label.data(), static_cast<int>(label.size()), 0.6 * h * g.y_scale,
               aspect, (p->x + 0.25 * h + g.x_offset) * g.x_scale,
               (p->y + 0.25 * h + g.y_offset) * g.y_scale, 0.0, ctx.settings.font_name);
   }
@@ -430,7 +421,7 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     settle_device(o, ctx, devices);
     ctx.geometry.x_scale = ctx.device.x_units_per_cm;
     ctx.geometry.y_scale = ctx.device.y_units_per_cm;
-    const NewickExtras extras = read_the_tree(o, streams.in, ctx.tree);
+    read_the_tree(o, streams.in, ctx.tree);
     settle_settings(o, ctx);
     if (o.print_settings) {
       std::istringstream no_answers;
@@ -454,7 +445,7 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
                                 ctx.screens, picture, ctx.tree, ctx.settings, ctx.font});
     }
     if (o.support) {
-      draw_plot(ctx, [&](Pen& pen) { draw_node_labels(ctx, extras, pen); });
+      draw_plot(ctx, [&](Pen& pen) { draw_node_labels(ctx, pen); });
     } else {
       draw_plot(ctx);
     }

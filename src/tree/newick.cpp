@@ -1,6 +1,6 @@
-// The strict Newick and NEXUS reader. The whole file is held in memory and
-// read by one forward pass; the line and column of a fault are worked out
-// from its byte offset only when the run stops, so the pass counts nothing.
+// The strict Newick and NEXUS reader. The text is read as a stream, one
+// byte of look-ahead, with the line and column of the next byte kept as it
+// goes, so a fault is reported where it lies without holding the file.
 // Groups are read with an explicit stack, so a tree of any depth is safe.
 #include "tree/newick.h"
 
@@ -11,23 +11,26 @@
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "base/files.h"
 #include "base/stop.h"
-#include "tree/reader.h"
+#include "tree/source.h"
 #include "tree/tree.h"
 
 namespace treeplot {
 
 namespace {
 
-bool is_space(char c) {
+bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 // Characters that end an unquoted word. In NEXUS commands '=' ends one too
 // (TREE name=...); in a tree it is an ordinary name character.
-bool ends_word(char c, bool in_command) {
+bool ends_word(int c, bool in_command) {
   switch (c) {
+    case EOF:
     case '(': case ')': case '[': case ']': case '\'':
     case ':': case ';': case ',':
       return true;
@@ -38,10 +41,7 @@ bool ends_word(char c, bool in_command) {
   }
 }
 
-bool is_control(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 32 || u == 127;
-}
+bool is_control(int c) { return (c >= 0 && c < 32) || c == 127; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -109,119 +109,280 @@ bool too_large(const std::string& token) {
 
 using Translation = std::unordered_map<std::string, std::string>;
 
-class NewickParser {
- public:
-  NewickParser(const std::string& text, const std::string& file_name, int tree_number)
-      : text_(text), file_name_(file_name), wanted_(tree_number) {}
+struct Pos {
+  long line = 1;
+  long column = 1;
+};
 
-  NewickExtras read(Tree& tree);
+// A fault of the text; `in_tree` when it lies inside one tree, so the
+// reader can skip to that tree's end and go on.
+struct Fault {
+  Pos at;
+  std::string what;
+  bool in_tree;
+};
+
+// A stop that is no fault of the text: a failed read, or input past the
+// limit. It ends the reading of the file.
+struct InputStop {
+  std::string message;
+};
+
+class StrictParser {
+ public:
+  StrictParser(ByteSource& in, const std::string& file_name, std::uint64_t limit)
+      : in_(in), file_name_(file_name), limit_(limit) {}
+
+  // Reads the next tree of the file into `tree` and its NEXUS name into
+  // `name`; false when the file holds no more. Throws Fault or InputStop.
+  bool next(Tree& tree, std::string& name);
+  // After a Fault inside a tree: skips to the end of that tree, its ';'.
+  void skip_rest_of_tree();
+  Pos here() const { return pos_; }
 
  private:
   struct OpenGroup {
     NodeRecord* head;
     NodeRecord* last_ring;    // last ring record appended so far
     NodeRecord* parent_ring;  // ring record that leads to this group, or null
-    std::size_t index;        // the head's entry in Tree::nodes
   };
 
-  bool at_end() const { return pos_ >= text_.size(); }
-  char current() const { return text_[pos_]; }
-  [[noreturn]] void fail(std::size_t at, const std::string& what) const;
-
-  void skip_blanks_and_comments();
-  // Reads a quoted or unquoted word at pos_ into `word`; false when pos_
-  // stands on a character that cannot begin one (or at the end).
-  bool read_word(std::string& word, bool* quoted, bool in_command);
-  void read_length(NodeRecord* rec);
-  void read_tree(Tree& tree, std::vector<std::string>& labels, const Translation& table);
-  void read_plain_file();
-  void read_nexus_file();
-  void read_translate(Translation& table);
-  void read_tree_command(const Translation& table);
-  void skip_command(std::size_t block_start);
-
-  const std::string& text_;
-  const std::string& file_name_;
-  const int wanted_;
-  std::size_t pos_ = 0;
-  std::size_t text_start_ = 0;  // after a byte-order mark
-  std::string word_;            // scratch for words, kept to spare allocations
-  int tree_count_ = 0;
-  Tree chosen_;
-  std::vector<std::string> chosen_labels_;
-  std::string chosen_name_;
-};
-
-void NewickParser::fail(std::size_t at, const std::string& what) const {
-  long line = 1;
-  std::size_t line_start = text_start_;
-  for (std::size_t i = text_start_; i < at && i < text_.size(); ++i) {
-    if (text_[i] == '\n') {
-      ++line;
-      line_start = i + 1;
+  int peek() {
+    if (!pending_.empty()) return static_cast<unsigned char>(pending_.back());
+    const int c = in_.peek();
+    if (c == EOF) stop_if_not_the_end();
+    return c;
+  }
+  void advance() {
+    int c;
+    if (!pending_.empty()) {
+      c = static_cast<unsigned char>(pending_.back());
+      pending_.pop_back();
+    } else {
+      c = in_.get();
+    }
+    // Columns count characters as a UTF-8 editor shows them: continuation
+    // bytes of a multi-byte character add nothing.
+    if (c == '\n') {
+      ++pos_.line;
+      pos_.column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++pos_.column;
     }
   }
-  // Columns count characters as a UTF-8 editor shows them: continuation
-  // bytes of a multi-byte character add nothing.
-  long column = 1;
-  for (std::size_t i = line_start; i < at && i < text_.size(); ++i)
-    if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
-  throw RunStop("\nThe tree file " + file_name_ + " is not a valid tree: line " +
-                    std::to_string(line) + ", column " + std::to_string(column) + ": " + what +
-                    ".\n",
-                bad_input_status);
-}
+  bool at_end() { return peek() == EOF; }
+  void stop_if_not_the_end();
+  [[noreturn]] void fail(Pos at, const std::string& what) const { throw Fault{at, what, in_tree_}; }
 
-void NewickParser::skip_blanks_and_comments() {
-  for (;;) {
-    while (!at_end() && is_space(current())) ++pos_;
-    if (at_end() || current() != '[') return;
-    const std::size_t close = text_.find(']', pos_ + 1);
-    if (close == std::string::npos) fail(pos_, "a comment that opens here is not closed");
-    pos_ = close + 1;
+  void start();
+  void skip_blanks_and_comments(Tree* tree = nullptr, const NodeRecord* owner = nullptr);
+  void skip_comment(Pos open);
+  void read_annotations(Tree& tree, const NodeRecord* owner, Pos open);
+  std::string annotation_part(Pos open, bool nhx, bool value);
+  // Reads a quoted or unquoted word into `word`; false when the next byte
+  // cannot begin one (or at the end).
+  bool read_word(std::string& word, bool* quoted, bool in_command);
+  void read_length(Tree& tree, NodeRecord* rec);
+  void read_tree(Tree& tree);
+  const std::string& tip_name(Pos at);
+  bool next_nexus_tree(Tree& tree, std::string& name);
+  void read_translate();
+  void read_taxlabels();
+  void skip_command(Pos block_start);
+
+  ByteSource& in_;
+  const std::string& file_name_;
+  const std::uint64_t limit_;
+  Pos pos_;
+  std::string pending_;  // bytes given back at the start, last first
+  std::string word_;     // scratch for words, kept to spare allocations
+  bool started_ = false;
+  bool nexus_ = false;
+  bool in_tree_ = false;
+
+  // NEXUS state between trees.
+  bool in_block_ = false;
+  bool block_is_trees_ = false;
+  bool block_is_taxa_ = false;
+  bool trees_block_seen_ = false;
+  Pos block_start_;
+  Translation table_;  // the TRANSLATE table of the current TREES block
+  std::vector<std::string> taxa_;
+  std::unordered_map<std::string, std::size_t> taxon_index_;
+};
+
+void StrictParser::stop_if_not_the_end() {
+  if (in_.failed()) {
+    throw InputStop{"\nThe tree file " + file_name_ +
+                    " could not be read: " + system_reason(in_.error_number()) + ".\n"};
+  }
+  if (in_.over_limit()) {
+    throw InputStop{"\nThe tree file " + file_name_ + " holds a tree longer than " +
+                    std::to_string(limit_) + " bytes, the most one tree may take (line " +
+                    std::to_string(pos_.line) + ", column " + std::to_string(pos_.column) +
+                    "); nothing has been drawn.\n"};
   }
 }
 
-bool NewickParser::read_word(std::string& word, bool* quoted, bool in_command) {
+void StrictParser::skip_comment(Pos open) {
+  advance();  // the '['
+  // Comments nest: "[a [b] c]" is one comment.
+  long depth = 1;
+  for (;;) {
+    const int c = peek();
+    if (c == EOF) fail(open, "a comment that opens here is not closed");
+    advance();
+    if (c == '[') ++depth;
+    if (c == ']' && --depth == 0) return;
+  }
+}
+
+// One key or value of an annotation comment, the comment's '[&' read.
+// A value ends at ',' (at ':' in NHX) or ']' outside braces and quotes.
+std::string StrictParser::annotation_part(Pos open, bool nhx, bool value) {
+  std::string text;
+  long braces = 0;
+  const auto unclosed = [&] { fail(open, "a comment that opens here is not closed"); };
+  while (peek() != EOF && is_space(peek())) advance();
+  int c = peek();
+  if (c == '"' || c == '\'') {
+    // A quoted key or value: the quotes are undone, a doubled quote is one.
+    const int quote = c;
+    advance();
+    for (;;) {
+      c = peek();
+      if (c == EOF) unclosed();
+      advance();
+      if (c == quote) {
+        if (peek() != quote) break;
+        advance();
+      }
+      text += static_cast<char>(c);
+    }
+    while (peek() != EOF && is_space(peek())) advance();
+    return text;
+  }
+  for (;;) {
+    c = peek();
+    if (c == EOF) unclosed();
+    if (braces == 0 && (c == ']' || c == (nhx ? ':' : ',') || (!value && c == '='))) break;
+    if (c == '{') ++braces;
+    if (c == '}' && braces > 0) --braces;
+    if (c == '"' && braces > 0) {
+      // A quoted string inside braces is kept as written.
+      text += '"';
+      advance();
+      while ((c = peek()) != '"') {
+        if (c == EOF) unclosed();
+        text += static_cast<char>(c);
+        advance();
+      }
+    }
+    text += static_cast<char>(c);
+    advance();
+  }
+  while (!text.empty() && is_space(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+void StrictParser::read_annotations(Tree& tree, const NodeRecord* owner, Pos open) {
+  advance();  // the '['
+  advance();  // the '&'
+  bool nhx = false;
+  if (peek() == '&') {
+    // [&&NHX:key=value:key=value]
+    advance();
+    std::string tag;
+    while (peek() != EOF && peek() != ':' && peek() != ']') {
+      tag += static_cast<char>(peek());
+      advance();
+    }
+    if (peek() == ':') advance();
+    nhx = true;
+  }
+  for (;;) {
+    std::string key = annotation_part(open, nhx, false);
+    std::string value;
+    if (peek() == '=') {
+      advance();
+      value = annotation_part(open, nhx, true);
+    }
+    if (!key.empty()) tree.add_annotation(owner, key, value, nhx);
+    const int c = peek();
+    if (c == EOF) fail(open, "a comment that opens here is not closed");
+    advance();
+    if (c == ']') return;
+    // ',' (':' in NHX) goes on to the next pair.
+  }
+}
+
+void StrictParser::skip_blanks_and_comments(Tree* tree, const NodeRecord* owner) {
+  for (;;) {
+    int c;
+    while ((c = peek()) != EOF && is_space(c)) advance();
+    if (c != '[') return;
+    const Pos open = pos_;
+    if (owner != nullptr && pending_.empty() && in_.peek() == '[') {
+      // Look past the '[' for the '&' of an annotation.
+      in_.get();
+      const int after = in_.peek();
+      pending_.push_back('[');
+      if (after == '&') {
+        read_annotations(*tree, owner, open);
+        continue;
+      }
+    }
+    skip_comment(open);
+  }
+}
+
+bool StrictParser::read_word(std::string& word, bool* quoted, bool in_command) {
   word.clear();
   if (quoted != nullptr) *quoted = false;
-  if (at_end()) return false;
-  if (current() == '\'') {
+  int c = peek();
+  if (c == EOF) return false;
+  if (c == '\'') {
     if (quoted != nullptr) *quoted = true;
-    const std::size_t open = pos_;
-    for (++pos_;; ++pos_) {
-      if (at_end() || current() == '\n' || current() == '\r')
+    const Pos open = pos_;
+    advance();
+    for (;;) {
+      c = peek();
+      if (c == EOF || c == '\n' || c == '\r')
         fail(open, "a quoted name that opens here is not closed on its line");
-      const char c = current();
       if (c == '\'') {
-        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
+        advance();
+        if (peek() == '\'') {
           word += '\'';
-          ++pos_;
+          advance();
           continue;
         }
-        ++pos_;
         return true;
       }
       if (is_control(c)) fail(pos_, "a name holds a control character");
-      word += c;
+      word += static_cast<char>(c);
+      advance();
     }
   }
-  const std::size_t start = pos_;
-  for (; !at_end() && !ends_word(current(), in_command); ++pos_) {
-    const char c = current();
+  bool any = false;
+  while (!ends_word(c = peek(), in_command)) {
     if (is_control(c)) fail(pos_, "a name holds a control character");
-    word += c == '_' ? ' ' : c;
+    word += c == '_' ? ' ' : static_cast<char>(c);
+    advance();
+    any = true;
   }
-  return pos_ > start;
+  return any;
 }
 
-void NewickParser::read_length(NodeRecord* rec) {
-  ++pos_;  // the ':'
-  skip_blanks_and_comments();
-  const std::size_t start = pos_;
-  while (!at_end() && !ends_word(current(), false)) ++pos_;
-  if (pos_ == start) fail(start, "expected a number after ':'");
-  const std::string token = text_.substr(start, pos_ - start);
+void StrictParser::read_length(Tree& tree, NodeRecord* rec) {
+  advance();  // the ':'
+  skip_blanks_and_comments(&tree, rec);
+  const Pos start = pos_;
+  std::string token;
+  while (!ends_word(peek(), false)) {
+    token += static_cast<char>(peek());
+    advance();
+  }
+  if (token.empty()) fail(start, "expected a number after ':'");
   if (!is_number(token)) fail(start, "a branch length is not a number");
   // from_chars reads the C locale's numbers whatever the program's locale,
   // but takes no leading '+'.
@@ -235,17 +396,40 @@ void NewickParser::read_length(NodeRecord* rec) {
   // A negative length would draw the branch back across its parent; the
   // classic reader makes it 0, and so do we.
   rec->length = value > 0.0 ? value : 0.0;
+  rec->length_given = true;
 }
 
-void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
-                             const Translation& table) {
+// The name a tip token stands for: in a NEXUS tree, the TRANSLATE table's
+// name, a taxon label of the TAXA block, or the label of a taxon number.
+const std::string& StrictParser::tip_name(Pos at) {
+  if (!nexus_) return word_;
+  if (!table_.empty()) {
+    const auto found = table_.find(word_);
+    if (found != table_.end()) return found->second;
+  }
+  if (taxa_.empty()) {
+    if (!table_.empty()) fail(at, "the tip is not a token of the TRANSLATE table");
+    return word_;
+  }
+  if (taxon_index_.count(word_) > 0) return word_;
+  std::size_t number = 0;
+  const auto result = std::from_chars(word_.data(), word_.data() + word_.size(), number);
+  if (result.ec == std::errc() && result.ptr == word_.data() + word_.size() && number >= 1 &&
+      number <= taxa_.size())
+    return taxa_[number - 1];
+  if (!table_.empty()) fail(at, "the tip is not a token of the TRANSLATE table");
+  fail(at, "the tip is neither a taxon of the TAXA block nor a taxon's number");
+}
+
+void StrictParser::read_tree(Tree& tree) {
   tree.lengths_present = true;
   tree.tip_count = 0;
+  in_tree_ = true;
 
   std::vector<OpenGroup> open;
   NodeRecord** slot = &tree.root;
   NodeRecord* parent_ring = nullptr;
-  const auto unclosed = [&](std::size_t at) {
+  const auto unclosed = [&](Pos at) {
     fail(at, open.size() == 1 ? "the file ends before a '(' is closed"
                               : "the file ends before " + std::to_string(open.size()) +
                                     " '(' are closed");
@@ -253,90 +437,77 @@ void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
   for (;;) {
     // Begin an element in `slot`.
     skip_blanks_and_comments();
-    const std::size_t start = pos_;
+    const Pos start = pos_;
     if (tree.nodes.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
       fail(start, "the tree has too many nodes");
     NodeRecord* rec = tree.pool.make();
     *slot = rec;
     tree.nodes.push_back(rec);
-    labels.emplace_back();
-    if (!at_end() && current() == '(') {
-      ++pos_;
+    if (peek() == '(') {
+      advance();
       rec->tip = false;
       rec->subtree_tips = 0;
-      rec->name_length = 0;
       rec->back = parent_ring;
-      open.push_back(OpenGroup{rec, rec, parent_ring, tree.nodes.size() - 1});
+      open.push_back(OpenGroup{rec, rec, parent_ring});
     } else {
       if (!read_word(word_, nullptr, false)) {
         if (at_end()) unclosed(start);
         fail(start, "expected a tip name or '('");
       }
       if (word_.empty()) fail(start, "a tip has an empty name");
-      const std::string* name = &word_;
-      if (!table.empty()) {
-        const auto found = table.find(word_);
-        if (found == table.end()) fail(start, "the tip is not a token of the TRANSLATE table");
-        name = &found->second;
-      }
+      tree.set_name(rec, tip_name(start));
       rec->tip = true;
       rec->subtree_tips = 1;
       tree.tip_count++;
-      const std::size_t kept =
-          name->size() < static_cast<std::size_t>(max_name_length) ? name->size()
-                                                                    : max_name_length;
-      // The word reader has already made an unquoted '_' a blank.
-      for (std::size_t i = 0; i < kept; ++i)
-        rec->name[i] = fold_name_char(static_cast<unsigned char>((*name)[i]));
-      rec->name_length = static_cast<int32_t>(kept);
 
       // Finish elements until one leaves its group open for another child.
       const char* after = "a name";
       NodeRecord* done = rec;
       NodeRecord* leading = parent_ring;
       for (;;) {
-        skip_blanks_and_comments();
-        if (!at_end() && current() == ':') {
-          read_length(done);
+        skip_blanks_and_comments(&tree, done);
+        if (peek() == ':') {
+          read_length(tree, done);
           after = "a branch length";
-          skip_blanks_and_comments();
+          skip_blanks_and_comments(&tree, done);
         } else if (leading != nullptr) {
           tree.lengths_present = false;  // the root alone may lack a length
         }
         done->back = leading;
+        const int c = peek();
         if (open.empty()) {
-          if (!at_end() && current() == ';') {
-            ++pos_;
+          if (c == ';') {
+            advance();
+            in_tree_ = false;
             return;
           }
-          if (at_end()) fail(pos_, "the tree does not end with ';'");
-          if (current() == ')') fail(pos_, "a ')' closes no '('");
-          if (current() == ',') fail(pos_, "a ',' stands outside every '('");
+          if (c == EOF) fail(pos_, "the tree does not end with ';'");
+          if (c == ')') fail(pos_, "a ')' closes no '('");
+          if (c == ',') fail(pos_, "a ',' stands outside every '('");
           fail(pos_, std::string("expected ';' after ") + after);
         }
         OpenGroup& group = open.back();
         group.head->subtree_tips += done->subtree_tips;
-        if (at_end()) unclosed(pos_);
-        if (current() == ',') {
-          ++pos_;
+        if (c == EOF) unclosed(pos_);
+        if (c == ',') {
+          advance();
           break;
         }
-        if (current() == ';') {
+        if (c == ';') {
           fail(pos_, open.size() == 1 ? "';' comes before a '(' is closed"
                                       : "';' comes before " + std::to_string(open.size()) +
                                             " '(' are closed");
         }
-        if (current() != ')') fail(pos_, std::string("expected ',' or ')' after ") + after);
-        ++pos_;
+        if (c != ')') fail(pos_, std::string("expected ',' or ')' after ") + after);
+        advance();
         group.last_ring->ring_next = group.head;
         done = group.head;
         leading = group.parent_ring;
-        const std::size_t index = group.index;
         open.pop_back();
         after = "a group";
-        skip_blanks_and_comments();
+        skip_blanks_and_comments(&tree, done);
         if (read_word(word_, nullptr, false)) {
-          labels[index] = word_;
+          tree.set_name(done, word_);
           after = "a label";
         }
       }
@@ -353,203 +524,341 @@ void NewickParser::read_tree(Tree& tree, std::vector<std::string>& labels,
   }
 }
 
-void NewickParser::read_plain_file() {
+void StrictParser::skip_rest_of_tree() {
+  in_tree_ = false;
   for (;;) {
-    skip_blanks_and_comments();
-    if (at_end()) return;
-    // Every tree is read in full, so a fault anywhere in the file is found;
-    // only the one asked for is kept.
-    Tree tree;
-    std::vector<std::string> labels;
-    ++tree_count_;
-    read_tree(tree, labels, Translation());
-    if (tree_count_ == wanted_) {
-      chosen_ = std::move(tree);
-      chosen_labels_ = std::move(labels);
+    const int c = peek();
+    if (c == EOF) return;
+    if (c == ';') {
+      advance();
+      return;
+    }
+    if (c == '[') {
+      const Pos open = pos_;
+      try {
+        skip_comment(open);
+      } catch (const Fault&) {
+        return;  // the comment runs to the end
+      }
+      continue;
+    }
+    advance();
+    if (c == '\'') {
+      // A quoted name ends on its line.
+      while (peek() != EOF && peek() != '\'' && peek() != '\n') advance();
+      if (peek() == '\'') advance();
     }
   }
 }
 
 // Skips one command of a block up to and including its ';', minding quotes
 // (which may span lines here) and comments.
-void NewickParser::skip_command(std::size_t block_start) {
+void StrictParser::skip_command(Pos block_start) {
   for (;;) {
     skip_blanks_and_comments();
     if (at_end()) fail(block_start, "the block that begins here does not end with END;");
-    const char c = current();
-    ++pos_;
+    const int c = peek();
+    const Pos at = pos_;
+    advance();
     if (c == ';') return;
     if (c == '\'') {
-      const std::size_t close = text_.find('\'', pos_);
-      if (close == std::string::npos)
-        fail(pos_ - 1, "a quoted word that opens here is not closed");
-      pos_ = close + 1;  // a doubled quote simply opens the next quoted part
+      // A doubled quote simply opens the next quoted part.
+      while (peek() != '\'') {
+        if (peek() == EOF) fail(at, "a quoted word that opens here is not closed");
+        advance();
+      }
+      advance();
     }
   }
 }
 
-void NewickParser::read_translate(Translation& table) {
-  table.clear();
+void StrictParser::read_translate() {
+  table_.clear();
   std::string token;
   std::string name;
   for (;;) {
     skip_blanks_and_comments();
-    const std::size_t token_start = pos_;
+    const Pos token_start = pos_;
     if (!read_word(token, nullptr, true) || token.empty())
       fail(token_start, "expected a token of the TRANSLATE table");
     skip_blanks_and_comments();
-    const std::size_t name_start = pos_;
+    const Pos name_start = pos_;
     if (!read_word(name, nullptr, true))
       fail(name_start, "expected a name after the TRANSLATE token");
     if (name.empty()) fail(name_start, "a TRANSLATE name is empty");
-    if (!table.emplace(token, name).second)
+    if (!table_.emplace(token, name).second)
       fail(token_start, "the TRANSLATE token is given twice");
     skip_blanks_and_comments();
-    if (!at_end() && current() == ',') {
-      ++pos_;
+    const int c = peek();
+    if (c == ',') {
+      advance();
       continue;
     }
-    if (!at_end() && current() == ';') {
-      ++pos_;
+    if (c == ';') {
+      advance();
       return;
     }
     fail(pos_, "expected ',' or ';' after a TRANSLATE name");
   }
 }
 
-void NewickParser::read_tree_command(const Translation& table) {
-  skip_blanks_and_comments();
-  if (!at_end() && current() == '*') {  // marks the default tree; we count instead
-    ++pos_;
-    skip_blanks_and_comments();
-  }
-  const std::size_t name_start = pos_;
-  std::string name;
-  if (!read_word(name, nullptr, true)) fail(name_start, "expected the tree's name after TREE");
-  skip_blanks_and_comments();
-  if (at_end() || current() != '=') fail(pos_, "expected '=' after the tree's name");
-  ++pos_;
-  skip_blanks_and_comments();
-  if (at_end()) fail(pos_, "expected a tree after '='");
-  Tree tree;
-  std::vector<std::string> labels;
-  ++tree_count_;
-  read_tree(tree, labels, table);
-  if (tree_count_ == wanted_) {
-    chosen_ = std::move(tree);
-    chosen_labels_ = std::move(labels);
-    chosen_name_ = std::move(name);
-  }
-}
-
-void NewickParser::read_nexus_file() {
-  bool trees_block_seen = false;
-  Translation table;
+void StrictParser::read_taxlabels() {
+  taxa_.clear();
+  taxon_index_.clear();
+  std::string label;
   for (;;) {
     skip_blanks_and_comments();
-    if (at_end()) break;
-    const std::size_t block_start = pos_;
-    bool quoted = false;
-    if (!read_word(word_, &quoted, true) || quoted || !same_keyword(word_, "begin"))
-      fail(block_start, "expected BEGIN and the name of a block");
-    skip_blanks_and_comments();
-    const std::size_t name_start = pos_;
-    if (!read_word(word_, nullptr, true) || word_.empty())
-      fail(name_start, "expected the name of a block after BEGIN");
-    const bool trees = same_keyword(word_, "trees");
-    trees_block_seen = trees_block_seen || trees;
-    skip_blanks_and_comments();
-    if (at_end() || current() != ';') fail(pos_, "expected ';' after the block's name");
-    ++pos_;
-    table.clear();  // a TRANSLATE table holds for the trees of its own block
-    for (;;) {
+    if (peek() == ';') {
+      advance();
+      return;
+    }
+    const Pos at = pos_;
+    if (!read_word(label, nullptr, true) || label.empty()) fail(at, "expected a taxon label");
+    taxon_index_.emplace(label, taxa_.size());
+    taxa_.push_back(label);
+  }
+}
+
+bool StrictParser::next_nexus_tree(Tree& tree, std::string& name) {
+  for (;;) {
+    if (!in_block_) {
       skip_blanks_and_comments();
-      if (at_end()) fail(block_start, "the block that begins here does not end with END;");
-      if (current() == ';') {  // an empty command
-        ++pos_;
-        continue;
+      if (at_end()) {
+        if (!trees_block_seen_) fail(pos_, "the NEXUS file has no TREES block");
+        return false;
       }
-      if (!read_word(word_, &quoted, true) || quoted) {
-        skip_command(block_start);
-        continue;
-      }
-      if (same_keyword(word_, "end") || same_keyword(word_, "endblock")) {
+      block_start_ = pos_;
+      bool quoted = false;
+      if (!read_word(word_, &quoted, true) || quoted || !same_keyword(word_, "begin"))
+        fail(block_start_, "expected BEGIN and the name of a block");
+      skip_blanks_and_comments();
+      const Pos name_start = pos_;
+      if (!read_word(word_, nullptr, true) || word_.empty())
+        fail(name_start, "expected the name of a block after BEGIN");
+      block_is_trees_ = same_keyword(word_, "trees");
+      block_is_taxa_ = same_keyword(word_, "taxa");
+      trees_block_seen_ = trees_block_seen_ || block_is_trees_;
+      skip_blanks_and_comments();
+      if (peek() != ';') fail(pos_, "expected ';' after the block's name");
+      advance();
+      table_.clear();  // a TRANSLATE table holds for the trees of its own block
+      in_block_ = true;
+    }
+    skip_blanks_and_comments();
+    if (at_end()) fail(block_start_, "the block that begins here does not end with END;");
+    if (peek() == ';') {  // an empty command
+      advance();
+      continue;
+    }
+    bool quoted = false;
+    if (!read_word(word_, &quoted, true) || quoted) {
+      skip_command(block_start_);
+      continue;
+    }
+    if (same_keyword(word_, "end") || same_keyword(word_, "endblock")) {
+      skip_blanks_and_comments();
+      if (peek() != ';') fail(pos_, "expected ';' after END");
+      advance();
+      in_block_ = false;
+      continue;
+    }
+    if (block_is_trees_ && same_keyword(word_, "translate")) {
+      read_translate();
+    } else if (block_is_taxa_ && same_keyword(word_, "taxlabels")) {
+      read_taxlabels();
+    } else if (block_is_trees_ && same_keyword(word_, "tree")) {
+      in_tree_ = true;  // a fault from here on spoils this tree alone
+      skip_blanks_and_comments();
+      if (peek() == '*') {  // marks the default tree; we count instead
+        advance();
         skip_blanks_and_comments();
-        if (at_end() || current() != ';') fail(pos_, "expected ';' after END");
-        ++pos_;
-        break;
       }
-      if (trees && same_keyword(word_, "translate")) {
-        read_translate(table);
-      } else if (trees && same_keyword(word_, "tree")) {
-        read_tree_command(table);
-      } else {
-        skip_command(block_start);
-      }
+      const Pos name_start = pos_;
+      if (!read_word(name, nullptr, true)) fail(name_start, "expected the tree's name after TREE");
+      skip_blanks_and_comments();
+      if (peek() != '=') fail(pos_, "expected '=' after the tree's name");
+      advance();
+      skip_blanks_and_comments();
+      if (at_end()) fail(pos_, "expected a tree after '='");
+      read_tree(tree);
+      return true;
+    } else {
+      skip_command(block_start_);
     }
   }
-  if (!trees_block_seen) fail(pos_, "the NEXUS file has no TREES block");
 }
 
-NewickExtras NewickParser::read(Tree& tree) {
-  if (wanted_ < 1)
-    throw RunStop("\nThere is no tree " + std::to_string(wanted_) + " in the tree file " +
-                      file_name_ + ": trees are counted from 1.\n",
-                  bad_input_status);
-  if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) text_start_ = 3;
-  pos_ = text_start_;
-  skip_blanks_and_comments();
-  const std::size_t first = pos_;
-  const bool nexus = text_.size() - first >= 6 && same_keyword(text_.substr(first, 6), "#nexus") &&
-                     (first + 6 == text_.size() || ends_word(text_[first + 6], true));
-  if (nexus) {
-    pos_ = first + 6;
-    read_nexus_file();
-  } else {
-    read_plain_file();
+// The file's kind, from its first word: #NEXUS, or a plain file. The word
+// is given back when it is a plain file's first name.
+void StrictParser::start() {
+  started_ = true;
+  if (in_.peek() == 0xEF) {
+    // A byte-order mark counts as no column.
+    std::string mark;
+    while (mark.size() < 3 && in_.peek() != EOF) mark += static_cast<char>(in_.get());
+    if (mark != "\xEF\xBB\xBF") pending_.assign(mark.rbegin(), mark.rend());
   }
-  if (tree_count_ == 0) fail(pos_, "the file holds no tree");
-  if (tree_count_ < wanted_)
-    fail(pos_, "the file holds " + std::to_string(tree_count_) +
-                   (tree_count_ == 1 ? " tree" : " trees") + ", so there is no tree " +
-                   std::to_string(wanted_));
-  tree = std::move(chosen_);
-  NewickExtras extras;
-  extras.labels = std::move(chosen_labels_);
-  extras.tree_name = std::move(chosen_name_);
-  extras.tree_count = tree_count_;
-  return extras;
+  skip_blanks_and_comments();
+  const Pos first = pos_;
+  std::string raw;
+  while (raw.size() < 7 && peek() != EOF && !ends_word(peek(), true)) {
+    raw += static_cast<char>(peek());
+    advance();
+  }
+  const int after = peek();
+  const bool word_ends = ends_word(after, true);
+  if (word_ends && same_keyword(raw, "#nexus")) {
+    nexus_ = true;
+    return;
+  }
+  if (is_space(after) && same_keyword(raw, "begin"))
+    fail(first, "the file begins with BEGIN, as a NEXUS block does, but has no #NEXUS line first");
+  pending_.append(raw.rbegin(), raw.rend());
+  pos_ = first;
 }
 
-[[noreturn]] void unreadable(const std::string& file_name) {
-  throw RunStop("\nThe tree file " + file_name + " could not be read.\n", bad_input_status);
+bool StrictParser::next(Tree& tree, std::string& name) {
+  in_.limit_from_here(limit_);
+  name.clear();
+  if (!started_) start();
+  if (nexus_) return next_nexus_tree(tree, name);
+  skip_blanks_and_comments();
+  if (at_end()) return false;
+  read_tree(tree);
+  return true;
+}
+
+std::string where(const Pos& at) {
+  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+}
+
+[[noreturn]] void invalid(const std::string& file_name, const Pos& at, const std::string& what) {
+  throw RunStop(
+      "\nThe tree file " + file_name + " is not a valid tree: " + where(at) + ": " + what + ".\n",
+      bad_input_status);
 }
 
 }  // namespace
 
+NewickExtras read_newick(Tree& tree, ByteSource& source, const std::string& file_name,
+                         const NewickOptions& options) {
+  if (options.tree_number < 1)
+    throw RunStop("\nThere is no tree " + std::to_string(options.tree_number) +
+                      " in the tree file " + file_name + ": trees are counted from 1.\n",
+                  bad_input_status);
+  StrictParser parser(source, file_name, options.limit);
+  try {
+    for (int number = 1;; ++number) {
+      Tree read;
+      std::string name;
+      if (!parser.next(read, name)) {
+        const int count = number - 1;
+        if (count == 0) invalid(file_name, parser.here(), "the file holds no tree");
+        invalid(file_name, parser.here(),
+                "the file holds " + std::to_string(count) + (count == 1 ? " tree" : " trees") +
+                    ", so there is no tree " + std::to_string(options.tree_number));
+      }
+      if (number == options.tree_number) {
+        tree = std::move(read);
+        return NewickExtras{name, number};
+      }
+    }
+  } catch (const Fault& fault) {
+    invalid(file_name, fault.at, fault.what);
+  } catch (const InputStop& stop) {
+    throw RunStop(stop.message, bad_input_status);
+  }
+}
+
 NewickExtras read_newick_text(Tree& tree, const std::string& text, const std::string& file_name,
                               const NewickOptions& options) {
-  return NewickParser(text, file_name, options.tree_number).read(tree);
+  TextSource source(text);
+  return read_newick(tree, source, file_name, options);
 }
 
 NewickExtras read_newick(Tree& tree, std::FILE* stream, const std::string& file_name,
                          const NewickOptions& options) {
-  std::string text;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
-  if (std::ferror(stream)) unreadable(file_name);
-  return read_newick_text(tree, text, file_name, options);
+  FileSource source(stream);
+  return read_newick(tree, source, file_name, options);
 }
 
 NewickExtras read_newick(Tree& tree, std::istream& stream, const std::string& file_name,
                          const NewickOptions& options) {
-  std::string text;
-  char buffer[65536];
-  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)
-    text.append(buffer, static_cast<std::size_t>(stream.gcount()));
-  if (stream.bad()) unreadable(file_name);
-  return read_newick_text(tree, text, file_name, options);
+  StreamSource source(stream);
+  return read_newick(tree, source, file_name, options);
+}
+
+struct TreeStream::Reading {
+  Reading(ByteSource& in, const std::string& file_name, std::uint64_t limit)
+      : parser(in, file_name, limit) {}
+  StrictParser parser;
+};
+
+TreeStream::TreeStream(std::FILE* stream, const std::string& file_name, std::uint64_t limit)
+    : file_name_(file_name),
+      source_(new FileSource(stream)),
+      reading_(new Reading(*source_, file_name_, limit)) {}
+
+TreeStream::TreeStream(std::istream& stream, const std::string& file_name, std::uint64_t limit)
+    : file_name_(file_name),
+      source_(new StreamSource(stream)),
+      reading_(new Reading(*source_, file_name_, limit)) {}
+
+TreeStream::~TreeStream() = default;
+
+TreeStream::Result TreeStream::next(Tree& tree) {
+  if (finished_) return Result::end;
+  fault_ = TreeFault();
+  const auto stop_with = [&](const std::string& message) {
+    finished_ = true;
+    std::size_t first = message.find_first_not_of('\n');
+    std::string line = first == std::string::npos ? std::string() : message.substr(first);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    fault_.message = line;
+    return Result::fault;
+  };
+  Tree read;
+  std::string name;
+  try {
+    if (!reading_->parser.next(read, name)) {
+      finished_ = true;
+      if (number_ == 0) {
+        fault_.line = reading_->parser.here().line;
+        fault_.column = reading_->parser.here().column;
+        fault_.what = "the file holds no tree";
+        return stop_with("The tree file " + file_name_ + " is not a valid tree: " +
+                         where(reading_->parser.here()) + ": the file holds no tree.");
+      }
+      return Result::end;
+    }
+  } catch (const Fault& fault) {
+    fault_.line = fault.at.line;
+    fault_.column = fault.at.column;
+    fault_.what = fault.what;
+    if (!fault.in_tree) {
+      return stop_with("The tree file " + file_name_ + " is not a valid tree: " + where(fault.at) +
+                       ": " + fault.what + ".");
+    }
+    ++number_;
+    name_.clear();
+    fault_.tree_number = number_;
+    fault_.resumable = true;
+    fault_.message = "tree " + std::to_string(number_) + " of the tree file " + file_name_ +
+                     " is not valid: " + where(fault.at) + ": " + fault.what + ".";
+    try {
+      reading_->parser.skip_rest_of_tree();
+    } catch (const InputStop&) {
+      finished_ = true;
+      fault_.resumable = false;
+    }
+    return Result::fault;
+  } catch (const InputStop& stop) {
+    return stop_with(stop.message);
+  }
+  ++number_;
+  name_ = std::move(name);
+  tree = std::move(read);
+  return Result::tree;
 }
 
 }  // namespace treeplot

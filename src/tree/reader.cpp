@@ -13,6 +13,7 @@
 
 #include "base/files.h"
 #include "base/stop.h"
+#include "tree/source.h"
 #include "tree/tree.h"
 
 namespace treeplot {
@@ -23,8 +24,8 @@ bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 class TreeReader {
  public:
-  TreeReader(Tree& tree, std::FILE* stream, const std::string& file_name)
-      : tree_(tree), in_(stream), file_name_(file_name) {}
+  TreeReader(Tree& tree, ByteSource& source, const std::string& file_name, std::uint64_t limit)
+      : tree_(tree), in_(source), file_name_(file_name), limit_(limit) {}
 
   void read();
 
@@ -52,8 +53,9 @@ class TreeReader {
   void finish_element(NodeRecord* rec, NodeRecord* parent_ring);
 
   Tree& tree_;
-  std::FILE* in_;
+  ByteSource& in_;
   const std::string& file_name_;
+  const std::uint64_t limit_;
   int current_ = EOF;
   // Our own look-ahead, since the stream promises only one pushed-back
   // character and a lone carriage return needs two.
@@ -62,12 +64,11 @@ class TreeReader {
 
 int TreeReader::raw_char() {
   if (pushed_back_.empty()) {
-    errno = 0;
-    int c = getc_unlocked(in_);  // the reader is the stream's only user
+    int c = in_.get();
     // A failing read (a directory, a device error) also gives EOF; taken as
     // the end it would be reported as a truncated tree.
-    if (c == EOF && std::ferror(in_)) {
-      const int reason = last_error();
+    if (c == EOF && in_.failed()) {
+      const int reason = in_.error_number();
       throw RunStop("\nCannot read the tree file " + file_name_ + ": " + system_reason(reason) +
                         "; nothing has been drawn.\n",
                     bad_input_status);
@@ -103,6 +104,11 @@ void TreeReader::read_nonblank() {
 }
 
 void TreeReader::truncated() const {
+  if (in_.over_limit()) {
+    throw RunStop("\nThe tree file " + file_name_ + " holds more than " + std::to_string(limit_) +
+                      " bytes before its tree ends; nothing has been drawn.\n",
+                  bad_input_status);
+  }
   throw RunStop("\nThe tree file " + file_name_ +
                     " ends before its tree is complete; nothing has been drawn.\n",
                 bad_input_status);
@@ -130,10 +136,11 @@ void TreeReader::read_name(NodeRecord* tip) {
   // fed for ever), and only the first max_name_length characters matter.
   std::size_t i = 1;
   constexpr std::size_t past_kept = static_cast<std::size_t>(max_name_length) + 1;
+  char kept[max_name_length];
   for (;;) {
     // current_ is a byte here, never EOF: require_more() has seen to that.
     const char c = current_ == '_' ? ' ' : fold_name_char(static_cast<unsigned char>(current_));
-    if (i <= static_cast<std::size_t>(max_name_length)) tip->name[i - 1] = c;
+    if (i <= static_cast<std::size_t>(max_name_length)) kept[i - 1] = c;
     if (at_end_of_line()) {
       int skipped = next_char();  // a name may run on across a line end
       (void)skipped;
@@ -143,7 +150,7 @@ void TreeReader::read_name(NodeRecord* tip) {
     if (i < past_kept) ++i;
     if (current_ == ':' || current_ == ',' || current_ == ')') break;
   }
-  tip->name_length = static_cast<int32_t>(i - 1);
+  tree_.set_name(tip, std::string_view(kept, i - 1));
 }
 
 void TreeReader::read_length(NodeRecord* rec) {
@@ -170,6 +177,7 @@ void TreeReader::read_length(NodeRecord* rec) {
 void TreeReader::finish_element(NodeRecord* rec, NodeRecord* parent_ring) {
   if (current_ == ':') {
     read_length(rec);
+    rec->length_given = true;
   } else if (parent_ring != nullptr) {
     tree_.lengths_present = false;  // the root alone may lack a length
   }
@@ -193,7 +201,6 @@ void TreeReader::read() {
     if (current_ == '(') {
       rec->tip = false;
       rec->subtree_tips = 0;
-      rec->name_length = 0;
       open.push_back(OpenGroup{rec, rec, parent_ring});
     } else {
       read_name(rec);
@@ -246,8 +253,14 @@ char fold_name_char(unsigned char c) {
   return static_cast<char>(code);
 }
 
+void read_tree(Tree& tree, ByteSource& source, const std::string& file_name, std::uint64_t limit) {
+  source.limit_from_here(limit);
+  TreeReader(tree, source, file_name, limit).read();
+}
+
 void read_tree(Tree& tree, std::FILE* stream, const std::string& file_name) {
-  TreeReader(tree, stream, file_name).read();
+  FileSource source(stream);
+  read_tree(tree, source, file_name);
 }
 
 }  // namespace treeplot

@@ -204,8 +204,7 @@ TEST(PlotLabels, LabelPenAroundTheLabelsUnlessSinglePen) {
 
 TEST(PlotLabels, OnlyTipsAreLabelled) {
   LabelRun run;
-  run.ctx.tree.nodes[0]->name_length = 1;  // a head record is never labelled
-  run.ctx.tree.nodes[0]->name[0] = 'B';
+  run.ctx.tree.set_name(run.ctx.tree.nodes[0], "B");  // a head's label is not a name
   run.labels("Hershey");
   EXPECT_EQ(run.trace().strokes.size(), 3u);
 }

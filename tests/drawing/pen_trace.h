@@ -98,8 +98,7 @@ struct TreeBuilder {
     n->x = x;
     n->y = y;
     n->subtree_tips = tip ? 1 : 0;
-    n->name_length = static_cast<int32_t>(std::strlen(name));
-    std::memcpy(n->name, name, static_cast<std::size_t>(n->name_length));
+    tree.set_name(n, name);
     if (tree.nodes.empty()) tree.root = n;
     tree.nodes.push_back(n);
     if (tip) ++tree.tip_count;

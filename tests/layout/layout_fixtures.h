@@ -57,7 +57,7 @@ struct LayoutRun : testkit::ScriptedRun {
   // The tip with this name (names here are unique).
   treeplot::NodeRecord& tip(const std::string& name) {
     for (treeplot::NodeRecord* p : ctx.tree.nodes) {
-      if (p->tip && std::string(p->name, p->name_length) == name) return *p;
+      if (p->tip && ctx.tree.name(p) == name) return *p;
     }
     throw std::runtime_error("no tip " + name);
   }
@@ -102,8 +102,7 @@ inline treeplot::NodeRecord* make_tip(treeplot::Tree& tree, double length) {
   treeplot::NodeRecord* t = tree.pool.make();
   t->tip = true;
   t->subtree_tips = 1;
-  t->name[0] = 'A';
-  t->name_length = 1;
+  tree.set_name(t, "A");
   t->length = length;
   ++tree.tip_count;
   return t;

@@ -36,9 +36,9 @@ TEST(LongInput, TipNameOfMoreThanTwoToTheThirtyOneCharacters) {
   treeplot::read_tree(tree, gen.stream, "treefile");
   ASSERT_EQ(tree.tip_count, 2);
   const treeplot::NodeRecord* a = tree.nodes[1];
-  EXPECT_EQ(std::string(a->name, a->name_length), "abcdefghijklmnopqrstuvwxyz0123");
+  EXPECT_EQ(tree.name(a), "abcdefghijklmnopqrstuvwxyz0123");
   EXPECT_EQ(a->name_length, 30);
-  EXPECT_EQ(std::string(tree.nodes[2]->name, tree.nodes[2]->name_length), "B");
+  EXPECT_EQ(tree.name(tree.nodes[2]), "B");
 }
 
 TEST(LongInput, FontFaultAfterMoreThanTwoToTheThirtyOneLineEnds) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +16,8 @@
 
 #include "base/stop.h"
 #include "testkit.h"
+#include "tree/reader.h"
+#include "tree/source.h"
 #include "tree/tree.h"
 
 namespace {
@@ -22,8 +26,6 @@ using treeplot::NewickExtras;
 using treeplot::NewickOptions;
 using treeplot::NodeRecord;
 using treeplot::Tree;
-
-std::string name_of(const NodeRecord* n) { return std::string(n->name, n->name_length); }
 
 std::string number_text(double v) {
   char buf[32];
@@ -35,11 +37,10 @@ std::string number_text(double v) {
 // pointing at each other, the table in preorder, counts and tip sums) and
 // writes the tree back as text: names, "{label}" after a labelled group,
 // ":length" wherever the length is not 0. Iterative, like the reader.
-std::string describe(const Tree& t, const NewickExtras& extras) {
+std::string describe(const Tree& t) {
   std::unordered_map<const NodeRecord*, std::size_t> index;
   for (std::size_t i = 0; i < t.nodes.size(); ++i) index[t.nodes[i]] = i;
   EXPECT_FALSE(t.nodes.empty());
-  EXPECT_EQ(extras.labels.size(), t.nodes.size());
   EXPECT_EQ(t.nodes.at(0), t.root);
   EXPECT_EQ(t.root->back, nullptr);
   EXPECT_EQ(t.root->subtree_tips, t.tip_count);
@@ -61,7 +62,7 @@ std::string describe(const Tree& t, const NewickExtras& extras) {
       out += ",";
     } else if (step.what == Do::close) {
       out += ")";
-      const std::string& label = extras.labels.at(index.at(n));
+      const std::string label(t.name(n));
       if (!label.empty()) out += "{" + label + "}";
       if (n->length != 0.0) out += ":" + number_text(n->length);
     } else if (n->tip) {
@@ -69,12 +70,10 @@ std::string describe(const Tree& t, const NewickExtras& extras) {
       ++tips;
       EXPECT_EQ(n->subtree_tips, 1);
       EXPECT_EQ(n->ring_next, nullptr);
-      EXPECT_TRUE(extras.labels.at(index.at(n)).empty());
-      out += name_of(n);
+      out += std::string(t.name(n));
       if (n->length != 0.0) out += ":" + number_text(n->length);
     } else {
       EXPECT_EQ(index.at(n), next_preorder++) << "table out of preorder";
-      EXPECT_EQ(n->name_length, 0);
       out += "(";
       steps.push_back({n, Do::close});
       std::vector<const NodeRecord*> kids;
@@ -138,7 +137,7 @@ TEST_P(ValidNewick, BuildsTheTreeAsWritten) {
   } catch (const treeplot::RunStop& stop) {
     FAIL() << stop.message << " for: " << c.text;
   }
-  EXPECT_EQ(describe(t, extras), c.tree) << c.text;
+  EXPECT_EQ(describe(t), c.tree) << c.text;
   EXPECT_EQ(t.lengths_present, c.lengths_present) << c.text;
 }
 
@@ -147,14 +146,11 @@ const std::string bom = "\xEF\xBB\xBF";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidNewick,
     ::testing::Values(
-        ValidCase{"(A:0.1,B:0.2,(C:0.3,D:0.4):0.5);\n", 1, "(A:0.1,B:0.2,(C:0.3,D:0.4):0.5)",
-                  true},
+        ValidCase{"(A:0.1,B:0.2,(C:0.3,D:0.4):0.5);\n", 1, "(A:0.1,B:0.2,(C:0.3,D:0.4):0.5)", true},
         // the root alone may lack a length, or carry one that is kept
         ValidCase{"(A:1,B:2):3;", 1, "(A:1,B:2):3", true},
-        ValidCase{"(A,B:1);", 1, "(A,B:1)", false},
-        ValidCase{"((A,B),C);", 1, "((A,B),C)", false},
-        ValidCase{"((A));", 1, "((A))", false},
-        ValidCase{"A;", 1, "A", true},
+        ValidCase{"(A,B:1);", 1, "(A,B:1)", false}, ValidCase{"((A,B),C);", 1, "((A,B),C)", false},
+        ValidCase{"((A));", 1, "((A))", false}, ValidCase{"A;", 1, "A", true},
         ValidCase{"A:2;", 1, "A:2", true},
         // quoted names keep blanks and underscores; '' is one quote
         ValidCase{"('Homo sapiens':1,'O''Brien_x':2);", 1, "(Homo sapiens:1,O'Brien_x:2)", true},
@@ -164,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"(a=b,x.y-z*#,\"q\");", 1, "(a=b,x.y-z*#,\"q\")", false},
         // blanks, tabs and line ends of either kind between any tokens
         ValidCase{" \n( A : 1 ,\r\n\tB\t:\n2 ) ;\r\n", 1, "(A:1,B:2)", true},
-        // comments and annotations anywhere between tokens
+        // comments and annotations anywhere between tokens; comments nest
         ValidCase{"[head](A[&rate=0.1]:1[c],B:[x]2)[&R];[tail]", 1, "(A:1,B:2)", true},
+        ValidCase{"[a [b] c](A[x[y]z],B[[[]]]);", 1, "(A,B)", false},
         // interior labels (support values), a root label and a root length
         ValidCase{"((A:1,B:1)95:0.5,(C:1,D:1)'0.87':1)root:0.1;", 1,
                   "((A:1,B:1){95}:0.5,(C:1,D:1){0.87}:1){root}:0.1", true},
@@ -180,10 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"(A,B);\n(C,(D,E));\n[third]((F,G),H);\n", 2, "(C,(D,E))", false},
         ValidCase{"(A,B);\n(C,(D,E));\n[third]((F,G),H);\n", 3, "((F,G),H)", false},
         ValidCase{"(A:1,B:1);(C,D);", 1, "(A:1,B:1)", true},
-        // names are cut at 30 characters, as in the classic reader
-        ValidCase{"(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,'123456789 123456789 123456789 12');",
-                  1, "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcd:1,123456789 123456789 123456789 )",
-                  false}));
+        // nothing after the tree asked for is read, so what follows it is
+        // not checked
+        ValidCase{"(A,B);\nxyz", 1, "(A,B)", false},
+        ValidCase{"(A,B); junk (C);", 1, "(A,B)", false},
+        ValidCase{"(A,B);\n(C,D)\n", 1, "(A,B)", false},
+        // whole names, however long
+        ValidCase{"(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,'123456789 123456789 123456789 12');", 1,
+                  "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,123456789 123456789 123456789 12)",
+                  false},
+        // UTF-8 names travel unchanged, quoted or not
+        ValidCase{"('\xC3\x85ngstr\xC3\xB6m sp.',\xCE\xB1\xCE\xB2_\xCE\xB3,'O''Brien_x');", 1,
+                  "(\xC3\x85ngstr\xC3\xB6m sp.,\xCE\xB1\xCE\xB2 \xCE\xB3,O'Brien_x)", false}));
 
 struct LengthCase {
   const char* number;
@@ -262,11 +267,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"(A,\n  'Homo sapiens,B);", 1,
                 "line 2, column 3: a quoted name that opens here is not closed on its line"},
         BadCase{"(A[note,B);\n", 1, "line 1, column 3: a comment that opens here is not closed"},
-        BadCase{"(A\x01" "B,C);", 1, "line 1, column 3: a name holds a control character"},
-        // text after the tree's ';' that is not another tree
-        BadCase{"(A,B);\nxyz", 1, "line 2, column 4: the tree does not end with ';'"},
-        BadCase{"(A,B); junk (C);", 1, "line 1, column 13: expected ';' after a name"},
-        BadCase{"(A,B);\n(C,D)\n", 1, "line 3, column 1: the tree does not end with ';'"},
+        BadCase{"(A[a [b] c,B);\n", 1, "line 1, column 3: a comment that opens here is not closed"},
+        BadCase{"(A[&x={1,2],B);\n", 1,
+                "line 1, column 3: a comment that opens here is not closed"},
+        BadCase{"(A[&x=\"a],B);\n", 1, "line 1, column 3: a comment that opens here is not closed"},
+        BadCase{"(A\x01"
+                "B,C);",
+                1, "line 1, column 3: a name holds a control character"},
+        // text after a tree's ';' that is not another tree
+        BadCase{"(A,B);\nxyz", 2, "line 2, column 4: the tree does not end with ';'"},
+        BadCase{"(A,B); junk (C);", 2, "line 1, column 13: expected ';' after a name"},
+        BadCase{"(A,B);\n(C,D)\n", 2, "line 3, column 1: the tree does not end with ';'"},
+        // a fault in a tree before the one asked for
+        BadCase{"(A,B;\n(C,D);\n", 2, "line 1, column 5: ';' comes before a '(' is closed"},
+        // a NEXUS block without its #NEXUS line
+        BadCase{"\nBEGIN TREES;\n TREE t = (A,B);\nEND;\n", 1,
+                "line 2, column 1: the file begins with BEGIN, as a NEXUS block does, but has no "
+                "#NEXUS line first"},
+        BadCase{"[written by hand] begin\ttaxa;", 1,
+                "line 1, column 19: the file begins with BEGIN, as a NEXUS block does, but has no "
+                "#NEXUS line first"},
         // columns count characters, not bytes, and not the byte-order mark
         BadCase{"(Caf\xC3\xA9 B);", 1, "line 1, column 7: expected ',' or ')' after a name"},
         BadCase{bom + "(A B);", 1, "line 1, column 4: expected ',' or ')' after a name"},
@@ -284,16 +304,17 @@ TEST(Newick, TreeNumbersCountFromOne) {
 TEST(Newick, AFailedReadLeavesTheTreeAsItWas) {
   Tree t;
   read_text(t, "(A,B);");
-  EXPECT_THROW(read_text(t, "(C,(D,E));(F"), treeplot::RunStop);
+  EXPECT_THROW(read_text(t, "(C,(D,E)"), treeplot::RunStop);
   ASSERT_EQ(t.nodes.size(), 3u);
-  EXPECT_EQ(name_of(t.nodes[1]), "A");
+  EXPECT_EQ(t.name(t.nodes[1]), "A");
 }
 
-TEST(Newick, FoldsHighCodesLikeTheClassicReader) {
-  // 255 is an apostrophe; 128..175 fold to 64..111, 176..254 to 64..142.
+TEST(Newick, KeepsHighBytesAsTheyAre) {
+  // The classic reader folds these into the stroke font's codes; the
+  // strict reader hands every byte on.
   Tree t;
   read_text(t, "(a\xFF\x80\xAF\xB0\xFE,B);");
-  EXPECT_EQ(name_of(t.nodes[1]), "a'\x40\x6F\x40\x8E");
+  EXPECT_EQ(t.name(t.nodes[1]), "a\xFF\x80\xAF\xB0\xFE");
 }
 
 TEST(Newick, ReadsFromAStreamAndFromAFile) {
@@ -304,15 +325,16 @@ TEST(Newick, ReadsFromAStreamAndFromAFile) {
   std::istringstream in(text);
   Tree from_stream;
   NewickExtras a = treeplot::read_newick(from_stream, in, "treefile");
-  EXPECT_EQ(describe(from_stream, a), "((A:1,B:2){90}:1,C:3)");
-  EXPECT_EQ(a.tree_count, 2);
+  EXPECT_EQ(describe(from_stream), "((A:1,B:2){90}:1,C:3)");
+  EXPECT_EQ(a.tree_number, 1);
   EXPECT_TRUE(a.tree_name.empty());
 
   std::FILE* f = testkit::text_stream(text);
   Tree from_file;
   NewickExtras b = treeplot::read_newick(from_file, f, "treefile", second);
   std::fclose(f);
-  EXPECT_EQ(describe(from_file, b), "(D,E)");
+  EXPECT_EQ(describe(from_file), "(D,E)");
+  EXPECT_EQ(b.tree_number, 2);
 }
 
 // NEXUS files.
@@ -337,14 +359,13 @@ const std::string nexus_with_translate =
 TEST(Nexus, TranslatesTokensToNames) {
   Tree t;
   NewickExtras extras = read_text(t, nexus_with_translate);
-  EXPECT_EQ(describe(t, extras), "((Homo sapiens:0.1,Pan troglodytes:0.2){90}:0.05,Gorilla:0.3)");
+  EXPECT_EQ(describe(t), "((Homo sapiens:0.1,Pan troglodytes:0.2){90}:0.05,Gorilla:0.3)");
   EXPECT_TRUE(t.lengths_present);
   EXPECT_EQ(extras.tree_name, "best");
-  EXPECT_EQ(extras.tree_count, 2);
 
   Tree second;
   extras = read_text(second, nexus_with_translate, 2);
-  EXPECT_EQ(describe(second, extras), "(Homo sapiens,(Pan troglodytes,Gorilla))");
+  EXPECT_EQ(describe(second), "(Homo sapiens,(Pan troglodytes,Gorilla))");
   EXPECT_EQ(extras.tree_name, "second one");
 }
 
@@ -360,9 +381,9 @@ TEST(Nexus, KeywordsInAnyCaseAndOtherBlocksSkipped) {
       "BEGIN Trees; Tree two=((C,D)x,E); end;\n";
   Tree t;
   NewickExtras extras = read_text(t, text, 2);
-  EXPECT_EQ(describe(t, extras), "((C,D){x},E)");
+  EXPECT_EQ(describe(t), "((C,D){x},E)");
   EXPECT_EQ(extras.tree_name, "two");
-  EXPECT_EQ(extras.tree_count, 2);
+  EXPECT_EQ(extras.tree_number, 2);
 }
 
 TEST(Nexus, ATranslateTableHoldsForItsOwnBlock) {
@@ -371,18 +392,17 @@ TEST(Nexus, ATranslateTableHoldsForItsOwnBlock) {
       "BEGIN TREES; TRANSLATE 1 A, 2 B; TREE t = (1,2); END;\n"
       "BEGIN TREES; TREE u = (1,2); END;\n";
   Tree t;
-  NewickExtras extras = read_text(t, text, 2);
-  EXPECT_EQ(describe(t, extras), "(1,2)");
+  read_text(t, text, 2);
+  EXPECT_EQ(describe(t), "(1,2)");
 }
 
 TEST(Nexus, BuildsWhatThePlainFileBuilds) {
   const std::string tree = "((A:1,'B b':2)95:0.5,(C_c:1.5,D:0.25):1);";
   Tree plain;
-  NewickExtras plain_extras = read_text(plain, tree + "\n");
+  read_text(plain, tree + "\n");
   Tree nexus;
-  NewickExtras nexus_extras =
-      read_text(nexus, "#NEXUS\nBEGIN TREES;\nTREE t = " + tree + "\nEND;\n");
-  EXPECT_EQ(describe(nexus, nexus_extras), describe(plain, plain_extras));
+  read_text(nexus, "#NEXUS\nBEGIN TREES;\nTREE t = " + tree + "\nEND;\n");
+  EXPECT_EQ(describe(nexus), describe(plain));
   EXPECT_EQ(nexus.lengths_present, plain.lengths_present);
 }
 
@@ -401,10 +421,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 3, column 16: expected ',' or ';' after a TRANSLATE name"},
         BadCase{"#NEXUS\nBEGIN TREES;\n TRANSLATE 1 A, 2;\nEND;\n", 1,
                 "line 3, column 18: expected a name after the TRANSLATE token"},
-        BadCase{"#NEXUS\nbegin trees;\ntree t = (A,B);\n", 1,
+        BadCase{"#NEXUS\nbegin trees;\ntree t = (A,B);\n", 2,
                 "line 2, column 1: the block that begins here does not end with END;"},
+        BadCase{"#NEXUS\nbegin notes; text    'A;\n", 1,
+                "line 2, column 22: a quoted word that opens here is not closed"},
         BadCase{"#NEXUS\nbegin taxa; taxlabels 'A;\n", 1,
-                "line 2, column 23: a quoted word that opens here is not closed"},
+                "line 2, column 23: a quoted name that opens here is not closed on its line"},
         BadCase{"#NEXUS\nBEGIN TREES;\nTREE t (A,B);\nEND;\n", 1,
                 "line 3, column 8: expected '=' after the tree's name"},
         BadCase{"#NEXUS\nBEGIN TREES;\nTREE = (A,B);\nEND;\n", 1,
@@ -417,8 +439,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2, column 1: expected BEGIN and the name of a block"},
         BadCase{"#NEXUS\nBEGIN TREES\nTREE t = (A,B);\nEND;\n", 1,
                 "line 3, column 1: expected ';' after the block's name"},
-        BadCase{"#NEXUS\nBEGIN TREES; TREE t = (A,B); END\n", 1,
+        BadCase{"#NEXUS\nBEGIN TREES; TREE t = (A,B); END\n", 2,
                 "line 3, column 1: expected ';' after END"},
+        BadCase{"#NEXUS\nBEGIN TAXA; TAXLABELS A B; END;\nBEGIN TREES; TREE t = (1,C); END;\n", 1,
+                "line 3, column 26: the tip is neither a taxon of the TAXA block nor a taxon's "
+                "number"},
+        BadCase{"#NEXUS\nBEGIN TAXA; TAXLABELS A B; END;\nBEGIN TREES; TREE t = (1,3); END;\n", 1,
+                "line 3, column 26: the tip is neither a taxon of the TAXA block nor a taxon's "
+                "number"},
+        BadCase{"#NEXUS\nBEGIN TREES; [a [b] TREE t = (A,B); END;\n", 1,
+                "line 2, column 14: a comment that opens here is not closed"},
         BadCase{"#NEXUS\nBEGIN TREES; TREE t = (A,B); END;\n", 2,
                 "line 3, column 1: the file holds 1 tree, so there is no tree 2"}));
 
@@ -450,7 +480,14 @@ void expect_same_tree(const std::string& text) {
     const NodeRecord* s = strict.nodes[i];
     const NodeRecord* c = classic.nodes[i];
     EXPECT_EQ(s->tip, c->tip) << text << " node " << i;
-    EXPECT_EQ(name_of(s), name_of(c)) << text << " node " << i;
+    // The classic reader keeps 30 characters and folds them for the
+    // stroke font; the strict reader keeps the name whole and unchanged.
+    std::string folded;
+    for (char ch : strict.name(s).substr(0, treeplot::max_name_length))
+      folded += treeplot::fold_name_char(static_cast<unsigned char>(ch));
+    if (s->tip) {
+      EXPECT_EQ(folded, classic.name(c)) << text << " node " << i;
+    }
     EXPECT_EQ(s->subtree_tips, c->subtree_tips) << text << " node " << i;
     EXPECT_EQ(s->length, c->length) << text << " node " << i;
   }
@@ -526,7 +563,7 @@ TEST(Newick, DeepLadderReadsWithoutRecursion) {
   // A is the deepest tip: 100,000 branches below the root.
   const NodeRecord* a = t.nodes[100000];
   ASSERT_TRUE(a->tip);
-  EXPECT_EQ(name_of(a), "A");
+  EXPECT_EQ(t.name(a), "A");
   std::unordered_map<const NodeRecord*, bool> in_table;
   for (const NodeRecord* n : t.nodes) in_table[n] = true;
   int steps = 0;
@@ -540,6 +577,120 @@ TEST(Newick, DeepLadderReadsWithoutRecursion) {
   }
   EXPECT_EQ(n, t.root);
   EXPECT_EQ(steps, 100000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Nexus, TaxonNumbersWithoutATranslateTableNameTheTaxaBlocksLabels) {
+  const std::string text =
+      "#NEXUS\n"
+      "BEGIN TAXA; DIMENSIONS NTAX=3; TAXLABELS Homo_sapiens 'Pan paniscus' Gorilla; END;\n"
+      "BEGIN TREES; TREE t = ((1,2),3); TREE u = ((Gorilla,'Pan paniscus'),1); END;\n";
+  Tree t;
+  read_text(t, text);
+  EXPECT_EQ(describe(t), "((Homo sapiens,Pan paniscus),Gorilla)");
+  Tree u;
+  read_text(u, text, 2);
+  EXPECT_EQ(describe(u), "((Gorilla,Pan paniscus),Homo sapiens)");
+}
+
+// An endless input: `pattern` again and again, counting what is taken.
+class EndlessBuffer : public std::streambuf {
+ public:
+  explicit EndlessBuffer(std::string pattern) : pattern_(std::move(pattern)) {}
+  std::size_t given = 0;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr()) {
+      given += pattern_.size();
+      setg(&pattern_[0], &pattern_[0], &pattern_[0] + pattern_.size());
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string pattern_;
+};
+
+TEST(EndlessInput, TheStrictReaderStopsAfterTheTreeAskedFor) {
+  EndlessBuffer endless("(A,B);\n");
+  std::istream in(&endless);
+  Tree t;
+  NewickOptions third;
+  third.tree_number = 3;
+  treeplot::read_newick(t, in, "standard input", third);
+  EXPECT_EQ(describe(t), "(A,B)");
+  EXPECT_LE(endless.given, 3u * 7u);
+}
+
+TEST(EndlessInput, TheClassicReaderStopsAfterTheTreesLine) {
+  EndlessBuffer endless("(A,B); and more\n");
+  std::istream in(&endless);
+  treeplot::StreamSource source(in);
+  Tree t;
+  treeplot::read_tree(t, source, "standard input");
+  EXPECT_EQ(describe(t), "(A,B)");
+  EXPECT_EQ(endless.given, 16u);
+}
+
+TEST(EndlessInput, AnEndlessNameStopsAtTheLimit) {
+  // A name that never ends, as from `tr '\0' a < /dev/zero`: the strict
+  // reader would hold it all, the classic reader would read for ever.
+  for (const bool strict : {true, false}) {
+    SCOPED_TRACE(strict ? "strict" : "classic");
+    EndlessBuffer endless("aaaaaaaaaa");
+    std::istream in(&endless);
+    Tree t;
+    try {
+      if (strict) {
+        NewickOptions small;
+        small.limit = 1000;
+        treeplot::read_newick(t, in, "standard input", small);
+      } else {
+        treeplot::StreamSource source(in);
+        treeplot::read_tree(t, source, "standard input", 1000);
+      }
+      FAIL() << "no stop";
+    } catch (const treeplot::RunStop& stop) {
+      EXPECT_EQ(stop.status, treeplot::bad_input_status);
+      EXPECT_EQ(stop.message,
+                strict ? "\nThe tree file standard input holds a tree longer than 1000 bytes, the "
+                         "most one tree may take (line 1, column 1001); nothing has been drawn.\n"
+                       : "\nThe tree file standard input holds more than 1000 bytes before its "
+                         "tree ends; nothing has been drawn.\n");
+    }
+    EXPECT_LE(endless.given, 1000u + 65536u);
+  }
+}
+
+TEST(EndlessInput, ZerosAreRefusedAtOnce) {
+  // /dev/zero: the strict reader stops at the first byte, a control character.
+  EndlessBuffer endless(std::string(4096, '\0'));
+  std::istream in(&endless);
+  Tree t;
+  try {
+    treeplot::read_newick(t, in, "/dev/zero");
+    FAIL() << "no stop";
+  } catch (const treeplot::RunStop& stop) {
+    EXPECT_EQ(stop.message,
+              "\nThe tree file /dev/zero is not a valid tree: line 1, column 1: a "
+              "name holds a control character.\n");
+  }
+  EXPECT_LE(endless.given, 65536u);
+}
+
+TEST(EndlessInput, EachTreeHasTheWholeLimit) {
+  // Three trees of 7 bytes under a limit of 10 bytes a tree.
+  NewickOptions small;
+  small.limit = 10;
+  small.tree_number = 3;
+  Tree t;
+  read_text(t, "(A,B);\n(C,D);\n(E,F);\n", 3);
+  treeplot::read_newick_text(t, "(A,B);\n(C,D);\n(E,F);\n", "treefile", small);
+  EXPECT_EQ(describe(t), "(E,F)");
 }
 
 }  // namespace

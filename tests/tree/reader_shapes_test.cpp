@@ -81,9 +81,9 @@ TEST(ReaderShapes, NameLengthBoundary) {
     const NodeRecord* a = t.nodes[1];
     const int kept = n < 30 ? n : 30;
     EXPECT_EQ(a->name_length, kept);
-    EXPECT_EQ(std::string(a->name, a->name_length), name.substr(0, kept));
+    EXPECT_EQ(t.name(a), name.substr(0, kept));
     EXPECT_DOUBLE_EQ(a->length, 2.0);
-    EXPECT_EQ(std::string(t.nodes[2]->name, t.nodes[2]->name_length), "B");
+    EXPECT_EQ(t.name(t.nodes[2]), "B");
   }
 }
 

@@ -17,12 +17,12 @@ using testkit::read_tree_text;
 using treeplot::NodeRecord;
 using treeplot::Tree;
 
-std::string name_of(const NodeRecord* n) { return std::string(n->name, n->name_length); }
+std::string name_of(const Tree& t, const NodeRecord* n) { return std::string(t.name(n)); }
 
 std::vector<std::string> tip_names(const Tree& t) {
   std::vector<std::string> names;
   for (const NodeRecord* n : t.nodes)
-    if (n->tip) names.push_back(name_of(n));
+    if (n->tip) names.push_back(name_of(t, n));
   return names;
 }
 
@@ -90,14 +90,14 @@ TEST(Reader, NameCharacterMapping) {
   expected += static_cast<char>(111);
   expected += static_cast<char>(64);
   expected += static_cast<char>(142);
-  EXPECT_EQ(name_of(t.nodes[1]), expected);
+  EXPECT_EQ(name_of(t, t.nodes[1]), expected);
 }
 
 TEST(Reader, LongNamesKeepTheirFirstThirtyCharacters) {
   Tree t;
   read_tree_text(t, "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi:1,B:1);\n");
   ASSERT_EQ(t.nodes[1]->name_length, 30);
-  EXPECT_EQ(name_of(t.nodes[1]), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
+  EXPECT_EQ(name_of(t, t.nodes[1]), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
   EXPECT_EQ(t.nodes[1]->length, 1.0);
 }
 
@@ -129,9 +129,9 @@ TEST(Reader, PreorderTableAndRings) {
   EXPECT_EQ(t.root->subtree_tips, 3);
   EXPECT_EQ(t.root->back, nullptr);
   EXPECT_FALSE(t.nodes[1]->tip);
-  EXPECT_EQ(name_of(t.nodes[2]), "A");
-  EXPECT_EQ(name_of(t.nodes[3]), "B");
-  EXPECT_EQ(name_of(t.nodes[4]), "C");
+  EXPECT_EQ(name_of(t, t.nodes[2]), "A");
+  EXPECT_EQ(name_of(t, t.nodes[3]), "B");
+  EXPECT_EQ(name_of(t, t.nodes[4]), "C");
   EXPECT_EQ(t.nodes[1]->subtree_tips, 2);
   EXPECT_EQ(t.nodes[1]->name_length, 0);
 
@@ -169,7 +169,7 @@ TEST(Reader, SingleTipTree) {
   EXPECT_EQ(static_cast<int>(t.nodes.size()), 1);
   EXPECT_EQ(t.tip_count, 1);
   EXPECT_TRUE(t.lengths_present);
-  EXPECT_EQ(name_of(t.root), "A");
+  EXPECT_EQ(name_of(t, t.root), "A");
 }
 
 TEST(Reader, InteriorLengthBelongsToTheGroup) {
@@ -231,7 +231,7 @@ TEST(Reader, WideTreeGrowsTheNodeTable) {
   read_tree_text(t, s);
   EXPECT_EQ(t.tip_count, 200000);
   EXPECT_EQ(static_cast<int>(t.nodes.size()), 200001);
-    EXPECT_EQ(name_of(t.nodes[200000]), "t199999");
+  EXPECT_EQ(name_of(t, t.nodes[200000]), "t199999");
   EXPECT_TRUE(t.lengths_present);
 }
 
