@@ -1,0 +1,122 @@
+// Work on a stream of items by several threads, with the results handed on
+// in the items' order: what a batch run needs to draw trees in parallel and
+// still report (and write) them exactly as one thread would.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace treeplot::batch {
+
+// Takes items from `next()` (on the calling thread, one at a time, until it
+// gives nullopt), runs `work(item)` on up to `threads` threads and calls
+// `done(result)` on the calling thread for each item in the order `next`
+// gave them. At most `threads * 2` items are taken ahead of the oldest
+// unfinished one, so memory stays bounded by a few items, never by the
+// stream. With one thread everything runs on the calling thread, in turn.
+// An exception from `work` is carried to the caller when that item's turn
+// comes, after the items before it were handed on; the others still running
+// are waited for.
+template <typename Item, typename Result, typename Next, typename Work, typename Done>
+void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
+  if (threads <= 1) {
+    while (std::optional<Item> item = next()) {
+      Result r = work(*item);
+      done(r);
+    }
+    return;
+  }
+  struct Outcome {
+    std::optional<Result> result;
+    std::exception_ptr error;
+  };
+  std::mutex m;
+  std::condition_variable work_ready, result_ready;
+  std::deque<std::pair<std::size_t, Item>> queue;
+  std::map<std::size_t, Outcome> finished;
+  bool closing = false;
+
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (;;) {
+        std::pair<std::size_t, Item> job;
+        {
+          std::unique_lock<std::mutex> lock(m);
+          work_ready.wait(lock, [&] { return closing || !queue.empty(); });
+          if (queue.empty()) return;
+          job = std::move(queue.front());
+          queue.pop_front();
+        }
+        Outcome o;
+        try {
+          o.result.emplace(work(job.second));
+        } catch (...) {
+          o.error = std::current_exception();
+        }
+        {
+          std::lock_guard<std::mutex> lock(m);
+          finished.emplace(job.first, std::move(o));
+        }
+        result_ready.notify_all();
+      }
+    });
+  }
+  const auto stop_pool = [&] {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      closing = true;
+      queue.clear();
+    }
+    work_ready.notify_all();
+    for (std::thread& t : pool) t.join();
+  };
+
+  const std::size_t window = static_cast<std::size_t>(threads) * 2;
+  std::size_t taken = 0, handed = 0;
+  bool more = true;
+  try {
+    while (more || handed < taken) {
+      // Take items while the window has room.
+      while (more && taken - handed < window) {
+        std::optional<Item> item = next();
+        if (!item) {
+          more = false;
+          break;
+        }
+        {
+          std::lock_guard<std::mutex> lock(m);
+          queue.emplace_back(taken++, std::move(*item));
+        }
+        work_ready.notify_one();
+      }
+      if (handed == taken) continue;
+      Outcome o;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        result_ready.wait(lock, [&] { return finished.count(handed) > 0; });
+        auto it = finished.find(handed);
+        o = std::move(it->second);
+        finished.erase(it);
+      }
+      ++handed;
+      if (o.error) std::rethrow_exception(o.error);
+      done(*o.result);
+    }
+  } catch (...) {
+    stop_pool();
+    throw;
+  }
+  stop_pool();
+}
+
+}  // namespace treeplot::batch
