@@ -1,0 +1,40 @@
+// The interactive page: one self-contained HTML file holding a figure and
+// the tree's data, drawn and explored in a browser (src/html/page.js).
+//
+// The figure's shapes and texts, the nodes' places and the tree's data are
+// packed as typed arrays and one string table, compressed and written as
+// base64 in a non-script block: no byte of a name or an annotation is ever
+// markup or script in the file, whatever it holds.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figure/model.h"
+
+namespace treeplot {
+class Sink;
+}
+
+namespace treeplot::html {
+
+// What the tree says of one node, beyond where the figure draws it.
+struct NodeData {
+  std::string name;  // UTF-8
+  bool has_length = false;
+  double length = 0;
+  bool has_support = false;
+  double support = 0;
+  std::vector<std::pair<std::string, std::string>> annotations;  // key, value
+};
+
+// Writes the page of `figure` whose nodes (by NodeId, as Figure::nodes)
+// carry `nodes`: pages of the figure one under the other, every shape and
+// text linked to its node. A node past the end of `nodes` has no data.
+void write_page(const figure::Figure& figure, const std::vector<NodeData>& nodes, Sink& sink);
+
+// The same page as a string.
+std::string page_text(const figure::Figure& figure, const std::vector<NodeData>& nodes);
+
+}  // namespace treeplot::html

@@ -1,0 +1,216 @@
+// The interactive page in a real browser: headless Chromium opens pages
+// written by the program and is driven as a reader would drive it.
+//
+//   node page_test.mjs MAKE_PAGE WORK_DIR
+//
+// MAKE_PAGE writes a page: `MAKE_PAGE OUT.html TIPS SEED [NAME...]`.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launch, findOnPath, missingReader } from './browser.mjs';
+
+const [makePage, workDir] = process.argv.slice(2);
+if (!makePage || !workDir) {
+  console.error('usage: node page_test.mjs MAKE_PAGE WORK_DIR');
+  process.exit(2);
+}
+const xmllint = findOnPath(['xmllint']);
+if (!xmllint) missingReader('xmllint (Debian package libxml2-utils)');
+fs.mkdirSync(workDir, { recursive: true });
+
+const HOSTILE = [
+  '<img src=x onerror=alert(1)>',
+  '</script><script>window.pwned=1</script>',
+  'Ångström & "quotes" \'too\'',
+];
+
+function writePage(name, tips, seed, names = []) {
+  const file = path.join(workDir, name);
+  execFileSync(makePage, [file, String(tips), String(seed), ...names], { stdio: 'inherit' });
+  return file;
+}
+
+let browser;
+let pages;  // file names by case
+before(async () => {
+  browser = await launch();
+  pages = {
+    thousand: writePage('thousand.html', 1000, 7),
+    hostile: writePage('hostile.html', 40, 3, HOSTILE),
+  };
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// Opens a page and waits until it is interactive, recording every console
+// error, page error, dialog and request on the way.
+async function open(file) {
+  const page = await browser.context.newPage();
+  const seen = { errors: [], requests: [], dialogs: [] };
+  page.on('console', (m) => { if (m.type() === 'error') seen.errors.push(m.text()); });
+  page.on('pageerror', (e) => seen.errors.push(String(e)));
+  page.on('dialog', (d) => { seen.dialogs.push(d.message()); d.dismiss(); });
+  page.on('request', (r) => seen.requests.push(r.url()));
+  const url = pathToFileURL(file).href;
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready, null, { timeout: 30000 });
+  const state = await page.evaluate(() => document.documentElement.dataset.ready);
+  assert.equal(state, 'true', `the page did not start: ${seen.errors.join('; ')}`);
+  return { page, seen, url };
+}
+
+test('the page loads with no console error and requests nothing but itself', async () => {
+  const { page, seen, url } = await open(pages.thousand);
+  await page.waitForTimeout(200);
+  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(seen.requests.filter((r) => r !== url), []);
+  assert.equal(await page.evaluate(() => window.treeplot.tipCount()), 1000);
+  assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000);
+  await page.close();
+});
+
+test('every name of a 1,000-tip tree is found by search', async () => {
+  const { page } = await open(pages.thousand);
+  const names = Array.from({ length: 1000 }, (_, i) => `t${i + 1}`);
+  const missing = await page.evaluate((all) => all.filter((n) => window.treeplot.search(`"${n}"`) !== 1), names);
+  assert.deepEqual(missing, []);
+  await page.close();
+});
+
+test('the search box finds a name, reports the count and shows the match', async () => {
+  const { page } = await open(pages.thousand);
+  const zoomBefore = await page.evaluate(() => window.treeplot.zoom());
+  await page.fill('#search', 't12');
+  await page.press('#search', 'Enter');
+  // t12 and t120..t129: eleven names hold "t12".
+  await page.waitForFunction(() => /11 matches/.test(document.getElementById('count').textContent));
+  // The next match is centred with its name drawn.
+  await page.press('#search', 'Enter');
+  await page.waitForTimeout(100);
+  const shown = await page.evaluate(() => {
+    const i = window.treeplot.find('t12');
+    return { at: window.treeplot.screenOf(i), zoom: window.treeplot.zoom(), texts: window.treeplot.drawnTexts() };
+  });
+  assert.ok(shown.zoom > zoomBefore, 'the view zoomed in on the match');
+  assert.match(await page.textContent('#count'), /of 11 matches/);
+  assert.ok(shown.texts.some((t) => t.startsWith('t12')), 'a matched name is drawn');
+  await page.fill('#search', 'no such name');
+  await page.press('#search', 'Enter');
+  await page.waitForFunction(() => document.getElementById('count').textContent === 'no match');
+  await page.close();
+});
+
+test('a click collapses a clade and another expands it', async () => {
+  const { page } = await open(pages.thousand);
+  const target = await page.evaluate(() => {
+    const t = window.treeplot;
+    const clade = t.parentOf(t.parentOf(t.find('t500')));
+    t.centreOn(clade);
+    return { clade, under: t.tipsUnder(clade) };
+  });
+  assert.ok(target.under >= 2);
+  await page.waitForTimeout(100);
+  const at = await page.evaluate((i) => window.treeplot.screenOf(i), target.clade);
+  const box = await page.locator('#figure').boundingBox();
+  await page.mouse.click(box.x + at.x, box.y + at.y);
+  await page.waitForTimeout(50);
+  assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000 - target.under);
+  assert.match(await page.textContent('#status'), new RegExp(`${(1000 - target.under).toLocaleString('en')} shown`));
+  await page.mouse.click(box.x + at.x, box.y + at.y);
+  await page.waitForTimeout(50);
+  assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000);
+  await page.close();
+});
+
+test('the saved SVG of the view parses and holds the names drawn', async () => {
+  const { page } = await open(pages.thousand);
+  await page.evaluate(() => window.treeplot.centreOn(window.treeplot.find('t300')));
+  await page.waitForTimeout(100);
+  const drawn = await page.evaluate(() => window.treeplot.drawnTexts());
+  assert.ok(drawn.length > 10);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const file = path.join(workDir, 'view.svg');
+  await download.saveAs(file);
+  execFileSync(xmllint, ['--noout', file]);
+  const svg = fs.readFileSync(file, 'utf8');
+  assert.match(svg, /<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
+  assert.match(svg, /<path d="M/);
+  for (const name of drawn.slice(0, 10)) assert.ok(svg.includes(`>${name}</text>`), `${name} is in the SVG`);
+  await page.close();
+});
+
+test('hostile names stay text', async () => {
+  const { page, seen, url } = await open(pages.hostile);
+  await page.waitForTimeout(200);
+  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(seen.dialogs, []);
+  assert.deepEqual(seen.requests.filter((r) => r !== url), []);
+  assert.equal(await page.evaluate(() => window.pwned), undefined);
+  assert.equal(await page.locator('img').count(), 0);
+  assert.equal(await page.locator('script').count(), 2);
+  for (const name of HOSTILE) {
+    assert.equal(await page.evaluate((n) => window.treeplot.search(`"${n}"`), name), 1, name);
+  }
+  // Its card, on hover, shows the name as it is.
+  const at = await page.evaluate((n) => {
+    const t = window.treeplot;
+    const i = t.find(n);
+    t.centreOn(i);
+    return t.screenOf(i);
+  }, HOSTILE[0]);
+  await page.waitForTimeout(100);
+  const box = await page.locator('#figure').boundingBox();
+  await page.mouse.move(box.x + at.x + 1, box.y + at.y);
+  await page.waitForSelector('#info:not([hidden])');
+  assert.equal(await page.textContent('#info .name'), HOSTILE[0]);
+  assert.equal(await page.locator('#info img').count(), 0);
+  const drawn = await page.evaluate(() => window.treeplot.drawnTexts());
+  for (const name of HOSTILE) assert.ok(drawn.includes(name), `${name} is drawn as it is`);
+  // And in the saved SVG it is text again.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const file = path.join(workDir, 'hostile.svg');
+  await download.saveAs(file);
+  execFileSync(xmllint, ['--noout', file]);
+  const svg = fs.readFileSync(file, 'utf8');
+  assert.ok(!svg.includes('<img'));
+  assert.ok(svg.includes('&lt;img src=x onerror=alert(1)&gt;'));
+  await page.close();
+});
+
+test('a screenshot of the page is not blank where the tree is', async () => {
+  const { page } = await open(pages.thousand);
+  await page.waitForTimeout(100);
+  const box = await page.locator('#figure').boundingBox();
+  const png = await page.screenshot({ clip: box });
+  // Counted in a blank page of its own: the dark pixels of the screenshot.
+  const counter = await browser.context.newPage();
+  const ink = await counter.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let dark = 0;
+    const columns = new Set();
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] + d[i + 1] + d[i + 2] < 384) {
+        dark++;
+        columns.add(((i / 4) % c.width) >> 4);
+      }
+    }
+    return { dark, total: d.length / 4, columns: columns.size, width: c.width };
+  }, png.toString('base64'));
+  assert.ok(ink.dark > ink.total * 0.002, `${ink.dark} dark pixels of ${ink.total}`);
+  // The tree spans the width: ink in many columns of 16 pixels.
+  assert.ok(ink.columns > (ink.width >> 4) / 4, `ink in ${ink.columns} columns`);
+  await counter.close();
+  await page.close();
+});
