@@ -446,8 +446,55 @@
         }
         return;
       }
-      p.push(0, c[o] * X + tx, c[o + 1] * K + ty);
-      for (let k = o + 2; k + 1 < o + n; k += 2) p.push(1, c[k] * X + tx, c[k + 1] * K + ty);
+      const st = a.shapeStroke[s];
+      const plain = M.strokes[st] && M.strokes[st].dash === 0;
+      let x0 = c[o] * X + tx, y0 = c[o + 1] * K + ty;
+      let open = false;
+      for (let k = o + 2; k + 1 < o + n; k += 2) {
+        const x1 = c[k] * X + tx, y1 = c[k + 1] * K + ty;
+        if (plain && covered(x0, y0, x1, y1, st)) {
+          open = false;
+        } else {
+          if (!open) p.push(0, x0, y0);
+          p.push(1, x1, y1);
+          open = true;
+        }
+        x0 = x1;
+        y0 = y1;
+      }
+    };
+    // A straight level or upright piece that lies, on its pixel row or
+    // column, within what the same stroke already drew there adds no ink:
+    // it is passed over, so a zoomed-out tree of many tips costs what its
+    // pixels cost, not what its branches do.
+    const rowLo = new Float64Array(H + 2).fill(Infinity), rowHi = new Float64Array(H + 2).fill(-Infinity);
+    const colLo = new Float64Array(W + 2).fill(Infinity), colHi = new Float64Array(W + 2).fill(-Infinity);
+    const rowStroke = new Int32Array(H + 2).fill(-1), colStroke = new Int32Array(W + 2).fill(-1);
+    const covered = (x0, y0, x1, y1, st) => {
+      if (Math.abs(y1 - y0) < 0.05) {
+        const r = Math.round(y0);
+        if (r < -1 || r > H + 1) return true;
+        return coverRun(rowLo, rowHi, rowStroke, r + 1, Math.max(Math.min(x0, x1), -2), Math.min(Math.max(x0, x1), W + 2), st);
+      }
+      if (Math.abs(x1 - x0) < 0.05) {
+        const q = Math.round(x0);
+        if (q < -1 || q > W + 1) return true;
+        return coverRun(colLo, colHi, colStroke, q + 1, Math.max(Math.min(y0, y1), -2), Math.min(Math.max(y0, y1), H + 2), st);
+      }
+      return false;
+    };
+    const coverRun = (lo, hi, owner, i, a0, a1, st) => {
+      if (a1 < a0) return true;  // wholly off the screen
+      if (owner[i] === st && lo[i] - 0.5 <= a0 && a1 <= hi[i] + 0.5) return true;
+      if (owner[i] === st && a0 <= hi[i] + 1 && a1 >= lo[i] - 1) {
+        lo[i] = Math.min(lo[i], a0);
+        hi[i] = Math.max(hi[i], a1);
+      } else if (owner[i] < 0 || a1 - a0 > hi[i] - lo[i]) {
+        lo[i] = a0;
+        hi[i] = a1;
+        owner[i] = st;
+      }
+      return false;
     };
     const band = (i) => {
       const b = M.desc;
@@ -482,7 +529,10 @@
         i = M.subEnd[i];
         continue;
       }
-      for (let s = first[i + 1]; s < first[i + 2]; s++) emitShape(s);
+      const ob = M.own;
+      if (!(ob[o] > vx1 || ob[o + 2] < vx0 || ob[o + 1] > vy1 || ob[o + 3] < vy0)) {
+        for (let s = first[i + 1]; s < first[i + 2]; s++) emitShape(s);
+      }
       if (collapsed[i]) {
         triangle(L, i);
         tryCollapsed.push(i);
@@ -586,6 +636,30 @@
       return true;
     };
 
+    // A level text's box, tested against the grid before anything is made
+    // for it: most candidates of a zoomed-out tree fail here.
+    const quickFits = (t, scale) => {
+      const w = a.textWidth[t] * scale;
+      const align = a.textAlign[t];
+      const x0 = a.textX[t] * X + L.tx - (align === 0 ? 0 : align === 1 ? w / 2 : w) - 1;
+      const y = a.textY[t] * K + L.ty;
+      const y0 = y - a.textAscent[t] * scale - 1, y1 = y + a.textDescent[t] * scale + 1;
+      const x1 = x0 + w + 2;
+      if (x1 < 0 || x0 > W || y1 < 0 || y0 > H) return false;
+      const gx0 = Math.max(0, Math.floor(x0 / CELL_PX) + 1), gx1 = Math.min(cols - 1, Math.floor(x1 / CELL_PX) + 1);
+      const gy0 = Math.max(0, Math.floor(y0 / CELL_PX) + 1), gy1 = Math.min(rows - 1, Math.floor(y1 / CELL_PX) + 1);
+      for (let gy = gy0; gy <= gy1; gy++) {
+        for (let gx = gx0; gx <= gx1; gx++) {
+          const list = cells[gy * cols + gx];
+          if (!list) continue;
+          for (const q of list) {
+            if (q.axis && !(x0 >= q.x1 || q.x0 >= x1 || y0 >= q.y1 || q.y0 >= y1)) return false;
+          }
+        }
+      }
+      return true;
+    };
+
     for (let cls = 0; cls < classes.length; cls++) {
       const list = classes[cls];
       for (const item of list) {
@@ -603,6 +677,7 @@
         if (role === 0 || cls === 0) px = Math.max(natural, MIN_NAME_PX);
         else if (natural < MIN_OTHER_PX) continue;
         const scale = px / font.size;
+        if (a.textAngle[t] === 0 && !quickFits(t, scale)) continue;
         const corners = textCorners(a, t, scale, L.tx, L.ty, X, K);
         const q = quad(corners, 1);
         if (!onScreen(q)) continue;
@@ -612,7 +687,7 @@
         q.text = {
           s: M.strings[a.textString[t]] || '', x: a.textX[t] * X + L.tx, y: a.textY[t] * K + L.ty,
           angle: a.textAngle[t], px, font, colour: packedCss(a.textColour[t]), align: a.textAlign[t],
-          mark: cls === 0, corners,
+          mark: cls === 0, corners, halo: px > natural + 0.01,
         };
         L.texts.push(q.text);
         if (node >= 0) L.placedNodes.push(q);
@@ -757,6 +832,12 @@
       ctx.font = t.font.css + t.px.toFixed(2) + 'px ' + t.font.family;
       ctx.textAlign = t.align === 0 ? 'left' : t.align === 1 ? 'center' : 'right';
       ctx.textBaseline = 'alphabetic';
+      if (t.halo) {
+        ctx.strokeStyle = M.background || 'rgba(255,255,255,1)';
+        ctx.lineWidth = 3;
+        ctx.lineJoin = 'round';
+        ctx.strokeText(t.s, 0, 0);
+      }
       ctx.fillStyle = t.colour;
       ctx.fillText(t.s, 0, 0);
       ctx.restore();
@@ -880,7 +961,9 @@
         (t.angle ? ' transform="rotate(' + n2(-t.angle) + ' ' + n2(t.x) + ' ' + n2(t.y) + ')"' : '') +
         ' font-family="' + xmlText(t.font.family) + '" font-size="' + n2(t.px) + '"' +
         (f.italic ? ' font-style="italic"' : '') + (f.bold ? ' font-weight="bold"' : '') +
-        ' text-anchor="' + anchor + '" fill="' + t.colour + '" xml:space="preserve">' + xmlText(t.s) + '</text>\n');
+        ' text-anchor="' + anchor + '" fill="' + t.colour + '"' +
+        (t.halo ? ' stroke="' + (M.background || '#fff') + '" stroke-width="3" stroke-linejoin="round" paint-order="stroke"' : '') +
+        ' xml:space="preserve">' + xmlText(t.s) + '</text>\n');
     }
     out.push('</svg>\n');
     return out.join('');
