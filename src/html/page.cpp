@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -523,6 +524,32 @@ std::string_view write_until(std::string_view text, std::string_view marker, Sin
 }
 
 }  // namespace
+
+std::vector<NodeData> node_data_of(const figure::TreeView& tree) {
+  std::vector<NodeData> out(tree.size());
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    NodeData& d = out[i];
+    if (i < tree.name.size()) d.name = std::string(tree.name[i]);
+    if (i < tree.length.size() && std::isfinite(tree.length[i])) {
+      d.has_length = true;
+      d.length = tree.length[i];
+    }
+    if (i < tree.support.size() && !tree.support[i].empty()) {
+      const std::string text(tree.support[i]);
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (end != text.c_str() && *end == '\0' && std::isfinite(v)) {
+        d.has_support = true;
+        d.support = v;
+      } else if (d.name.empty()) {
+        d.name = text;  // a clade's name, such as "Mammalia"
+      } else {
+        d.annotations.push_back({"label", text});
+      }
+    }
+  }
+  return out;
+}
 
 void write_page(const Figure& figure, const std::vector<NodeData>& nodes, Sink& sink) {
   const Packed packed = pack(figure, nodes);

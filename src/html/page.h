@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "figure/model.h"
+#include "figure/tree_view.h"
 
 namespace treeplot {
 class Sink;
@@ -28,6 +29,11 @@ struct NodeData {
   double support = 0;
   std::vector<std::pair<std::string, std::string>> annotations;  // key, value
 };
+
+// The data of every node of `tree`: its name (a tip's) or label (an
+// interior node's, when it is no number), its branch length where it has
+// one, and the support value its label gives when that is a number.
+std::vector<NodeData> node_data_of(const figure::TreeView& tree);
 
 // Writes the page of `figure` whose nodes (by NodeId, as Figure::nodes)
 // carry `nodes`: pages of the figure one under the other, every shape and
