@@ -128,22 +128,31 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
 
 }  // namespace
 
+std::optional<std::string> plot_file_refusal(RunFiles& files, const std::string& name,
+                                             const std::vector<GuardedInput>& inputs) {
+  const FileIdentity id = identity_of_name(name);
+  const GuardedInput* same = nullptr;
+  for (const GuardedInput& input : inputs) {
+    if (id.same_as(identity_of_name(input.name))) same = &input;
+  }
+  if (same != nullptr) return "it is the " + same->role;
+  if (try_plot_file(files, name)) {
+    files.plot_file_name = name;
+    return std::nullopt;
+  }
+  return std::string();
+}
+
 void open_plot_file(Console& console, RunFiles& files, const std::string& default_name,
                     const std::string& program_name, const std::vector<GuardedInput>& inputs) {
   std::string name = default_name;
   for (;;) {
     console.flush();  // a FIFO's open waits: the question must be shown
-    const FileIdentity id = identity_of_name(name);
-    const GuardedInput* same = nullptr;
-    for (const GuardedInput& input : inputs) {
-      if (id.same_as(identity_of_name(input.name))) same = &input;
-    }
-    if (same != nullptr) {
-      console.print("%s: can't write %s: it is the %s\n", program_name.c_str(), name.c_str(),
-                    same->role.c_str());
-    } else if (try_plot_file(files, name)) {
-      files.plot_file_name = name;
-      return;
+    const std::optional<std::string> refusal = plot_file_refusal(files, name, inputs);
+    if (!refusal) return;
+    if (!refusal->empty()) {
+      console.print("%s: can't write %s: %s\n", program_name.c_str(), name.c_str(),
+                    refusal->c_str());
     } else {
       console.print("%s: can't write %s\n", program_name.c_str(), name.c_str());
     }

@@ -5,6 +5,7 @@
 // directly: they cannot be replaced, and what they are sent is gone anyway.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct GuardedInput {
 // plot_file_target and plot_identity.
 void open_plot_file(Console& console, RunFiles& files, const std::string& default_name,
                     const std::string& program_name, const std::vector<GuardedInput>& inputs);
+
+// open_plot_file's one try at `name`, without a question: nothing when the
+// plot file is open, else why not: "it is the tree file" for one of
+// `inputs`, empty for a name that cannot be written.
+std::optional<std::string> plot_file_refusal(RunFiles& files, const std::string& name,
+                                             const std::vector<GuardedInput>& inputs);
 
 // Reopens the plot file's stream with mode "wb"; the new stream replaces
 // files.plot_file. On this platform text and binary streams write the same

@@ -29,8 +29,7 @@ struct RunContext {
   PlotGeometry geometry;
   StrokeFont font;
   RunFiles files;
-  RunScreens screens;          // the graphics screens the run draws on
-  double preview_scale = 0.0;  // screen cm per cm of the final surface
+  RunScreens screens;  // the graphics screens the run draws on
 };
 
 // The settings dialogue over the run's records.

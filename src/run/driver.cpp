@@ -75,6 +75,11 @@ bool drawing_fits_plot_file(const RunContext& ctx) {
 }
 }  // namespace
 
+void take_device_units(RunContext& ctx) {
+  ctx.geometry.x_scale = ctx.device.x_units_per_cm;
+  ctx.geometry.y_scale = ctx.device.y_units_per_cm;
+}
+
 void initial_parameters(RunContext& ctx) {
   choose_plotter(ctx.console, ctx.device);
   // A screen device is set up on its screen now and keeps it to the end.
@@ -83,8 +88,7 @@ void initial_parameters(RunContext& ctx) {
     screen = &ctx.screens.device_screen(ctx.console, ctx.files.plot_file_name);
   }
   plotter_parameters(ctx.console, ctx.device, screen);
-  ctx.geometry.x_scale = ctx.device.x_units_per_cm;
-  ctx.geometry.y_scale = ctx.device.y_units_per_cm;
+  take_device_units(ctx);
   set_startup_settings(ctx.settings, ctx.device, ctx.tree.lengths_present);
 }
 

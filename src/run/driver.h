@@ -31,6 +31,10 @@ void run(RunContext& ctx);
 // Device choice and the start-up values of every drawing setting.
 void initial_parameters(RunContext& ctx);
 
+// The device's units per cm become the mapping of the plot's geometry: the
+// one place the plot's scale is set from the device.
+void take_device_units(RunContext& ctx);
+
 // Node coordinates and fitting for the accepted settings; stops the run when
 // the drawing would reach numbers no plot file can hold.
 void lay_out(RunContext& ctx);

@@ -1,8 +1,9 @@
 // The preview draws the tree exactly as the plot will, through the same
 // device interface and pen, but on a fresh device object of the preview
 // screen's kind over the console (a Tektronix or ReGIS terminal is the
-// console itself) or a graphics screen. Nothing of it reaches the plot: the
-// device record is put back and the plot gets a device of its own.
+// console itself) or a graphics screen. Nothing of it reaches the plot: it
+// draws with its own copy of the device record and its own viewport, and
+// the plot gets a device of its own.
 #include "run/preview_flow.h"
 
 #include <memory>
@@ -20,21 +21,14 @@
 namespace treeplot {
 namespace {
 
-// The preview screen's parameters overwrite the device record; these are the
-// fields put back afterwards, from a copy taken before.
-void restore(const DeviceSettings& saved, DeviceSettings& d) {
-  d.kind = saved.kind;
-  d.paper_width = saved.paper_width;
-  d.paper_height = saved.paper_height;
-  d.x_units_per_cm = saved.x_units_per_cm;
-  d.y_units_per_cm = saved.y_units_per_cm;
-  d.origin_x = saved.origin_x;
-  d.origin_y = saved.origin_y;
-}
-
-// What the preview draws with from its start to its finish. Members go in
-// reverse order: the device before its sink, both before the screen.
+// What the preview draws with from its start to its finish: its own device
+// record and viewport, copies of the plot's that the preview screen's
+// parameters and the fit change. Members go in reverse order: the device
+// before its sink, both before the screen.
 struct PreviewDrawing {
+  explicit PreviewDrawing(const PreviewStage& s) : device(s.device), view(s.geometry) {}
+  DeviceSettings device;
+  PlotGeometry view;
   std::unique_ptr<GraphicsScreen> own_screen;
   GraphicsScreen* screen = nullptr;
   std::unique_ptr<ConsoleSink> sink;
@@ -43,8 +37,8 @@ struct PreviewDrawing {
 
 // The messages, the Enter, the preview screen's parameters, the fit of the
 // final surface into its middle 90 %, the start of the preview plot and the
-// frame. Fills `saved` before anything is changed.
-void preview_tree(const PreviewStage& s, DeviceSettings& saved, PreviewDrawing& drawing) {
+// frame.
+void preview_tree(const PreviewStage& s, PreviewDrawing& drawing) {
   Console& con = s.console;
   con.print("\nWe now will preview the tree.  The box that will be\n");
   con.print("plotted on the screen represents the boundary of the\n");
@@ -52,37 +46,36 @@ void preview_tree(const PreviewStage& s, DeviceSettings& saved, PreviewDrawing& 
   con.print("the ENTER or RETURN key (you may need to do it twice).\n");
   con.print("When finished viewing it, press on that key again.\n");
 
-  saved = s.device;
-  const double final_width = saved.paper_width;
-  const double final_height = saved.paper_height;
-  s.device.kind = s.device.preview_kind;
-  con.read_line("the Enter that starts the preview");
+  DeviceSettings& d = drawing.device;
+  const double final_width = s.device.paper_width;
+  const double final_height = s.device.paper_height;
+  d.kind = d.preview_kind;
+  if (s.asks_for_enter) con.read_line("the Enter that starts the preview");
 
-  if (device_row(s.device).screen_set_up != nullptr) {
+  if (device_row(d).screen_set_up != nullptr) {
     drawing.own_screen = s.screens.preview_screen(con, s.plot_file_name);
     drawing.screen =
         drawing.own_screen ? drawing.own_screen.get() : s.screens.open_device_screen();
   }
-  plotter_parameters(con, s.device, drawing.screen);
+  plotter_parameters(con, d, drawing.screen);
 
   const PreviewGeometry fit = preview_geometry(
       final_width, final_height,
-      PreviewSurface{s.device.paper_width, s.device.paper_height, s.device.origin_x,
-                     s.device.origin_y, s.device.x_units_per_cm, s.device.y_units_per_cm});
-  s.device.origin_x = fit.origin_x;
-  s.device.origin_y = fit.origin_y;
-  s.device.paper_width = fit.paper_width;
-  s.device.paper_height = fit.paper_height;
-  s.preview_scale = fit.preview_scale;
-  s.geometry.x_offset = fit.x_offset;
-  s.geometry.y_offset = fit.y_offset;
-  s.geometry.x_scale = fit.x_scale;
-  s.geometry.y_scale = fit.y_scale;
+      PreviewSurface{d.paper_width, d.paper_height, d.origin_x, d.origin_y, d.x_units_per_cm,
+                     d.y_units_per_cm});
+  d.origin_x = fit.origin_x;
+  d.origin_y = fit.origin_y;
+  d.paper_width = fit.paper_width;
+  d.paper_height = fit.paper_height;
+  PlotGeometry& view = drawing.view;
+  view.x_offset = fit.x_offset;
+  view.y_offset = fit.y_offset;
+  view.x_scale = fit.x_scale;
+  view.y_scale = fit.y_scale;
 
   drawing.sink = std::make_unique<ConsoleSink>(con);
-  drawing.plotter = std::make_unique<Plotter>(s.device.kind, *drawing.sink, con, s.device,
-                                              s.geometry, DeviceRole::preview, nullptr,
-                                              drawing.screen);
+  drawing.plotter = std::make_unique<Plotter>(d.kind, *drawing.sink, con, d, view,
+                                              DeviceRole::preview, nullptr, drawing.screen);
   drawing.plotter->start(s.tree.tip_count);
 
   Pen& pen = drawing.plotter->pen();
@@ -95,24 +88,16 @@ void preview_tree(const PreviewStage& s, DeviceSettings& saved, PreviewDrawing& 
 }  // namespace
 
 void show_preview(const PreviewStage& s) {
-  DeviceSettings saved;
-  {
-    PreviewDrawing drawing;
-    preview_tree(s, saved, drawing);
-    // A preview shows printer-font labels in the stroke font.
-    DrawingSettings stroke_labels = s.settings;
-    stroke_labels.font_name = "Hershey";
-    drawing.plotter->draw([&](Pen& pen) {
-      draw_picture(s.tree, stroke_labels, s.geometry, s.font, pen);
-    });
-    drawing.plotter->finish();
-    drawing.sink->flush();
-  }  // the preview's own screen is closed here
-
-  restore(saved, s.device);
-  s.geometry.x_scale = s.device.x_units_per_cm;
-  s.geometry.y_scale = s.device.y_units_per_cm;
-}
+  PreviewDrawing drawing(s);
+  preview_tree(s, drawing);
+  // A preview shows printer-font labels in the stroke font.
+  DrawingSettings stroke_labels = s.settings;
+  stroke_labels.font_name = "Hershey";
+  drawing.plotter->draw(
+      [&](Pen& pen) { draw_picture(s.tree, stroke_labels, drawing.view, s.font, pen); });
+  drawing.plotter->finish();
+  drawing.sink->flush();
+}  // the preview's own screen is closed here
 
 bool confirm_plot(const PreviewStage& s) {
   show_preview(s);
@@ -122,9 +107,8 @@ bool confirm_plot(const PreviewStage& s) {
 }
 
 bool confirm_plot(RunContext& ctx) {
-  return confirm_plot(PreviewStage{ctx.console, ctx.device, ctx.geometry, ctx.preview_scale,
-                                   ctx.screens, ctx.files.plot_file_name, ctx.tree,
-                                   ctx.settings, ctx.font});
+  return confirm_plot(PreviewStage{ctx.console, ctx.device, ctx.geometry, ctx.screens,
+                                   ctx.files.plot_file_name, ctx.tree, ctx.settings, ctx.font});
 }
 
 }  // namespace treeplot

@@ -16,26 +16,27 @@ struct RunContext;
 struct StrokeFont;
 struct Tree;
 
-// What a preview reads, and what it changes for its drawing (the device
-// record and the mapping, put back before the question, and the offsets
-// and preview scale, which it leaves as it drew with them).
+// What a preview reads. It leaves the plot's device record and geometry as
+// they are: it draws through copies of its own.
 struct PreviewStage {
   Console& console;
-  DeviceSettings& device;
-  PlotGeometry& geometry;
-  double& preview_scale;
+  const DeviceSettings& device;
+  const PlotGeometry& geometry;
   RunScreens& screens;
   const std::string& plot_file_name;  // names the PNG picture
   const Tree& tree;
   const DrawingSettings& settings;
   const StrokeFont& font;
+  // The dialogue waits for the Enter that starts the preview; the command
+  // line does not.
+  bool asks_for_enter = true;
 };
 
 // Shows the preview, then asks until the answer is Y or N; true for Y.
 bool confirm_plot(const PreviewStage& stage);
 
 // Shows the preview alone, without the question (the command line has no
-// console to ask on). The device record and the mapping are put back.
+// console to ask on).
 void show_preview(const PreviewStage& stage);
 
 // The same over the run's records.
