@@ -55,6 +55,9 @@ struct RunFiles {
   // The plot file as it stood when it was chosen (unknown when there was
   // none): no input file may be the same file.
   FileIdentity plot_identity;
+  // The temporary file as it was made: only this file is moved onto the
+  // plot file.
+  FileIdentity plot_temp_identity;
   InputOpener open_input;  // empty: std::fopen(name, "r")
 };
 

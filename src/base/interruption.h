@@ -8,9 +8,11 @@
 namespace treeplot {
 
 // The temporary file a signal must remove; "" when there is none. The
-// first path given sets up the handlers of SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT (where they are not ignored); each removes the file and ends the
-// process by the same signal, as it would have ended without them.
+// first path given sets up a handler for every signal whose default action
+// ends the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGUSR1, the
+// timers, the faults, the real-time signals...), where it is not ignored or
+// handled already; each removes the file and ends the process by the same
+// signal, as it would have ended without the handler.
 void remove_on_signal(const std::string& temporary_path);
 
 }  // namespace treeplot

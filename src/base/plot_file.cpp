@@ -40,19 +40,61 @@ std::string resolved(const std::string& path) {
   return real ? std::string(real.get()) : path;
 }
 
-// Makes a new temporary file beside `target` (mode 0666 less the umask,
-// as the plot file itself would get). Returns its descriptor, or -1.
+// The longest name the folder takes for one entry.
+std::size_t longest_name_in(const std::string& folder) {
+  errno = 0;
+  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<std::size_t>(most) : std::size_t{NAME_MAX};
+}
+
+// Makes a new temporary file beside `target`, readable and writable by its
+// owner alone until the run gives it its final permissions: a plot meant to
+// be private is never open to others, not even for the moment between its
+// making and its chmod. The name is the plot file's, hidden, with the
+// process and an attempt number after it; a long plot-file name is cut
+// short in it so that the whole fits the folder's longest name. Returns the
+// descriptor, or -1.
 int make_temporary(const std::string& target, std::string& temp_name) {
-  const std::string stem =
-      folder_of(target) + "/." + last_part_of(target) + ".treeplot-" + std::to_string(::getpid());
+  const std::string folder = folder_of(target);
+  const std::string own = last_part_of(target);
+  const std::string mark = ".treeplot-" + std::to_string(::getpid());
+  const std::size_t most = longest_name_in(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_name = stem + "-" + std::to_string(attempt);
-    const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string tail = mark + "-" + std::to_string(attempt);
+    if (most < tail.size() + 2) break;
+    // Cut on a whole UTF-8 character, so the hidden name stays readable.
+    std::size_t keep = std::min(own.size(), most - tail.size() - 1);
+    while (keep > 0 && keep < own.size() &&
+           (static_cast<unsigned char>(own[keep]) & 0xC0) == 0x80) {
+      --keep;
+    }
+    temp_name = folder + "/." + own.substr(0, keep) + tail;
+    const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
   temp_name.clear();
   return -1;
+}
+
+// The permission bits a file made now gets from a mode of 0666: the umask,
+// read where the system shows it, so that it is never changed, not even for
+// a moment.
+mode_t new_file_mode() {
+  mode_t mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned int value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return static_cast<mode_t>(0666 & ~mask);
 }
 
 // files now hold the open plot file `f`: written to `temp_name` and moved
@@ -65,6 +107,8 @@ void hold_plot_file(RunFiles& files, std::FILE* f, std::string temp_name, std::s
   files.plot_file_target = std::move(target);
   files.plot_in_place = in_place;
   files.plot_identity = identity;
+  files.plot_temp_identity =
+      files.plot_temp_name.empty() ? FileIdentity{} : identity_of_stream(files.plot_file);
   remove_on_signal(files.plot_temp_name);
 }
 
@@ -97,10 +141,13 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
     if (fd >= 0) {
       if (exists) {
         ::close(existing);
-        // The replacement keeps the old file's permissions and, where the
-        // run may set it, its owner.
+        // The replacement keeps the old file's owner, where the run may set
+        // it, and then its permissions (a change of owner clears the
+        // set-user bits).
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* not ours to give */ }
         ::fchmod(fd, st.st_mode & 07777);
+      } else {
+        ::fchmod(fd, new_file_mode());
       }
       std::FILE* f = stream_over(fd);
       if (f == nullptr) {
@@ -124,6 +171,15 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
   if (f == nullptr) return false;
   hold_plot_file(files, f, "", "", false, identity_of_stream(f));
   return true;
+}
+
+// The stop for a temporary file that another process renamed or replaced.
+RunStop replaced_temporary_error(const RunFiles& files) {
+  return RunStop("\nCannot write the plot file " + files.plot_file_name + ": its temporary file " +
+                     files.plot_temp_name +
+                     " was replaced by another file while the run lasted; nothing has been "
+                     "moved into its place.\n",
+                 bad_input_status);
 }
 
 }  // namespace
@@ -162,31 +218,26 @@ void open_plot_file(Console& console, RunFiles& files, const std::string& defaul
 
 void reopen_plot_file_binary(RunFiles& files, const std::string& program_name) {
   const std::string& name = files.plot_file_name;
-  const std::string& path = files.plot_temp_name.empty() ? name : files.plot_temp_name;
   // A file written in place must not be emptied before the run succeeds;
   // its stream already writes every byte unchanged.
   if (files.plot_in_place && files.plot_file != nullptr) return;
-  if (files.plot_file != nullptr && !name.empty()) {
-    // Reopening a FIFO or a terminal by name would wait for, or reach, a
-    // different reader; their bytes pass unchanged as they are.
-    struct stat st {};
-    const int fd = ::fileno(files.plot_file);
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return;
+  const int fd = files.plot_file != nullptr ? ::fileno(files.plot_file) : -1;
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A FIFO, a device or a terminal: its bytes pass unchanged as they are.
+    return;
   }
-  // Open the new stream before letting go of the old one: a failed freopen
-  // leaves a stream that can be neither used nor closed. Whatever the old
-  // stream still buffers is flushed first, so it cannot land in the new file.
-  std::FILE* reopened = nullptr;
-  if (files.plot_file != nullptr && !name.empty()) {
-    std::fflush(files.plot_file);
-    reopened = std::fopen(path.c_str(), "wb");
-  }
-  if (reopened == nullptr) {
+  // The file is emptied and written from its start through the descriptor
+  // it was made with. Opening its name again could open another file: in a
+  // folder others may write, the name can be turned into a link to any file
+  // between the making and the reopening. On this platform text and binary
+  // streams write the same bytes, so nothing else changes.
+  bool emptied = fd >= 0 && std::fflush(files.plot_file) == 0;
+  emptied = emptied && ::ftruncate(fd, 0) == 0 && std::fseek(files.plot_file, 0, SEEK_SET) == 0;
+  if (!emptied) {
     throw RunStop(program_name + ": can't reopen " + name + " for binary output\n",
                   device_failure_status);
   }
-  std::fclose(files.plot_file);
-  files.plot_file = reopened;
 }
 
 void finish_plot_file(RunFiles& files) {
@@ -211,8 +262,26 @@ void finish_plot_file(RunFiles& files) {
     if (!closed) throw plot_file_error(files.plot_file_name, close_error);
   }
   if (!files.plot_temp_name.empty()) {
+    // In a folder that others may write, the temporary name can have been
+    // given to another file (a link to anything) while the run lasted: the
+    // move would then put that file in the plot file's place. Only the file
+    // this run made and wrote is moved.
+    const auto is_ours = [&](const std::string& path) {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+      return files.plot_temp_identity.known && files.plot_temp_identity.device == st.st_dev &&
+             files.plot_temp_identity.inode == st.st_ino;
+    };
+    if (!is_ours(files.plot_temp_name)) throw replaced_temporary_error(files);
     if (::rename(files.plot_temp_name.c_str(), files.plot_file_target.c_str()) != 0) {
       throw plot_file_error(files.plot_file_name, errno);
+    }
+    if (!is_ours(files.plot_file_target)) {
+      // Swapped between the look and the move: what now stands there is
+      // not this run's plot, and the run does not say it is.
+      files.plot_temp_name.clear();
+      remove_on_signal("");
+      throw replaced_temporary_error(files);
     }
     remove_on_signal("");  // the name now holds the finished plot
     files.plot_temp_name.clear();

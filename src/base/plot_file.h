@@ -26,9 +26,11 @@ struct GuardedInput {
 // `inputs` ("<program>: can't write <name>: it is the tree file") brings
 // "Please enter a new filename>" back. An existing file is not truncated:
 // for a regular file (or a name not yet taken) the stream in files.plot_file
-// is a fresh temporary file in the same folder, with the old file's
-// permissions. Fills files.plot_file, plot_file_name, plot_temp_name,
-// plot_file_target and plot_identity.
+// is a fresh temporary file in the same folder, with the old file's owner
+// and permissions (readable by its owner alone until it is given them). A
+// temporary name too long for the folder is cut short. Fills
+// files.plot_file, plot_file_name, plot_temp_name, plot_file_target,
+// plot_identity and plot_temp_identity.
 void open_plot_file(Console& console, RunFiles& files, const std::string& default_name,
                     const std::string& program_name, const std::vector<GuardedInput>& inputs);
 
@@ -38,16 +40,18 @@ void open_plot_file(Console& console, RunFiles& files, const std::string& defaul
 std::optional<std::string> plot_file_refusal(RunFiles& files, const std::string& name,
                                              const std::vector<GuardedInput>& inputs);
 
-// Reopens the plot file's stream with mode "wb"; the new stream replaces
-// files.plot_file. On this platform text and binary streams write the same
-// bytes, so what is observable is that the (still empty) file is truncated
-// and opened again; a device, a pipe or a terminal is kept open as it is.
+// Makes the plot file's stream ready for a binary device: a regular file
+// not written in place is emptied and its stream set back to its start,
+// through the descriptor it was made with (a name is never opened again: it
+// may by then name another file). On this platform text and binary streams
+// write the same bytes; a device, a pipe or a terminal is kept as it is.
 // Stops the run with "<program>: can't reopen <name> for binary output\n"
-// when it does not open again.
+// when the file cannot be emptied.
 void reopen_plot_file_binary(RunFiles& files, const std::string& program_name);
 
 // Ends a run that succeeded: flushes and closes the plot file, checking
-// both, and moves a temporary file onto the plot file. A failure stops the
+// both, and moves a temporary file onto the plot file, provided the
+// temporary name still names the file the run made. A failure stops the
 // run with "\nCannot write the plot file <name>: <reason>.\n"; the
 // temporary file is then removed by RunFiles::close_all.
 void finish_plot_file(RunFiles& files);

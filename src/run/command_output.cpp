@@ -32,18 +32,24 @@ OutputFile::OutputFile(const std::string& name, const std::vector<GuardedInput>&
                        RunFiles& files)
     : files_(files) {
   if (name == "-") {
+    // The plot is made in a file without a name (removed the moment it is
+    // made), read back through a second descriptor at the end: a run that
+    // stops, even by a signal, leaves nothing, and no one can give its name
+    // to another file meanwhile.
     std::string pattern = (std::filesystem::temp_directory_path() / "treeplot-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) throw RunStop("can't make a temporary file: " + system_reason(errno) + "\n", 1);
-    path_ = pattern;
-    temporary_ = true;
-    files_.plot_file = fdopen(fd, "w");
+    ::unlink(pattern.c_str());
+    read_back_ = ::dup(fd);
+    files_.plot_file = read_back_ < 0 ? nullptr : fdopen(fd, "w");
     if (files_.plot_file == nullptr) {
+      const int error = errno;
       ::close(fd);
-      ::unlink(path_.c_str());
-      throw RunStop("can't write a temporary file: " + system_reason(errno) + "\n", 1);
+      if (read_back_ >= 0) ::close(read_back_);
+      read_back_ = -1;
+      throw RunStop("can't write a temporary file: " + system_reason(error) + "\n", 1);
     }
-    files_.plot_file_name = path_;
+    files_.plot_file_name = pattern;
     return;
   }
   std::optional<std::string> refusal;
@@ -61,19 +67,20 @@ OutputFile::OutputFile(const std::string& name, const std::vector<GuardedInput>&
 
 OutputFile::~OutputFile() {
   files_.close_all();
-  if (temporary_) std::remove(path_.c_str());
+  if (read_back_ >= 0) ::close(read_back_);
 }
 
 void OutputFile::finish(std::ostream& out) {
   files_.close_all();
-  if (!temporary_) return;
-  std::FILE* f = std::fopen(path_.c_str(), "rb");
-  if (f == nullptr) throw RunStop("can't read back " + path_ + "\n", 1);
-  ClosingStream closing{f};
+  if (read_back_ < 0) return;
   char buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(read_back_, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw RunStop("can't read back the plot: " + system_reason(errno) + "\n", 1);
+    if (n == 0) break;
     out.write(buffer, static_cast<std::streamsize>(n));
+    at += n;
   }
   out.flush();
   if (!out) throw RunStop("can't write the plot to standard output\n", 1);

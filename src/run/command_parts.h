@@ -90,8 +90,7 @@ class OutputFile {
 
  private:
   RunFiles& files_;
-  std::string path_;
-  bool temporary_ = false;
+  int read_back_ = -1;  // the plot's nameless file for standard output, or -1
 };
 
 }  // namespace treeplot

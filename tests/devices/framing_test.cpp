@@ -221,9 +221,14 @@ TEST(Pict, PictureSizeKeepsItsLow16Bits) {
   EXPECT_EQ(got.size(), 70548u);
 }
 
+// The plot file is made ready through its own descriptor, never by its
+// name; a stream that cannot be emptied (here one open only for reading)
+// stops the run naming the file.
 TEST(Pict, AFileThatDoesNotReopenStopsTheRunNamingIt) {
   PictRun run;
-  run.ctx.files.plot_file_name = run.dir.file("no/such/folder/plotfile");
+  std::fclose(run.ctx.files.plot_file);
+  run.ctx.files.plot_file = std::fopen(run.ctx.files.plot_file_name.c_str(), "r");
+  ASSERT_NE(run.ctx.files.plot_file, nullptr);
   try {
     run.init();
     FAIL() << "the reopening did not fail";

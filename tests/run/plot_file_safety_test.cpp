@@ -312,11 +312,33 @@ TEST(PlotFileInPlace, WrittenOnlyWhenTheRunSucceeds) {
 
 // A run ended by a signal while it waits at a question removes its
 // temporary file and leaves the earlier plot file as it was; it still ends
-// by that signal.
+// by that signal. Every signal whose default ends the process counts: the
+// common stops, a closed pipe, the file-size and CPU limits, the timers,
+// the user signals, a fault, a real-time signal. The program is started
+// with every signal at its default action (a shell starts its background
+// commands with SIGINT and SIGQUIT ignored),
+// as an ignored signal is rightly left ignored.
 TEST(StoppedRun, ASignalRemovesTheTemporaryFile) {
   const std::string exe = testkit::binary_dir() + "/treeplot";
-  for (const char* signal_name : {"TERM", "HUP"}) {
-    SCOPED_TRACE(signal_name);
+  struct Case {
+    const char* name;
+    int number;
+    // The program ignores SIGXFSZ on purpose: past a file-size limit its
+    // write fails and it says so (see KeepsTheEarlierPlotFileByteForByte).
+    // Sent by hand, the signal changes nothing; the run ends at the end of
+    // its console input, also without its temporary file.
+    bool ends_the_run = true;
+  };
+  const Case cases[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP},       {"INT", SIGINT},
+                        {"QUIT", SIGQUIT}, {"PIPE", SIGPIPE},     {"ALRM", SIGALRM},
+                        {"USR1", SIGUSR1}, {"USR2", SIGUSR2},     {"XFSZ", SIGXFSZ, false},
+                        {"XCPU", SIGXCPU}, {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},
+                        {"SEGV", SIGSEGV}, {"BUS", SIGBUS},       {"RTMIN+3", SIGRTMIN + 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.number == SIGSEGV || c.number == SIGBUS) {
+      if (built_with_address_sanitizer()) continue;  // the sanitizer handles the faults itself
+    }
     ScratchDir dir;
     testkit::write_file("treefile", good_tree);
     testkit::copy_shipped_font();
@@ -325,18 +347,18 @@ TEST(StoppedRun, ASignalRemovesTheTemporaryFile) {
     // The program reads a FIFO that is kept open, so it waits at the
     // settings menu with its temporary file made; then the signal comes.
     const std::string script =
-        "mkfifo in.fifo; (" + exe +
+        "ulimit -c 0; mkfifo in.fifo; (env --default-signal " + exe +
         " < in.fifo > console.out 2>&1 & echo $! > pid.out; wait $!; echo $? > status.out) & "
         "exec 3> in.fifo; printf 'L\\nN\\n' >&3; "
-        "for i in $(seq 100); do ls -A | grep -q '^.plotfile.treeplot-' && break; sleep 0.05; done; "
+        "for i in $(seq 100); do ls -A | grep -q '^.plotfile.treeplot-' && break; sleep 0.05; "
+        "done; "
         "ls -A > during.out; kill -" +
-        std::string(signal_name) +
-        " $(cat pid.out); wait; exec 3>&-";
+        std::to_string(c.number) + " $(cat pid.out); exec 3>&-; wait";
     testkit::run_command(script);
     EXPECT_NE(testkit::read_file("during.out").find(".plotfile.treeplot-"), std::string::npos)
         << testkit::read_file("during.out");
     const int status = std::stoi(testkit::read_file("status.out"));
-    EXPECT_EQ(status, 128 + (std::string(signal_name) == "TERM" ? SIGTERM : SIGHUP));
+    EXPECT_EQ(status, c.ends_the_run ? 128 + c.number : 1);
     EXPECT_EQ(testkit::read_file("plotfile"), old_plot);
     std::set<std::string> after = folder_names();
     for (const char* ours : {"in.fifo", "console.out", "pid.out", "status.out", "during.out"}) {
