@@ -82,6 +82,37 @@ TEST(PlotFile, AFolderThatTakesNoNewFileIsAskedAgain) {
   EXPECT_EQ(files.plot_file_name, "ok");
 }
 
+// A plot-file name as long as the folder allows (255 bytes here), or
+// nearly: the temporary file beside it has a name cut short to fit, and the
+// plot reaches the long name. A name cut in the middle of a UTF-8
+// character keeps the character whole or leaves it out.
+TEST(PlotFile, ANameAsLongAsTheFolderAllowsIsWritten) {
+  std::string accented;  // é, two bytes each: a cut at an odd or an even place, one of the two
+  for (int i = 0; i < 127; ++i) accented += "\xc3\xa9";
+  const std::string names[] = {std::string(250, 'p'), std::string(255, 'q'), accented + "x",
+                               "y" + accented, std::string(1, 't')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    for (const bool earlier : {false, true}) {
+      ScratchDir dir;
+      if (earlier) testkit::write_file(name, "old");
+      ScriptedConsole io;
+      treeplot::RunFiles files;
+      treeplot::open_plot_file(io.console, files, name, "treeplot", {});
+      EXPECT_EQ(io.text(), "");
+      ASSERT_NE(files.plot_file, nullptr);
+      EXPECT_FALSE(files.plot_temp_name.empty());
+      const std::string temp = files.plot_temp_name.substr(files.plot_temp_name.rfind('/') + 1);
+      EXPECT_LE(temp.size(), 255u);
+      EXPECT_EQ(temp.find("\xc3."), std::string::npos) << "a character cut in two";
+      std::fputs("new", files.plot_file);
+      treeplot::finish_plot_file(files);
+      EXPECT_EQ(testkit::read_file(name), "new");
+      EXPECT_EQ(names_in_folder(), 1u);
+    }
+  }
+}
+
 // Each failure at the end is the run's failure, naming the plot file.
 TEST(PlotFile, FailuresAtTheEndStopTheRunNamingThePlotFile) {
   struct Case {
