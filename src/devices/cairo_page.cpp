@@ -1,5 +1,6 @@
 #include "devices/cairo_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -68,6 +69,9 @@ FontChoice font_choice(const std::string& name) {
   return f;
 }
 
+// A length in cm for a message, in whole cm.
+std::string whole_cm(double cm) { return std::to_string(static_cast<long long>(std::floor(cm))); }
+
 // Device units per cm as the row gives them; a row or test that leaves them
 // unset draws in the surface's own units.
 double usable_units(double units_per_cm, double native_per_cm) {
@@ -81,10 +85,17 @@ namespace {
 class CairoVectorDevice final : public CairoDevice {
  public:
   CairoVectorDevice(const DeviceContext& context, const CairoVectorFormat& format)
-      : CairoDevice(context, points_per_cm, true), format_(format) {}
+      : CairoDevice(context, points_per_cm, thin_lines, true), format_(format) {}
 
  private:
   static constexpr double points_per_cm = 72.0 / 2.54;
+  // A line of no width (the pen's width of a tiny character height) is
+  // drawn by PostScript as the thinnest line the device can show, and cairo
+  // leaves it out. A line of less than a millionth of a point, which no one
+  // meant, is drawn as wide as the PNG's pixel, 1/150 inch. Any wider line
+  // keeps its width, however thin: a viewer that zooms in shows it so, and
+  // the tree's and the labels' pens stay apart.
+  static constexpr ThinLines thin_lines{1e-6, 72.0 / 150.0};
 
   cairo_surface_t* make_surface(SinkStream& stream, const CairoPageSize& page) override {
     cairo_surface_t* s =
@@ -104,8 +115,13 @@ std::unique_ptr<Device> make_cairo_vector_device(const DeviceContext& context,
   return std::make_unique<CairoVectorDevice>(context, format);
 }
 
-CairoDevice::CairoDevice(const DeviceContext& context, double native_per_cm, bool keeps_text)
-    : Device(context), native_per_cm_(native_per_cm), keeps_text_(keeps_text), stream_(sink()) {}
+CairoDevice::CairoDevice(const DeviceContext& context, double native_per_cm, ThinLines thin,
+                         bool keeps_text)
+    : Device(context),
+      native_per_cm_(native_per_cm),
+      thin_(thin),
+      keeps_text_(keeps_text),
+      stream_(sink()) {}
 
 CairoDevice::~CairoDevice() {
   if (cr_ != nullptr) cairo_destroy(cr_);
@@ -133,6 +149,15 @@ void CairoDevice::start(int32_t) {
                       " cm is too small to draw on.\n",
                   bad_input_status);
   }
+  if (page.width > largest_side || page.height > largest_side) {
+    throw RunStop(std::string("\nThe ") + format_name() + " page of " + whole_cm(d.paper_width) +
+                      " x " + whole_cm(d.paper_height) +
+                      " cm is larger than cairo can draw: at most " +
+                      whole_cm(largest_side / native_per_cm_) +
+                      " cm a side. Choose a smaller page (--page) or fewer tips; nothing has "
+                      "been drawn.\n",
+                  bad_input_status);
+  }
   surface_ = make_surface(stream_, page);
   if (surface_ == nullptr) check(CAIRO_STATUS_NO_MEMORY);
   check(cairo_surface_status(surface_));
@@ -140,10 +165,33 @@ void CairoDevice::start(int32_t) {
   check(cairo_status(cr_));
   cairo_scale(cr_, native_per_cm_ / x_units, native_per_cm_ / y_units);
   page_height_units_ = d.paper_height * y_units;
+  page_width_units_ = d.paper_width * x_units;
+  const double native_per_unit = std::min(native_per_cm_ / x_units, native_per_cm_ / y_units);
+  thin_units_ = {thin_.thin_below / native_per_unit, thin_.thinnest_line / native_per_unit};
+  inked_ = false;
   cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr_, widths().line_width);
+  cairo_set_line_width(cr_, stroke_width());
+}
+
+double CairoDevice::stroke_width() const {
+  // As PostScript strokes it: a negative width (from a negative character
+  // height) by its size, and a line too thin to be drawn as the thinnest
+  // line, where cairo would draw nothing at all.
+  const double w = std::fabs(widths().line_width);
+  return std::isfinite(w) && w >= thin_units_.thin_below ? w : thin_units_.thinnest_line;
+}
+
+void CairoDevice::note_ink(double x0, double y0, double x1, double y1, double reach) {
+  if (!(std::fabs(reach) < largest_side)) reach = 0.0;  // not a number: the box alone
+  const double left = std::min(x0, x1) - reach;
+  const double right = std::max(x0, x1) + reach;
+  const double low = std::min(y0, y1) - reach;
+  const double high = std::max(y0, y1) + reach;
+  if (right >= 0.0 && left <= page_width_units_ && high >= 0.0 && low <= page_height_units_) {
+    inked_ = true;
+  }
 }
 
 void CairoDevice::stroke_path() {
@@ -168,6 +216,7 @@ void CairoDevice::pen(PenAction action, double x, double y) {
       // the pen stands, as on a plotter.
       if (!has_point_) cairo_move_to(cr_, last_x_, page_y(last_y_));
       cairo_line_to(cr_, x, page_y(y));
+      if (!inked_) note_ink(last_x_, last_y_, x, y, stroke_width() / 2.0);
       has_point_ = true;
       if (++segments_ >= segments_per_stroke) {
         stroke_path();
@@ -183,7 +232,7 @@ void CairoDevice::pen(PenAction action, double x, double y) {
 void CairoDevice::pen_changed(PenChoice) {
   if (cr_ == nullptr) return;
   stroke_path();
-  cairo_set_line_width(cr_, widths().line_width);
+  cairo_set_line_width(cr_, stroke_width());
 }
 
 void CairoDevice::show(const char* text, int count, double size, double x, double y, double angle,
@@ -205,11 +254,21 @@ void CairoDevice::show(const char* text, int count, double size, double x, doubl
   cairo_move_to(cr_, 0.0, 0.0);
   cairo_show_text(cr_, utf8.c_str());
   cairo_restore(cr_);
+  // The text reaches from its start along its angle; within its length
+  // in sizes of the start, it counts as on the page.
+  if (!inked_ && !utf8.empty()) note_ink(x, y, x, y, std::fabs(size) * static_cast<double>(count));
   cairo_new_path(cr_);  // show_text leaves a current point behind the text
 }
 
 void CairoDevice::finish() {
   if (cr_ == nullptr) return;
+  if (!inked_) {
+    // Every line and label fell beside the page (or there were none): an
+    // empty picture is not a drawing of the tree.
+    throw RunStop(std::string("\nNothing of the drawing falls on the ") + format_name() +
+                      " page; nothing has been written.\n",
+                  bad_input_status);
+  }
   stroke_path();
   cairo_show_page(cr_);
   check(cairo_status(cr_));

@@ -40,8 +40,13 @@ struct CairoPageSize {
 class CairoDevice : public Device, private PrinterText {
  public:
   // `native_per_cm`: the surface's own units (points, pixels) per cm; the
-  // device's units per cm are mapped onto them.
-  CairoDevice(const DeviceContext& context, double native_per_cm, bool keeps_text);
+  // device's units per cm are mapped onto them. A line narrower than
+  // `thin_below` (in those units) is drawn `thinnest_line` wide.
+  struct ThinLines {
+    double thin_below;
+    double thinnest_line;
+  };
+  CairoDevice(const DeviceContext& context, double native_per_cm, ThinLines thin, bool keeps_text);
   ~CairoDevice() override;
 
   void start(int32_t tip_count) final;
@@ -55,6 +60,12 @@ class CairoDevice : public Device, private PrinterText {
   // stroke, so pieces of this size hold memory to a small bound per piece
   // while sparing the per-stroke cost of stroking at every move.
   static constexpr int segments_per_stroke = 1000;
+
+  // cairo keeps every coordinate on the surface in 24.8 fixed point: a page
+  // side beyond 2^23 - 1 of the surface's units cannot be drawn (the
+  // drawing fails when the page is shown, or worse), so such a page is
+  // refused before anything is drawn.
+  static constexpr double largest_side = 8388607.0;
 
  protected:
   // The surface of the page, writing into `stream` where the format
@@ -74,13 +85,22 @@ class CairoDevice : public Device, private PrinterText {
   void stroke_path();
   void check(cairo_status_t status) const;
   double page_y(double y) const { return page_height_units_ - y; }
+  // The pen's width as cairo strokes it, in device units.
+  double stroke_width() const;
+  // Marks the page as drawn on when the box from (x0, y0) to (x1, y1),
+  // grown by `reach` all round, meets the page.
+  void note_ink(double x0, double y0, double x1, double y1, double reach);
 
   double native_per_cm_;
+  ThinLines thin_;  // surface units
   bool keeps_text_;
   SinkStream stream_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   double page_height_units_ = 0.0;  // the surface's height in device units
+  double page_width_units_ = 0.0;   // and its width
+  ThinLines thin_units_{0.0, 0.0};  // thin_ in device units
+  bool inked_ = false;              // something has been drawn on the page
   int segments_ = 0;                // lines in the path not yet stroked
   bool has_point_ = false;          // the path has a current point
   double last_x_ = 0.0;             // the pen's position, device units

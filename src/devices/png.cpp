@@ -12,7 +12,12 @@ namespace {
 
 class PngDevice final : public CairoDevice {
  public:
-  explicit PngDevice(const DeviceContext& context) : CairoDevice(context, pixels_per_cm, false) {}
+  // No line is thinner than a pixel, as Ghostscript draws every line of a
+  // PostScript plot at least one dot wide: a tree of many tips on the
+  // largest image, or of a tiny character height, is seen, where cairo's
+  // lines of a fraction of a pixel leave the page white.
+  explicit PngDevice(const DeviceContext& context)
+      : CairoDevice(context, pixels_per_cm, {1.0, 1.0}, false) {}
 
  private:
   static constexpr double pixels_per_cm = 150.0 / 2.54;

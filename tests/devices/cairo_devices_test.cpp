@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/sink.h"
 #include "base/stop.h"
@@ -152,6 +154,80 @@ TEST(CairoDevices, PngPageTooLargeIsRefused) {
     EXPECT_EQ(stop.status, treeplot::bad_input_status);
   }
   EXPECT_TRUE(run.file().empty());
+}
+
+// cairo holds coordinates in 24.8 fixed point: 2^23 - 1 = 8388607 points is
+// 295931.2 cm. A vector page that long is drawn; one centimetre more is
+// refused before anything is drawn or written, for either side.
+TEST(CairoDevices, VectorPageBeyondCairosRangeIsRefused) {
+  for (PlotterKind kind : {PlotterKind::svg, PlotterKind::pdf}) {
+    SCOPED_TRACE(treeplot::device_facts(kind).name);
+    const std::string drawn = one_line(kind, 295931.0, 20.0);
+    EXPECT_NE(drawn.find(kind == PlotterKind::pdf ? "%%EOF" : "</svg>"), std::string::npos);
+    for (const bool wide : {true, false}) {
+      DeviceRun run(kind);
+      treeplot::plotter_parameters(run.console, run.ctx.device);
+      (wide ? run.ctx.device.paper_width : run.ctx.device.paper_height) = 295932.0;
+      try {
+        run.start(2);
+        ADD_FAILURE() << "a page beyond cairo's range was accepted";
+      } catch (const treeplot::RunStop& stop) {
+        EXPECT_NE(stop.message.find("cm is larger than cairo can draw: at most 295931 cm a side"),
+                  std::string::npos)
+            << stop.message;
+        EXPECT_NE(stop.message.find(wide ? "page of 295932 x 27 cm" : "page of 21 x 295932 cm"),
+                  std::string::npos)
+            << stop.message;
+        EXPECT_EQ(stop.status, treeplot::bad_input_status);
+      }
+      EXPECT_TRUE(run.file().empty());
+    }
+  }
+}
+
+// A page on which nothing lands, because every line lies beside it or
+// there is none, is no picture of the tree: the plot stops rather than
+// write an empty page. One line crossing a corner is enough.
+TEST(CairoDevices, APageWithNothingOnItIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> path;  // the first point is the pen's move
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"no line at all", {{10, 10}}, false},
+      {"lines left of and above the page",
+       {{-500, 10}, {-100, 300}, {-100, 5000}, {300, 5000}},
+       false},
+      {"a line across a corner", {{-50, 40}, {40, -50}}, true},
+      {"a dot on the page", {{30, 30}, {30, 30}}, true},
+  };
+  for (PlotterKind kind : {PlotterKind::svg, PlotterKind::pdf, PlotterKind::png}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(treeplot::device_facts(kind).name) + ": " + c.what);
+      DeviceRun run(kind);
+      treeplot::plotter_parameters(run.console, run.ctx.device);
+      run.widths = {2.0, 1.0, 2.0};
+      run.start(2);
+      run.plot(up, c.path[0].first, c.path[0].second);
+      for (std::size_t i = 1; i < c.path.size(); ++i) {
+        run.plot(down, c.path[i].first, c.path[i].second);
+      }
+      if (c.drawn) {
+        EXPECT_NO_THROW(run.finish());
+        EXPECT_FALSE(run.file().empty());
+        continue;
+      }
+      try {
+        run.finish();
+        ADD_FAILURE() << "an empty page was written";
+      } catch (const treeplot::RunStop& stop) {
+        EXPECT_NE(stop.message.find("Nothing of the drawing falls on the"), std::string::npos)
+            << stop.message;
+        EXPECT_NE(stop.status, 0);
+      }
+    }
+  }
 }
 
 // A page with no area (a width of 0 typed on the command line) stops the run.

@@ -157,6 +157,59 @@ INSTANTIATE_TEST_SUITE_P(Formats, CairoFiles, ::testing::ValuesIn(formats()),
                            return std::string(param.param.name);
                          });
 
+// A character height the settings accept but that makes the pen's widths
+// negative or nothing at all: PostScript still draws the tree (a negative
+// width by its size, a width of nothing as its thinnest line), and so must
+// the cairo formats, never a blank page with status 0. Each picture is
+// drawn at 300 dpi by the format's reader and must hold ink across most of
+// the place where PostScript, drawn by Ghostscript, has the tree.
+TEST_P(CairoFiles, ExtremeCharacterHeightsDrawWhatPostScriptDraws) {
+  const Format& format = GetParam();
+  for (const char* reader : format.readers) TREEPLOT_REQUIRE_READER(reader);
+  TREEPLOT_REQUIRE_READER("gs");
+  testkit::ScratchDir dir;
+  testkit::write_file("tree", ladder);
+  const std::string exe = testkit::binary_dir() + "/treeplot";
+  for (const char* height : {"-0.3333", "-1e-300", "1e-300", "1e-12"}) {
+    SCOPED_TRACE(height);
+    const std::string options = std::string(" tree --fontfile ") + testkit::shipped_font_path() +
+                                " --page 20x20 --char-height " + height + " -o ";
+    std::string said;
+    ASSERT_EQ(testkit::run_command(exe + options + "tree.ps", &said), 0) << said;
+    ASSERT_EQ(testkit::run_command(exe + options + "tree." + format.name, &said), 0) << said;
+    std::string log;
+    const std::string ps_pgm = dir.file("ps.pgm"), ours_pgm = dir.file("ours.pgm");
+    testkit::run_command(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r300 "
+        "-dDEVICEWIDTHPOINTS=567 -dDEVICEHEIGHTPOINTS=567 -dFIXEDMEDIA "
+        "-sOutputFile=ps.pgm tree.ps",
+        &log);
+    const std::string file = std::string("tree.") + format.name;
+    if (format.kind == PlotterKind::svg) {
+      testkit::run_command(
+          "rsvg-convert -b white -d 300 -p 300 " + file + " | convert - -colorspace gray ours.pgm",
+          &log);
+    } else if (format.kind == PlotterKind::pdf) {
+      testkit::run_command("pdftoppm -r 300 -gray -singlefile " + file + " ours", &log);
+    } else {
+      // The PNG is 150 dpi: doubled, each pixel as four.
+      testkit::run_command(
+          "convert " + file + " -filter point -resize 200% -colorspace gray ours.pgm", &log);
+    }
+    const InkImage ps = readers::read_pnm(ps_pgm), ours = readers::read_pnm(ours_pgm);
+    ASSERT_FALSE(ps.empty() || ours.empty()) << log;
+    const readers::Box ps_box = readers::ink_box(ps);
+    ASSERT_TRUE(ps_box.valid()) << "PostScript drew nothing";
+    const readers::Box box = readers::ink_box(ours);
+    ASSERT_TRUE(box.valid()) << format.name << " drew a blank page";
+    // The same page: the tree stands in the same place.
+    const Picture a = readers::picture("postscript", ps, grid);
+    const Picture b = readers::picture(format.name, ours, grid);
+    EXPECT_NEAR(aspect(b) / aspect(a), 1.0, 0.1);
+    EXPECT_GE(readers::grid_agreement(a.cells, b.cells, grid, grid), 0.8);
+  }
+}
+
 // Labels in a named font are text a reader finds again, where the stroke
 // font leaves none; the picture keeps its tree.
 TEST(CairoText, PdfLabelsInANamedFontAreText) {
