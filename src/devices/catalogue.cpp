@@ -17,6 +17,7 @@
 namespace treeplot {
 
 // Each device's file defines its maker, and its questions where it has any.
+std::unique_ptr<Device> make_html_device(const DeviceContext& context);
 std::unique_ptr<Device> make_postscript_device(const DeviceContext& context);
 std::unique_ptr<Device> make_pict_device(const DeviceContext& context);
 std::unique_ptr<Device> make_rayshade_device(const DeviceContext& context);
@@ -271,6 +272,14 @@ std::vector<DeviceRow> program_rows() {
           .paper(21.59, 27.94)
           .surface(S::growing_page, 32766.0)
           .maker(make_png_device),
+      // The interactive page, in points as SVG; one page that grows for a
+      // tree of many tips (the page zooms).
+      DeviceRow(K::html, "html")
+          .extensions({"html", "htm"})
+          .units(points, points)
+          .paper(21.59, 27.94)
+          .surface(S::growing_page)
+          .maker(make_html_device),
   };
 }
 

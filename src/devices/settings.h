@@ -32,6 +32,7 @@ enum class PlotterKind : uint8_t {
   svg = 18,
   pdf = 19,
   png = 20,
+  html = 21,
 };
 
 class DeviceTable;

@@ -388,6 +388,7 @@
   }
 
   function updateStatus() {
+    if (M.N === 0) { statusOut.textContent = ''; return; }
     let s = M.tipCount.toLocaleString('en') + (M.tipCount === 1 ? ' tip' : ' tips');
     if (hiddenTips > 0) {
       s += ', ' + (M.tipCount - hiddenTips).toLocaleString('en') + ' shown (' +

@@ -51,7 +51,7 @@ TEST_F(AddedDevice, HelpListsItsNameAndExtensions) {
   const Outcome o = run_cli({"--help"});
   EXPECT_EQ(o.status, 0);
   EXPECT_NE(o.out.find(", null}"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find(".png .null .nul)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(".png .html .htm .null .nul)"), std::string::npos) << o.out;
   // The program's own table knows nothing of it.
   EXPECT_EQ(treeplot::device_table().named("null"), nullptr);
 }

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{{"--device", "plotter"},
                  std::string("treeplot: --device: 'plotter' is not one of: ") + "postscript, pict, "
                      "rayshade, laserjet, tektronix, hpgl, pcscreen, regis, houston, epson, "
-                     "prowriter, okidata, toshiba, pcx, xbitmap, fig, user, svg, pdf, png" + see_help},
+                     "prowriter, okidata, toshiba, pcx, xbitmap, fig, user, svg, pdf, png, html" + see_help},
         BadValue{{"--reader", "nexus"},
                  std::string("treeplot: --reader: 'nexus' is not one of: classic, newick") + see_help},
         BadValue{{"--reader", "newick", "--tree", "0"},
