@@ -1,0 +1,381 @@
+// The circular layout: branches as radial lines and arcs round the root,
+// names radial beyond their tips, turned so none reads upside down.
+//
+// Legibility: neighbouring tips lie `step` apart in angle, and a name set
+// at least R = (pitch / 2) / tan(step / 2) from the centre stays inside its
+// tip's own wedge of the circle (half a step either side), where nothing
+// else is drawn: a branch of another clade lies in that clade's wedges,
+// and the tip's ancestors' arcs lie nearer the centre. A name whose tip is
+// nearer than R is set at R, with a dotted leader from its tip.
+#include <algorithm>
+#include <cmath>
+
+#include "base/stop.h"
+#include "figure/rectangular.h"
+#include "layouts/draw_common.h"
+#include "layouts/geometry.h"
+#include "layouts/rectangular_extras.h"
+
+namespace treeplot::layouts::detail {
+
+using figure::Figure;
+using figure::NodeId;
+using figure::Point;
+
+namespace {
+
+// Turned names keep a little more room between neighbours than level ones.
+constexpr double turned_leading = 1.25;
+// The tree's least share of the page's half side beside its names.
+constexpr double least_tree_share = 0.3;
+
+struct Extent {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  void add(Point p) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+};
+
+Point at(Point c, double angle, double r) { return {c.x + r * std::cos(angle), c.y - r * std::sin(angle)}; }
+
+// A text turned for `angle`, anchored at radius r from c.
+figure::Text radial_text(Point c, double angle, double r, const text::TextExtent& e,
+                         figure::FontId font, figure::TextRole role, figure::Colour colour,
+                         NodeId node) {
+  const NameTurn turn = name_turn(angle);
+  figure::Text t;
+  t.anchor = at(c, angle, r);
+  t.angle = turn.degrees;
+  t.halign = turn.flipped ? figure::HAlign::right : figure::HAlign::left;
+  t.valign = figure::VAlign::middle;
+  t.font = font;
+  t.role = role;
+  t.colour = colour;
+  t.extent = e;
+  t.node = node;
+  return t;
+}
+
+void add_corners(Extent& ex, const figure::Text& t) {
+  const Point o = figure::baseline_origin(t);
+  const double a = t.angle * (pi / 180);
+  const double c = std::cos(a), s = std::sin(a);
+  for (double x : {0.0, t.extent.width})
+    for (double y : {-t.extent.ascent, t.extent.descent}) ex.add({o.x + x * c + y * s, o.y - x * s + y * c});
+}
+
+}  // namespace
+
+Figure circular_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
+                       const LayoutOptions& options, const Decorations& d,
+                       text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  (void)warnings;
+  if (options.axis != AxisKind::none) {
+    throw std::invalid_argument("--axis: an axis is drawn under the rectangular layout only "
+                                "(--layout rectangular)");
+  }
+  const CollapsedTree ct = collapse_clades(tree, d.collapsed);
+  const figure::TreeView& v = ct.view;
+  const std::size_t n = v.size();
+  if (n == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
+  const bool lengths = uses_lengths(v, settings);
+  const std::vector<double> depth = figure::node_depths(v, lengths);
+  std::vector<double> far(n, 0);  // where a tip's branch (or triangle) ends
+  double deepest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    far[i] = depth[i] + (lengths ? ct.extra_depth[i] : (ct.hidden_tips[i] > 1 ? 0.5 : 0));
+    if (v.tip[i]) deepest = std::max(deepest, far[i]);
+  }
+  const double open = std::clamp(options.open_angle, 0.0, 359.0) * pi / 180;
+  const std::vector<Polar> polar = circular_positions(v.parent, far, open);
+  std::vector<std::size_t> tips;
+  for (std::size_t i = 0; i < n; ++i)
+    if (v.tip[i]) tips.push_back(i);
+  const double step = circular_step(tips.size(), open);
+
+  // Names and labels measured once at the base size; other sizes scale.
+  const double s0 = settings.font.size_pt > 0 ? settings.font.size_pt : 10;
+  const text::FontSpec base = settings.font;
+  std::vector<text::TextExtent> name_extent(n);
+  double h0 = 0, w0 = 0;
+  {
+    const text::TextExtent line = measurer.measure("Ag", base);
+    h0 = line.ascent + line.descent;
+  }
+  if (settings.names) {
+    for (std::size_t i : tips) {
+      if (v.name[i].empty()) continue;
+      name_extent[i] = measurer.measure(v.name[i], base);
+      h0 = std::max(h0, name_extent[i].ascent + name_extent[i].descent);
+      w0 = std::max(w0, name_extent[i].width);
+    }
+  }
+  if (!(h0 > 0)) h0 = s0;
+  std::vector<text::TextExtent> label_extent;
+  for (const CladeMark& m : d.labels) label_extent.push_back(measurer.measure(m.text, base));
+  const std::vector<std::string_view> all_names(tree.name.begin(), tree.name.end());
+  const CladeFinder finder(tree.parent, all_names);
+  // Labels inner first.
+  std::vector<std::size_t> label_order(d.labels.size());
+  for (std::size_t i = 0; i < label_order.size(); ++i) label_order[i] = i;
+  std::stable_sort(label_order.begin(), label_order.end(), [&](std::size_t a, std::size_t b) {
+    return finder.clade_size(d.labels[a].node) < finder.clade_size(d.labels[b].node);
+  });
+  // Each label's tips (of the drawn tree) as a range of tip numbers.
+  std::vector<std::pair<std::size_t, std::size_t>> label_tips(d.labels.size(), {SIZE_MAX, 0});
+  for (std::size_t r = 0; r < tips.size(); ++r) {
+    for (std::size_t l = 0; l < d.labels.size(); ++l) {
+      if (!finder.within(ct.original[tips[r]], d.labels[l].node)) continue;
+      label_tips[l].first = std::min(label_tips[l].first, r);
+      label_tips[l].second = std::max(label_tips[l].second, r);
+    }
+  }
+
+  const double lw = settings.line_width;
+  // Radii at font scale f and depth scale k (points per depth unit).
+  struct Radii {
+    std::vector<double> name;       // by tip number
+    std::vector<double> label_arc;  // by label
+  };
+  const auto radii = [&](double f, double k) {
+    Radii r;
+    const double gap = f * name_gap_em * s0 + lw;
+    const double need = step < pi ? (f * h0 * turned_leading / 2) / std::tan(step / 2) : 0;
+    r.name.resize(tips.size());
+    std::vector<double> outer(tips.size());
+    for (std::size_t t = 0; t < tips.size(); ++t) {
+      const double reach = options.align_names ? deepest : far[tips[t]];
+      r.name[t] = std::max(k * reach + gap, need);
+      outer[t] = r.name[t] + f * name_extent[tips[t]].width;
+    }
+    r.label_arc.assign(d.labels.size(), 0);
+    for (std::size_t l : label_order) {
+      const auto [a, b] = label_tips[l];
+      if (a > b) continue;
+      double R = 0;
+      for (std::size_t t = a; t <= b; ++t) R = std::max(R, outer[t]);
+      R += gap;
+      r.label_arc[l] = R;
+      const double end = R + lw / 2 + gap + f * label_extent[l].width;
+      for (std::size_t t = a; t <= b; ++t) outer[t] = end;
+    }
+    return r;
+  };
+  // Everything's extent round a centre at (0, 0).
+  const auto extent = [&](double f, double k) {
+    const Radii r = radii(f, k);
+    Extent ex;
+    const Point c{0, 0};
+    ex.add(c);
+    for (std::size_t i = 0; i < n; ++i) {
+      ex.add(at(c, polar[i].angle, k * polar[i].radius));
+      if (i > 0) ex.add(at(c, polar[i].angle, k * polar[static_cast<std::size_t>(v.parent[i])].radius));
+    }
+    // Arcs bulge past their ends where they cross an axis.
+    for (std::size_t i = 0; i < n; ++i) {
+      if (v.tip[i]) continue;
+      for (double q = 0; q < 2 * pi - 1e-9; q += pi / 2) {
+        if (q >= open / 2 && q <= 2 * pi - open / 2) ex.add(at(c, q, k * polar[i].radius));
+      }
+    }
+    text::FontSpec font = base;
+    font.size_pt = f * s0;
+    for (std::size_t t = 0; t < tips.size(); ++t) {
+      const std::size_t i = tips[t];
+      if (name_extent[i].width <= 0) continue;
+      const text::TextExtent e{f * name_extent[i].width, f * name_extent[i].ascent, f * name_extent[i].descent};
+      add_corners(ex, radial_text(c, polar[i].angle, r.name[t], e, 0, figure::TextRole::name, {}, 0));
+    }
+    for (std::size_t l = 0; l < d.labels.size(); ++l) {
+      const auto [a, b] = label_tips[l];
+      if (a > b) continue;
+      const double mid = (polar[tips[a]].angle + polar[tips[b]].angle) / 2;
+      const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent, f * label_extent[l].descent};
+      add_corners(ex, radial_text(c, mid, r.label_arc[l] + lw / 2 + f * name_gap_em * s0, e, 0,
+                                  figure::TextRole::label, {}, 0));
+      ex.add(at(c, polar[tips[a]].angle, r.label_arc[l]));
+      ex.add(at(c, polar[tips[b]].angle, r.label_arc[l]));
+    }
+    return ex;
+  };
+
+  // The size: on the automatic page the names keep their size and the
+  // tree reaches about the sheet's width; a page too large for the
+  // format, or a fixed page, scales the whole drawing down, names too,
+  // as far as the least font size.
+  const double m = settings.margin;
+  const Strip strip = strip_for(options, d);
+  const double gap0 = name_gap_em * s0 + lw;
+  const double need0 = step < pi ? (h0 * turned_leading / 2) / std::tan(step / 2) : 0;
+  const double half = settings.sheet_width / 2 - m;
+  double tree_radius = std::max({half - gap0 - w0, least_tree_share * half, need0 - gap0});
+  double f = 1;
+  double k = deepest > 0 ? tree_radius / deepest : 0;
+  Extent ex = extent(f, k);
+  const bool fixed = settings.page_width.has_value();
+  const double least_f = settings.min_font_size / s0;
+  const auto stop_small = [&](const std::string& where) {
+    const Extent at_least = extent(std::max(least_f, 1e-9), k * least_f);
+    throw RunStop("the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
+                      " at the least font size (" + figure::scale_label(settings.min_font_size) +
+                      " pt): drawn circular it needs a page " +
+                      cm_text(at_least.right - at_least.left + 2 * m) + " x " +
+                      cm_text(at_least.bottom - at_least.top + 2 * m + strip.height(settings.min_font_size)) + " cm\n",
+                  bad_input_status);
+  };
+  double page_w = 0, page_h = 0;
+  if (fixed) {
+    const double room_w = *settings.page_width - 2 * m;
+    const double room_h = *settings.page_height - 2 * m - strip.height(s0);
+    const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
+    if (!(sc > 0)) stop_small("on a page " + cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm");
+    k *= sc;
+    if (sc < 1) f = sc;
+    if (f < least_f - 1e-12) stop_small("on a page " + cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm");
+    ex = extent(f, k);
+    page_w = *settings.page_width;
+    page_h = *settings.page_height;
+  } else {
+    const double side = std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
+    if (side > settings.max_page_side) {
+      const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
+      f = sc;
+      k *= sc;
+      if (f < least_f - 1e-12) stop_small("on one page of " + settings.format_name);
+      ex = extent(f, k);
+    }
+    page_w = ex.right - ex.left + 2 * m;
+    page_h = ex.bottom - ex.top + 2 * m + strip.height(f * s0);
+  }
+  const double size = f * s0;
+  const double gap = f * name_gap_em * s0 + lw;
+  const Radii r = radii(f, k);
+  const double strip_h = strip.height(size);
+  const Point c{(page_w - (ex.right + ex.left)) / 2,
+                (page_h - strip_h - (ex.bottom + ex.top)) / 2};
+
+  Figure fig;
+  fig.pages.resize(1);
+  figure::Page& page = fig.pages[0];
+  page.width = page_w;
+  page.height = page_h;
+  figure::Stroke base_stroke;
+  base_stroke.colour = settings.line_colour;
+  base_stroke.width = lw;
+  base_stroke.cap = figure::LineCap::butt;
+  Strokes strokes(fig, base_stroke);
+  text::FontSpec font = base;
+  font.size_pt = size;
+  const figure::FontId font_id = fig.font(font);
+
+  fig.nodes.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    figure::NodeGeometry& g = fig.nodes[i];
+    g.parent = v.parent[i];
+    g.position = at(c, polar[i].angle, k * polar[i].radius);
+    const double from_r = i == 0 ? polar[i].radius : polar[static_cast<std::size_t>(v.parent[i])].radius;
+    g.branch_start = at(c, polar[i].angle, k * from_r);
+  }
+  // Node bars behind the branches: along the node's radius, from the older
+  // end of its interval to the younger.
+  if (!d.bars.empty()) {
+    if (!lengths) {
+      warnings.push_back("--node-bars: the tree is drawn without branch lengths, so no bars");
+    } else {
+      const double hb = 0.3 * size;
+      for (std::size_t i = 0; i < n; ++i) {
+        const Interval& b = d.bars[static_cast<std::size_t>(ct.original[i])];
+        if (!b.present || !(b.hi > b.lo)) continue;
+        const double a = polar[i].angle;
+        const double r0 = k * std::max(0.0, deepest - b.hi), r1 = k * std::max(0.0, deepest - b.lo);
+        const Point u{std::cos(a), -std::sin(a)}, w{std::sin(a), std::cos(a)};
+        const Point q[4] = {{c.x + u.x * r0 + w.x * hb, c.y + u.y * r0 + w.y * hb},
+                            {c.x + u.x * r1 + w.x * hb, c.y + u.y * r1 + w.y * hb},
+                            {c.x + u.x * r1 - w.x * hb, c.y + u.y * r1 - w.y * hb},
+                            {c.x + u.x * r0 - w.x * hb, c.y + u.y * r0 - w.y * hb}};
+        page.add_polygon(q, 4, bar_colour, figure::no_stroke, static_cast<NodeId>(i));
+      }
+    }
+  }
+  // Radial lines, then the arcs joining each node's children.
+  std::vector<double> first(n, NAN), last(n, NAN);
+  for (std::size_t i = n; i-- > 1;) {
+    const auto p = static_cast<std::size_t>(v.parent[i]);
+    if (std::isnan(last[p])) last[p] = polar[i].angle;
+    first[p] = polar[i].angle;
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const figure::Colour col = colour_of(d, ct.original, i);
+    const double r_end = k * depth[i];
+    page.add_segment(fig.nodes[i].branch_start, at(c, polar[i].angle, r_end), strokes.of(col),
+                     static_cast<NodeId>(i));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (v.tip[i] || std::isnan(first[i]) || first[i] == last[i]) continue;
+    const double radius = k * polar[i].radius;
+    if (!(radius > 0)) continue;
+    figure::Arc a;
+    a.centre = c;
+    a.radius = radius;
+    a.start = -first[i];
+    a.end = -last[i];
+    a.stroke = strokes.of(colour_of(d, ct.original, i));
+    a.node = static_cast<NodeId>(i);
+    page.arcs.push_back(a);
+  }
+  // Collapsed clades, leaders and names.
+  for (std::size_t t = 0; t < tips.size(); ++t) {
+    const std::size_t i = tips[t];
+    const figure::Colour col = colour_of(d, ct.original, i);
+    const double a = polar[i].angle;
+    const double r_end = k * depth[i];
+    double r_far = k * far[i];
+    if (ct.hidden_tips[i] > 1) {
+      const double spread = std::min(0.35 * step, pi / 6);
+      if (r_far - r_end < 2 * size) r_far = r_end + 2 * size;
+      const double hw = std::min((r_far) * std::tan(spread), 0.5 * size);
+      const Point e = at(c, a, r_far);
+      const Point w{std::sin(a) * hw, std::cos(a) * hw};
+      const Point tri[3] = {at(c, a, r_end), {e.x + w.x, e.y + w.y}, {e.x - w.x, e.y - w.y}};
+      const figure::Colour fill = col.a == 0 ? figure::Colour{150, 150, 150, 110}
+                                             : figure::Colour{col.r, col.g, col.b, 110};
+      page.add_polygon(tri, 3, fill, strokes.of(col), static_cast<NodeId>(i));
+    }
+    if (r.name[t] - gap / 2 > r_far + 2 * lw) {
+      page.add_segment(at(c, a, r_far + lw), at(c, a, r.name[t] - gap / 2), strokes.dotted(col),
+                       static_cast<NodeId>(i));
+    }
+    if (!settings.names || name_extent[i].width <= 0) continue;
+    const text::TextExtent e{f * name_extent[i].width, f * name_extent[i].ascent, f * name_extent[i].descent};
+    page.add_text(v.name[i], radial_text(c, a, r.name[t], e, font_id, figure::TextRole::name,
+                                         col.a == 0 ? settings.text_colour : col,
+                                         static_cast<NodeId>(i)));
+  }
+  // Clade labels: an arc beyond the clade's names, the text beyond it.
+  for (std::size_t l = 0; l < d.labels.size(); ++l) {
+    const auto [ta, tb] = label_tips[l];
+    if (ta > tb) continue;
+    const figure::Colour col = d.colour.empty() ? figure::Colour{0, 0, 0, 0}
+                                                : d.colour[static_cast<std::size_t>(d.labels[l].node)];
+    const double a0 = polar[tips[ta]].angle - 0.3 * step, a1 = polar[tips[tb]].angle + 0.3 * step;
+    figure::Arc arc;
+    arc.centre = c;
+    arc.radius = r.label_arc[l];
+    arc.start = -a0;
+    arc.end = -a1;
+    arc.stroke = strokes.of(col);
+    page.arcs.push_back(arc);
+    const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent, f * label_extent[l].descent};
+    page.add_text(d.labels[l].text,
+                  radial_text(c, (a0 + a1) / 2, r.label_arc[l] + lw / 2 + f * name_gap_em * s0, e,
+                              font_id, figure::TextRole::label,
+                              col.a == 0 ? settings.text_colour : col, figure::no_node));
+  }
+  draw_legend(fig, page, d, m, page_h - strip_h - m, size, settings, measurer);
+  return fig;
+}
+
+}  // namespace treeplot::layouts::detail

@@ -1,0 +1,180 @@
+#include "layouts/draw_common.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "layouts/ticks.h"
+
+namespace treeplot::layouts::detail {
+
+using figure::Point;
+
+namespace {
+// The axis: the line, ticks of 0.4 em, the labels 0.2 em below them.
+constexpr double tick_em = 0.4;
+constexpr double label_gap_em = 0.2;
+constexpr double strip_gap_em = 0.6;
+}  // namespace
+
+double Strip::height(double size) const {
+  double h = 0;
+  if (axis) h += strip_gap_em * size + tick_em * size + label_gap_em * size + 1.3 * size;
+  if (legend_rows > 0) h += strip_gap_em * size + static_cast<double>(legend_rows + 1) * 1.3 * size;
+  return h;
+}
+
+Strip strip_for(const LayoutOptions& options, const Decorations& d) {
+  Strip s;
+  s.axis = options.axis != AxisKind::none;
+  s.legend_rows = d.legend.size();
+  return s;
+}
+
+void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options, double x0,
+               double k, double max_depth, double top, double size,
+               const figure::FigureSettings& settings, text::TextMeasurer& measurer) {
+  figure::Stroke st;
+  st.colour = settings.line_colour;
+  st.width = settings.line_width;
+  st.cap = figure::LineCap::square;
+  const figure::StrokeId stroke = fig.stroke(st);
+  text::FontSpec font = settings.font;
+  font.size_pt = size;
+  const figure::FontId font_id = fig.font(font);
+  const double y = top + strip_gap_em * size;
+  const double x1 = x0 + k * max_depth;
+  page.add_segment({x0, y}, {x1, y}, stroke);
+
+  // Value v of the axis at depth d: the depth itself, the time before the
+  // deepest tip, or the year.
+  const bool time = options.axis == AxisKind::time;
+  const double origin = options.time_origin.value_or(0);
+  const auto x_of_value = [&](double v) {
+    if (!time) return x0 + k * v;
+    const double before = options.time_origin ? origin - v : v;
+    return x0 + k * (max_depth - before);
+  };
+  double lo = 0, hi = max_depth;
+  if (time && options.time_origin) {
+    lo = origin - max_depth;
+    hi = origin;
+  }
+  // Fewer ticks until neighbouring labels keep apart and all stay inside.
+  for (int about = 6; about >= 2; --about) {
+    const Ticks ticks = round_ticks(lo, hi, about);
+    std::vector<figure::Text> texts;
+    std::vector<std::string> labels;
+    bool fits = true;
+    double last_right = -INFINITY;
+    for (double v : ticks.values) {
+      figure::Text t;
+      t.anchor = {x_of_value(v), y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
+      t.font = font_id;
+      t.halign = figure::HAlign::centre;
+      t.valign = figure::VAlign::top;
+      t.role = figure::TextRole::scale;
+      t.colour = settings.text_colour;
+      const std::string label = tick_label(v, ticks.step);
+      t.extent = measurer.measure(label, font);
+      t.box = figure::text_box(t);
+      if (t.box.left < 0 || t.box.right > page.width) fits = false;
+      if (t.box.left < last_right + 0.5 * size) fits = false;
+      last_right = std::max(last_right, t.box.right);
+      texts.push_back(t);
+      labels.push_back(label);
+    }
+    if (!fits && about > 2) continue;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const double x = texts[i].anchor.x;
+      page.add_segment({x, y}, {x, y + tick_em * size}, stroke);
+      if (fits) page.add_text(labels[i], texts[i]);
+    }
+    break;
+  }
+}
+
+double legend_width(const Decorations& d, double size, const figure::FigureSettings& settings,
+                    text::TextMeasurer& measurer) {
+  text::FontSpec font = settings.font;
+  font.size_pt = size;
+  double w = measurer.measure(d.legend_title, font).width;
+  for (const LegendEntry& e : d.legend) w = std::max(w, 1.6 * size + measurer.measure(e.text, font).width);
+  return w;
+}
+
+void draw_legend(figure::Figure& fig, figure::Page& page, const Decorations& d, double left,
+                 double top, double size, const figure::FigureSettings& settings,
+                 text::TextMeasurer& measurer) {
+  if (d.legend.empty()) return;
+  text::FontSpec font = settings.font;
+  font.size_pt = size;
+  const figure::FontId font_id = fig.font(font);
+  double y = top + strip_gap_em * size;
+  const double row = 1.3 * size;
+  {
+    figure::Text t;
+    t.anchor = {left, y};
+    t.font = font_id;
+    t.valign = figure::VAlign::top;
+    t.role = figure::TextRole::label;
+    t.colour = settings.text_colour;
+    t.extent = measurer.measure(d.legend_title, font);
+    page.add_text(d.legend_title, t);
+  }
+  for (const LegendEntry& e : d.legend) {
+    y += row;
+    const double s = 0.8 * size;
+    const Point sq[4] = {{left, y + 0.1 * size}, {left + s, y + 0.1 * size},
+                         {left + s, y + 0.1 * size + s}, {left, y + 0.1 * size + s}};
+    page.add_polygon(sq, 4, e.colour);
+    figure::Text t;
+    t.anchor = {left + 1.6 * size, y};
+    t.font = font_id;
+    t.valign = figure::VAlign::top;
+    t.role = figure::TextRole::label;
+    t.colour = settings.text_colour;
+    t.extent = measurer.measure(e.text, font);
+    page.add_text(e.text, t);
+  }
+}
+
+void shift_page(figure::Figure& fig, std::size_t p, double dx, double dy) {
+  figure::Page& page = fig.pages[p];
+  const auto move = [&](Point& q) {
+    q.x += dx;
+    q.y += dy;
+  };
+  for (auto& s : page.segments) {
+    move(s.a);
+    move(s.b);
+  }
+  for (auto& a : page.arcs) move(a.centre);
+  for (auto& q : page.points) move(q);
+  for (auto& t : page.texts) {
+    move(t.anchor);
+    t.box = figure::text_box(t);
+  }
+  for (auto& g : fig.nodes) {
+    if (g.page != p) continue;
+    move(g.position);
+    move(g.branch_start);
+  }
+}
+
+bool uses_lengths(const figure::TreeView& v, const figure::FigureSettings& s) {
+  if (s.lengths == figure::Lengths::no) return false;
+  if (s.lengths == figure::Lengths::yes) return true;
+  if (!v.lengths_present()) return false;
+  for (std::size_t i = 1; i < v.size(); ++i)
+    if (v.length[i] > 0) return true;
+  return false;
+}
+
+std::string cm_text(double pt) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", pt / 72 * 2.54);
+  return text;
+}
+
+}  // namespace treeplot::layouts::detail

@@ -1,0 +1,98 @@
+// Pieces the three layouts' drawings share: coloured strokes by node, the
+// names' font, and the strip below a drawing for its axis and legend.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "figure/model.h"
+#include "figure/settings.h"
+#include "layouts/decorations.h"
+#include "layouts/draw.h"
+#include "text/measure.h"
+
+namespace treeplot::layouts::detail {
+
+// Row pitch over the names' measured height, and the gap between a tip and
+// its name in font sizes: the rectangular layout's own proportions.
+constexpr double row_leading = 1.15;
+constexpr double name_gap_em = 0.3;
+// Node bars: a translucent blue, a third of a row across.
+constexpr figure::Colour bar_colour{70, 130, 180, 90};
+
+// Strokes of the figure's branch look in each colour a node asks for.
+class Strokes {
+ public:
+  Strokes(figure::Figure& fig, const figure::Stroke& base) : fig_(fig), base_(base) {
+    plain_ = fig.stroke(base);
+  }
+  figure::StrokeId plain() const { return plain_; }
+  figure::StrokeId of(const figure::Colour& c) {
+    if (c.a == 0) return plain_;
+    const uint32_t key = (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
+    const auto found = cache_.find(key);
+    if (found != cache_.end()) return found->second;
+    figure::Stroke s = base_;
+    s.colour = c;
+    const figure::StrokeId id = fig_.stroke(s);
+    cache_.emplace(key, id);
+    return id;
+  }
+  figure::StrokeId dotted(const figure::Colour& c) {
+    figure::Stroke s = base_;
+    s.colour = c.a == 0 ? base_.colour : c;
+    s.dash = figure::Dash::dotted;
+    s.cap = figure::LineCap::round;
+    s.width = base_.width * 0.75;
+    return fig_.stroke(s);
+  }
+
+ private:
+  figure::Figure& fig_;
+  figure::Stroke base_;
+  figure::StrokeId plain_;
+  std::unordered_map<uint32_t, figure::StrokeId> cache_;
+};
+
+// The colour of node v (of the drawn tree) or transparent.
+inline figure::Colour colour_of(const Decorations& d, const std::vector<figure::NodeId>& original,
+                                std::size_t v) {
+  if (d.colour.empty()) return figure::Colour{0, 0, 0, 0};
+  return d.colour[static_cast<std::size_t>(original[v])];
+}
+
+// What goes in the strip below the drawing: an axis and a legend. Its
+// height at font size `size`, and the drawing of it with its top at `top`.
+struct Strip {
+  bool axis = false;
+  std::size_t legend_rows = 0;
+  double height(double size) const;
+};
+Strip strip_for(const LayoutOptions& options, const Decorations& d);
+
+// The axis under a drawing whose depth d lies at x = x0 + k d, from depth
+// 0 to max_depth, between x0 and x0 + k max_depth; its top at `top`.
+void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options,
+               double x0, double k, double max_depth, double top, double size,
+               const figure::FigureSettings& settings, text::TextMeasurer& measurer);
+
+void draw_legend(figure::Figure& fig, figure::Page& page, const Decorations& d, double left,
+                 double top, double size, const figure::FigureSettings& settings,
+                 text::TextMeasurer& measurer);
+
+// The widest a legend is, at `size`.
+double legend_width(const Decorations& d, double size, const figure::FigureSettings& settings,
+                    text::TextMeasurer& measurer);
+
+// Moves everything on the page by (dx, dy): shapes, texts and the nodes
+// of the page.
+void shift_page(figure::Figure& fig, std::size_t page, double dx, double dy);
+
+std::string cm_text(double pt);
+
+// Whether the layout draws the tree's branch lengths, by the rectangular
+// layout's rule: asked for, or every branch has one and some are not 0.
+bool uses_lengths(const figure::TreeView& v, const figure::FigureSettings& s);
+
+}  // namespace treeplot::layouts::detail

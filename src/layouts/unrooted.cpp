@@ -1,0 +1,269 @@
+// The unrooted layout by equal angles (layouts/geometry.h): no two
+// branches cross, each subtree in a wedge of its own.
+//
+// Legibility: each tip has a wedge of 2 pi / tips from its parent, where no
+// other branch, name or triangle is drawn. Its name runs along its branch,
+// from at least R = (pitch / 2) / tan(wedge / 2) from the parent, which
+// keeps the name's rectangle inside that wedge; a tip nearer than R gets a
+// dotted leader out to its name.
+#include <algorithm>
+#include <cmath>
+
+#include "base/stop.h"
+#include "figure/rectangular.h"
+#include "layouts/draw_common.h"
+#include "layouts/geometry.h"
+#include "layouts/rectangular_extras.h"
+
+namespace treeplot::layouts::detail {
+
+using figure::Figure;
+using figure::NodeId;
+using figure::Point;
+
+namespace {
+
+constexpr double turned_leading = 1.25;
+constexpr double least_tree_share = 0.3;
+
+struct Extent {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  void add(Point p) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+};
+
+}  // namespace
+
+Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
+                       const LayoutOptions& options, const Decorations& d,
+                       text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  (void)warnings;
+  if (options.axis != AxisKind::none) {
+    throw std::invalid_argument("--axis: an unrooted tree has no time or depth axis; draw it "
+                                "--layout rectangular");
+  }
+  if (!d.labels.empty()) {
+    throw std::invalid_argument("--clade-label: clade labels are drawn on the rectangular and "
+                                "circular layouts (--layout rectangular or circular)");
+  }
+  if (options.align_names) {
+    throw std::invalid_argument("--align-names: an unrooted tree's names lie along their "
+                                "branches; aligned names are for the rectangular and circular "
+                                "layouts");
+  }
+  if (!d.bars.empty()) {
+    throw std::invalid_argument("--node-bars: an unrooted tree has no time direction for the "
+                                "bars; draw it --layout rectangular or circular");
+  }
+  const CollapsedTree ct = collapse_clades(tree, d.collapsed);
+  const figure::TreeView& v = ct.view;
+  const std::size_t n = v.size();
+  if (n == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
+  const bool lengths = uses_lengths(v, settings);
+  std::vector<double> length(n, NAN);
+  if (lengths)
+    for (std::size_t i = 1; i < n; ++i) length[i] = v.length[i] > 0 ? v.length[i] : 0;
+  const Unrooted u = unrooted_positions(v.parent, length);
+  std::vector<double> reach(n, 0);  // a collapsed clade's triangle, in depth units
+  for (std::size_t i = 0; i < n; ++i)
+    if (ct.hidden_tips[i] > 1) reach[i] = lengths ? ct.extra_depth[i] : ct.extra_steps[i];
+  std::vector<std::size_t> tips;
+  for (std::size_t i = 0; i < n; ++i)
+    if (v.tip[i]) tips.push_back(i);
+
+  const double s0 = settings.font.size_pt > 0 ? settings.font.size_pt : 10;
+  const text::FontSpec base = settings.font;
+  std::vector<text::TextExtent> name_extent(n);
+  double h0 = 0, w0 = 0;
+  {
+    const text::TextExtent line = measurer.measure("Ag", base);
+    h0 = line.ascent + line.descent;
+  }
+  if (settings.names) {
+    for (std::size_t i : tips) {
+      if (v.name[i].empty()) continue;
+      name_extent[i] = measurer.measure(v.name[i], base);
+      h0 = std::max(h0, name_extent[i].ascent + name_extent[i].descent);
+      w0 = std::max(w0, name_extent[i].width);
+    }
+  }
+  if (!(h0 > 0)) h0 = s0;
+  const double lw = settings.line_width;
+
+  // The page's y grows downwards: a point of the drawing (y up) at scale k.
+  const auto page_point = [](Point p, double k) { return Point{k * p.x, -k * p.y}; };
+  const auto dir_of = [](double a) { return Point{std::cos(a), -std::sin(a)}; };
+  // Where tip i's name starts, from its parent, at font scale f and k.
+  const auto name_distance = [&](std::size_t i, double f, double k) {
+    const double gap = f * name_gap_em * s0 + lw;
+    const double w = u.wedge[i];
+    const double need = w < pi ? (f * h0 * turned_leading / 2) / std::tan(w / 2) : 0;
+    const double l = std::isnan(length[i]) ? 1 : length[i];
+    return std::max(k * (l + reach[i]) + gap, need);
+  };
+  const auto name_text = [&](std::size_t i, double f, double k, Point origin, figure::FontId font,
+                             figure::Colour colour) {
+    const std::size_t p = static_cast<std::size_t>(u.from[i]);
+    const Point from = page_point(u.position[p], k);
+    const double a = u.direction[i];
+    const double dist = name_distance(i, f, k);
+    const Point dir = dir_of(a);
+    const NameTurn turn = name_turn(a);
+    figure::Text t;
+    t.anchor = {origin.x + from.x + dir.x * dist, origin.y + from.y + dir.y * dist};
+    t.angle = turn.degrees;
+    t.halign = turn.flipped ? figure::HAlign::right : figure::HAlign::left;
+    t.valign = figure::VAlign::middle;
+    t.font = font;
+    t.role = figure::TextRole::name;
+    t.colour = colour;
+    t.extent = {f * name_extent[i].width, f * name_extent[i].ascent, f * name_extent[i].descent};
+    t.node = static_cast<NodeId>(i);
+    return t;
+  };
+  const auto extent = [&](double f, double k) {
+    Extent ex;
+    for (std::size_t i = 0; i < n; ++i) {
+      ex.add(page_point(u.position[i], k));
+      if (reach[i] > 0) {
+        const Point p = page_point(u.position[i], k), dir = dir_of(u.direction[i]);
+        ex.add({p.x + dir.x * k * reach[i], p.y + dir.y * k * reach[i]});
+      }
+    }
+    for (std::size_t i : tips) {
+      if (name_extent[i].width <= 0 || u.from[i] == figure::no_node) continue;
+      const figure::Text t = name_text(i, f, k, {0, 0}, 0, {});
+      const figure::Box b = figure::text_box(t);
+      ex.add({b.left, b.top});
+      ex.add({b.right, b.bottom});
+    }
+    return ex;
+  };
+
+  // The tree's own size at k = 1, then the scale: the drawing about the
+  // sheet's width beside its names, or what a fixed page holds.
+  Extent bare;
+  for (std::size_t i = 0; i < n; ++i) bare.add(page_point(u.position[i], 1));
+  const double bare_side = std::max(bare.right - bare.left, bare.bottom - bare.top);
+  const double m = settings.margin;
+  const Strip strip = strip_for(options, d);
+  const double avail = settings.sheet_width - 2 * m;
+  const double target = std::max(avail - 2 * (name_gap_em * s0 + w0), least_tree_share * avail);
+  double k = bare_side > 0 ? target / bare_side : 0;
+  double f = 1;
+  Extent ex = extent(f, k);
+  const double least_f = settings.min_font_size / s0;
+  const auto stop_small = [&](const std::string& where) {
+    const Extent need = extent(least_f, k * least_f);
+    throw RunStop("the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
+                      " at the least font size (" + figure::scale_label(settings.min_font_size) +
+                      " pt): drawn unrooted it needs a page " +
+                      cm_text(need.right - need.left + 2 * m) + " x " +
+                      cm_text(need.bottom - need.top + 2 * m + strip.height(settings.min_font_size)) +
+                      " cm\n",
+                  bad_input_status);
+  };
+  double page_w = 0, page_h = 0;
+  if (settings.page_width) {
+    const std::string where =
+        "on a page " + cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm";
+    const double room_w = *settings.page_width - 2 * m;
+    const double room_h = *settings.page_height - 2 * m - strip.height(s0);
+    const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
+    if (!(sc > 0)) stop_small(where);
+    k *= sc;
+    if (sc < 1) f = sc;
+    if (f < least_f - 1e-12) stop_small(where);
+    ex = extent(f, k);
+    page_w = *settings.page_width;
+    page_h = *settings.page_height;
+  } else {
+    const double side = std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
+    if (side > settings.max_page_side) {
+      const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
+      f = sc;
+      k *= sc;
+      if (f < least_f - 1e-12) stop_small("on one page of " + settings.format_name);
+      ex = extent(f, k);
+    }
+    page_w = ex.right - ex.left + 2 * m;
+    page_h = ex.bottom - ex.top + 2 * m + strip.height(f * s0);
+  }
+  const double size = f * s0;
+  const double gap = f * name_gap_em * s0 + lw;
+  const double strip_h = strip.height(size);
+  const Point origin{(page_w - (ex.right + ex.left)) / 2, (page_h - strip_h - (ex.bottom + ex.top)) / 2};
+
+  Figure fig;
+  fig.pages.resize(1);
+  figure::Page& page = fig.pages[0];
+  page.width = page_w;
+  page.height = page_h;
+  figure::Stroke base_stroke;
+  base_stroke.colour = settings.line_colour;
+  base_stroke.width = lw;
+  base_stroke.cap = figure::LineCap::round;
+  Strokes strokes(fig, base_stroke);
+  text::FontSpec font = base;
+  font.size_pt = size;
+  const figure::FontId font_id = fig.font(font);
+  const auto place = [&](std::size_t i) {
+    const Point p = page_point(u.position[i], k);
+    return Point{origin.x + p.x, origin.y + p.y};
+  };
+  fig.nodes.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    figure::NodeGeometry& g = fig.nodes[i];
+    g.parent = v.parent[i];
+    g.position = place(i);
+    g.branch_start = u.from[i] == figure::no_node ? g.position : place(static_cast<std::size_t>(u.from[i]));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (u.from[i] == figure::no_node) continue;
+    // The branch between i and the node it grows from belongs to the
+    // child of the two in the tree.
+    const auto from = static_cast<std::size_t>(u.from[i]);
+    const std::size_t child = static_cast<std::size_t>(v.parent[i]) == from ? i : from;
+    page.add_segment(fig.nodes[i].branch_start, fig.nodes[i].position,
+                     strokes.of(colour_of(d, ct.original, child)), static_cast<NodeId>(child));
+  }
+  for (std::size_t i : tips) {
+    if (u.from[i] == figure::no_node) continue;
+    const figure::Colour col = colour_of(d, ct.original, i);
+    const Point p = fig.nodes[i].position;
+    const Point dir = dir_of(u.direction[i]);
+    double end = 0;  // how far past the tip its triangle reaches
+    if (reach[i] > 0) {
+      end = std::max(k * reach[i], 2 * size);
+      const double spread = std::min(0.4 * u.wedge[i], pi / 6);
+      const double hw = std::min(end * std::tan(spread), 0.5 * size);
+      const Point e{p.x + dir.x * end, p.y + dir.y * end};
+      const Point w{-dir.y * hw, dir.x * hw};
+      const Point tri[3] = {p, {e.x + w.x, e.y + w.y}, {e.x - w.x, e.y - w.y}};
+      const figure::Colour fill = col.a == 0 ? figure::Colour{150, 150, 150, 110}
+                                             : figure::Colour{col.r, col.g, col.b, 110};
+      page.add_polygon(tri, 3, fill, strokes.of(col), static_cast<NodeId>(i));
+    }
+    if (!settings.names || name_extent[i].width <= 0) continue;
+    const figure::Text t =
+        name_text(i, f, k, origin, font_id, col.a == 0 ? settings.text_colour : col);
+    // The leader: from past the tip (or its triangle) to short of the name.
+    const Point from = fig.nodes[i].branch_start;
+    const double tip_dist = std::hypot(p.x - from.x, p.y - from.y) + end;
+    const double name_dist = name_distance(i, f, k);
+    if (name_dist - gap / 2 > tip_dist + 2 * lw) {
+      page.add_segment({from.x + dir.x * (tip_dist + lw), from.y + dir.y * (tip_dist + lw)},
+                       {from.x + dir.x * (name_dist - gap / 2), from.y + dir.y * (name_dist - gap / 2)},
+                       strokes.dotted(col), static_cast<NodeId>(i));
+    }
+    page.add_text(v.name[i], t);
+  }
+  draw_legend(fig, page, d, m, page_h - strip_h - m, size, settings, measurer);
+  return fig;
+}
+
+}  // namespace treeplot::layouts::detail

@@ -1,0 +1,372 @@
+// The drawings of every layout, checked on the figure model: the turned
+// names' promises on random trees, no crossing branches, and each
+// decoration on the shapes and texts of its nodes.
+#include "layouts/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "base/stop.h"
+#include "figure/figure_fixtures.h"
+#include "figure/legibility.h"
+#include "layouts/check.h"
+#include "layouts/geometry.h"
+
+namespace treeplot::layouts {
+namespace {
+
+using figure::Colour;
+using figure::Figure;
+using figure::FigureSettings;
+using figure::NodeId;
+using figure_fixtures::random_tree;
+
+Decorations no_decorations() { return Decorations{}; }
+
+Figure draw(const figure::TreeView& v, const FigureSettings& s, const LayoutOptions& o,
+            const Decorations& d = Decorations{}) {
+  text::FixedMeasurer m;
+  std::vector<std::string> warnings;
+  return draw_figure(v, s, o, d, m, warnings);
+}
+
+std::set<std::string> texts_of(const Figure& f, figure::TextRole role) {
+  std::set<std::string> out;
+  for (const auto& p : f.pages)
+    for (const auto& t : p.texts)
+      if (t.role == role) out.insert(std::string(p.text_of(t)));
+  return out;
+}
+
+TEST(CircularFigure, RandomTreesUpTo10000TipsKeepTheTurnedNamesPromises) {
+  const int sizes[] = {2, 3, 4, 9, 40, 300, 2000, 10000};
+  uint32_t seed = 11;
+  for (int tips : sizes) {
+    for (const double open : {0.0, 90.0}) {
+      const auto h = random_tree(tips, seed++, seed % 2 == 0, false);
+      FigureSettings s;
+      LayoutOptions o;
+      o.kind = LayoutKind::circular;
+      o.open_angle = open;
+      o.align_names = tips == 40;
+      const Figure f = draw(h.view, s, o);
+      const auto problems = turned_legibility_problems(f, s.min_font_size);
+      EXPECT_TRUE(problems.empty()) << tips << " tips: " << problems.front();
+      EXPECT_EQ(texts_of(f, figure::TextRole::name).size(), static_cast<std::size_t>(tips));
+    }
+  }
+}
+
+TEST(CircularFigure, AFixedPageShrinksTheDrawingOrStopsNamingThePageItNeeds) {
+  const auto h = random_tree(200, 5, true, false);
+  FigureSettings s;
+  s.page_width = figure::a4_width;
+  s.page_height = figure::a4_height;
+  LayoutOptions o;
+  o.kind = LayoutKind::circular;
+  const Figure f = draw(h.view, s, o);
+  ASSERT_EQ(f.pages.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.pages[0].width, figure::a4_width);
+  EXPECT_TRUE(turned_legibility_problems(f, s.min_font_size).empty());
+  const auto big = random_tree(3000, 6, true, false);
+  try {
+    draw(big.view, s, o);
+    FAIL() << "3000 tips on A4";
+  } catch (const RunStop& e) {
+    EXPECT_NE(e.message.find("drawn circular it needs a page"), std::string::npos) << e.message;
+    EXPECT_EQ(e.message.find('\n'), e.message.size() - 1);
+  }
+}
+
+TEST(UnrootedFigure, RandomTreesKeepTheTurnedNamesPromisesAndNoBranchesCross) {
+  const int sizes[] = {2, 3, 5, 17, 120, 1000, 10000};
+  uint32_t seed = 31;
+  for (int tips : sizes) {
+    const auto h = random_tree(tips, seed++, tips % 2 == 1, false);
+    FigureSettings s;
+    LayoutOptions o;
+    o.kind = LayoutKind::unrooted;
+    const Figure f = draw(h.view, s, o);
+    const auto problems = turned_legibility_problems(f, s.min_font_size);
+    EXPECT_TRUE(problems.empty()) << tips << " tips: " << problems.front();
+    std::vector<figure::Segment> branches;
+    for (const auto& seg : f.pages[0].segments)
+      if (f.strokes[seg.stroke].dash == figure::Dash::solid) branches.push_back(seg);
+    EXPECT_EQ(branches.size(), h.view.size() - 1);
+    if (tips <= 1000) EXPECT_EQ(crossing_segments(f.pages[0].segments), 0u) << tips;
+    EXPECT_EQ(texts_of(f, figure::TextRole::name).size(), static_cast<std::size_t>(tips));
+  }
+}
+
+TEST(UnrootedFigure, RefusesWhatItDoesNotDraw) {
+  const auto h = random_tree(10, 2, true, false);
+  LayoutOptions o;
+  o.kind = LayoutKind::unrooted;
+  o.axis = AxisKind::time;
+  EXPECT_THROW(draw(h.view, FigureSettings{}, o), std::invalid_argument);
+  o.axis = AxisKind::none;
+  o.align_names = true;
+  EXPECT_THROW(draw(h.view, FigureSettings{}, o), std::invalid_argument);
+}
+
+// ((A:1,B:2):1,(C:1,D:1):2,E:4): 0 root; 1 (AB); 2 A; 3 B; 4 (CD); 5 C; 6 D; 7 E
+struct Five {
+  std::vector<std::string> names{"", "", "A", "B", "", "C", "D", "E"};
+  figure::TreeView view;
+  Five() {
+    view.add(figure::no_node, false);
+    view.add(0, false, {}, 1);
+    view.add(1, true, names[2], 1);
+    view.add(1, true, names[3], 2);
+    view.add(0, false, {}, 2);
+    view.add(4, true, names[5], 1);
+    view.add(4, true, names[6], 1);
+    view.add(0, true, names[7], 4);
+  }
+  Decorations resolve(const DecorationRequest& r) {
+    return resolve_decorations(view, r, [](NodeId, std::string_view) { return std::nullopt; });
+  }
+};
+
+const Colour red{255, 0, 0, 255};
+
+TEST(Decorated, ACladeColourIsOnItsBranchesAndNamesAndNowhereElse) {
+  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
+    Five t;
+    DecorationRequest r;
+    r.clade_colours.push_back(CladeSpec{{"A", "B"}, "red"});
+    LayoutOptions o;
+    o.kind = kind;
+    const Figure f = draw(t.view, FigureSettings{}, o, t.resolve(r));
+    const auto& page = f.pages[0];
+    std::size_t red_lines = 0;
+    for (const auto& seg : page.segments) {
+      const bool is_red = f.strokes[seg.stroke].colour == red;
+      const bool in_clade = seg.node >= 1 && seg.node <= 3;
+      EXPECT_EQ(is_red, in_clade) << static_cast<int>(kind) << " segment of node " << seg.node;
+      red_lines += is_red;
+    }
+    EXPECT_GE(red_lines, 3u);
+    for (const auto& t2 : page.texts) {
+      const std::string name(page.text_of(t2));
+      EXPECT_EQ(t2.colour == red, name == "A" || name == "B") << name;
+    }
+  }
+}
+
+TEST(Decorated, CollapsedCladeIsOneTriangleWithItsText) {
+  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
+    Five t;
+    DecorationRequest r;
+    r.collapse.push_back(CladeSpec{{"C", "D"}, "Two tips"});
+    r.clade_colours.push_back(CladeSpec{{"C", "D"}, "#ff0000"});
+    LayoutOptions o;
+    o.kind = kind;
+    const Figure f = draw(t.view, FigureSettings{}, o, t.resolve(r));
+    EXPECT_EQ(texts_of(f, figure::TextRole::name), (std::set<std::string>{"A", "B", "E", "Two tips"}));
+    const auto& page = f.pages[0];
+    ASSERT_EQ(page.polygons.size(), 1u);
+    EXPECT_EQ(page.polygons[0].count, 3u);
+    EXPECT_EQ(page.polygons[0].fill.r, 255);
+    EXPECT_LT(page.polygons[0].fill.a, 255);
+    if (kind == LayoutKind::rectangular) {
+      EXPECT_TRUE(figure::legibility_problems(f, 6).empty()) << figure::legibility_problems(f, 6).front();
+      // With lengths the triangle reaches from the clade's node (depth 2)
+      // to its deepest tip (depth 3): a third of the way from the root to
+      // E's tip (depth 4) is a quarter of the tree's depth further.
+      const auto& g = f.nodes;
+      const double x0 = g[0].position.x, x4 = g[4].position.x;  // E is node 4 once C, D go
+      const double k = (x4 - x0) / 4;
+      const figure::Point* p = &page.points[page.polygons[0].first];
+      EXPECT_NEAR(p[0].x, x0 + 2 * k, 1e-9);
+      EXPECT_NEAR(p[1].x, x0 + 3 * k, 1e-9);
+    } else {
+      EXPECT_TRUE(turned_legibility_problems(f, 6).empty());
+    }
+  }
+}
+
+TEST(Decorated, AlignedNamesLineUpWithDottedLeadersFromTheirTips) {
+  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular}) {
+    Five t;
+    LayoutOptions o;
+    o.kind = kind;
+    o.align_names = true;
+    const Figure f = draw(t.view, FigureSettings{}, o);
+    const auto& page = f.pages[0];
+    std::size_t dotted = 0;
+    for (const auto& seg : page.segments)
+      if (f.strokes[seg.stroke].dash == figure::Dash::dotted) ++dotted;
+    // A (depth 2), B (3), C and D (3) are short of E (4).
+    EXPECT_EQ(dotted, 4u);
+    if (kind == LayoutKind::rectangular) {
+      std::set<double> lefts;
+      for (const auto& text : page.texts) lefts.insert(std::round(text.box.left * 1e6));
+      EXPECT_EQ(lefts.size(), 1u);
+      EXPECT_TRUE(figure::legibility_problems(f, 6).empty());
+      // A's branch ends at its own depth: half of E's.
+      const double x0 = f.nodes[0].position.x;
+      for (const auto& seg : page.segments) {
+        if (seg.node == 2 && f.strokes[seg.stroke].dash == figure::Dash::solid) {
+          EXPECT_NEAR(seg.b.x - x0, (f.nodes[7].position.x - x0) / 2, 1e-9);
+        }
+      }
+    } else {
+      // Every name's inner end at one radius.
+      std::set<long> radii;
+      const double cx = f.nodes[0].position.x, cy = f.nodes[0].position.y;
+      for (const auto& text : page.texts)
+        radii.insert(std::lround(std::hypot(text.anchor.x - cx, text.anchor.y - cy) * 1e3));
+      EXPECT_EQ(radii.size(), 1u);
+      EXPECT_TRUE(turned_legibility_problems(f, 6).empty());
+    }
+  }
+}
+
+TEST(Decorated, CladeLabelsStandBesideTheirNamesNestedOutwards) {
+  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular}) {
+    Five t;
+    DecorationRequest r;
+    r.clade_labels.push_back(CladeSpec{{"A", "D"}, "Outer"});
+    r.clade_labels.push_back(CladeSpec{{"A", "B"}, "Inner"});
+    LayoutOptions o;
+    o.kind = kind;
+    const Figure f = draw(t.view, FigureSettings{}, o, t.resolve(r));
+    EXPECT_EQ(texts_of(f, figure::TextRole::label), (std::set<std::string>{"Outer", "Inner"}));
+    if (kind == LayoutKind::rectangular) {
+      const auto problems = figure::legibility_problems(f, 6);
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      double inner = 0, outer = 0, names = 0;
+      for (const auto& text : f.pages[0].texts) {
+        const std::string s(f.pages[0].text_of(text));
+        if (s == "Inner") inner = text.box.left;
+        if (s == "Outer") outer = text.box.left;
+        if (s == "A" || s == "B") names = std::max(names, text.box.right);
+      }
+      EXPECT_GT(inner, names);
+      EXPECT_GT(outer, inner);
+    } else {
+      const auto problems = turned_legibility_problems(f, 6);
+      EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+  }
+}
+
+TEST(Decorated, TheTimeAxisHasRoundTicksBeforeTheYoungestTipOrInYears) {
+  Five t;
+  LayoutOptions o;
+  o.axis = AxisKind::time;
+  Figure f = draw(t.view, FigureSettings{}, o);
+  // Depth 4: times 0 to 4 before the youngest tip (E).
+  std::set<std::string> want{"0", "1", "2", "3", "4"};
+  EXPECT_EQ(texts_of(f, figure::TextRole::scale), want);
+  EXPECT_TRUE(figure::legibility_problems(f, 6).empty());
+  // "0" stands under E's tip, "4" under the root.
+  for (const auto& text : f.pages[0].texts) {
+    const std::string s(f.pages[0].text_of(text));
+    if (s == "0") EXPECT_NEAR(text.anchor.x, f.nodes[7].position.x, 1e-9);
+    if (s == "4") EXPECT_NEAR(text.anchor.x, f.nodes[0].position.x, 1e-9);
+  }
+  o.time_origin = 2020;
+  f = draw(t.view, FigureSettings{}, o);
+  EXPECT_EQ(texts_of(f, figure::TextRole::scale),
+            (std::set<std::string>{"2016", "2017", "2018", "2019", "2020"}));
+  o.axis = AxisKind::length;
+  o.time_origin.reset();
+  f = draw(t.view, FigureSettings{}, o);
+  for (const auto& text : f.pages[0].texts) {
+    if (f.pages[0].text_of(text) == "0") EXPECT_NEAR(text.anchor.x, f.nodes[0].position.x, 1e-9);
+  }
+}
+
+TEST(Decorated, NodeBarsSpanTheirIntervalOfHeights) {
+  Five t;
+  DecorationRequest r;
+  r.node_bars = "height_95%_HPD";
+  // The (AB) node lies at depth 1, height 3 below the root's 4; its
+  // interval 2.5 to 3.5 in heights spans depths 0.5 to 1.5.
+  const auto d = resolve_decorations(t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+    if (v == 1) return std::string_view("{2.5,3.5}");
+    return std::nullopt;
+  });
+  LayoutOptions o;
+  o.axis = AxisKind::time;
+  const Figure f = draw(t.view, FigureSettings{}, o, d);
+  ASSERT_EQ(f.pages[0].polygons.size(), 1u);
+  const auto& poly = f.pages[0].polygons[0];
+  EXPECT_EQ(poly.node, 1);
+  EXPECT_LT(poly.fill.a, 255);
+  const double x0 = f.nodes[0].position.x, k = (f.nodes[7].position.x - x0) / 4;
+  double lo = INFINITY, hi = -INFINITY;
+  for (uint32_t i = 0; i < poly.count; ++i) {
+    lo = std::min(lo, f.pages[0].points[poly.first + i].x);
+    hi = std::max(hi, f.pages[0].points[poly.first + i].x);
+  }
+  EXPECT_NEAR(lo, x0 + 0.5 * k, 1e-9);
+  EXPECT_NEAR(hi, x0 + 1.5 * k, 1e-9);
+}
+
+TEST(Decorated, ALegendNamesEachValueInItsColour) {
+  Five t;
+  DecorationRequest r;
+  r.color_by = "host";
+  const auto d = resolve_decorations(t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+    if (v == 2 || v == 3) return std::string_view("bat");
+    if (v == 5 || v == 6 || v == 7) return std::string_view("human");
+    return std::nullopt;
+  });
+  ASSERT_EQ(d.legend.size(), 2u);
+  // A and B alike: their parent takes their colour; the root's children
+  // differ, so the root stays black.
+  EXPECT_EQ(d.colour[1], d.legend[0].colour);
+  EXPECT_EQ(d.colour[4], d.legend[1].colour);
+  EXPECT_EQ(d.colour[0].a, 0);
+  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
+    LayoutOptions o;
+    o.kind = kind;
+    const Figure f = draw(t.view, FigureSettings{}, o, d);
+    EXPECT_EQ(texts_of(f, figure::TextRole::label), (std::set<std::string>{"host", "bat", "human"}));
+    std::size_t swatches = 0;
+    for (const auto& p : f.pages[0].polygons) swatches += p.fill == d.legend[0].colour || p.fill == d.legend[1].colour;
+    EXPECT_EQ(swatches, 2u);
+    const auto problems = kind == LayoutKind::rectangular ? figure::legibility_problems(f, 6)
+                                                          : turned_legibility_problems(f, 6);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+TEST(Decorated, BadValuesEndWithOneLineNamingTheOption) {
+  Five t;
+  struct Case {
+    DecorationRequest request;
+    std::string message;
+  };
+  std::vector<Case> cases(6);
+  cases[0].request.clade_colours.push_back(CladeSpec{{"A", "Homo"}, "red"});
+  cases[0].message = "--color-clade: 'Homo' is not a name in the tree";
+  cases[1].request.clade_colours.push_back(CladeSpec{{"A", "B"}, "reddish"});
+  cases[1].message = "--color-clade: 'reddish' is no colour (accepted: #rrggbb, #rgb or a CSS name such as steelblue)";
+  cases[2].request.color_by = "host";
+  cases[2].message = "--color-by: no node of the tree has the annotation 'host'";
+  cases[3].request.collapse.push_back(CladeSpec{{"A", "E"}, "all"});
+  cases[3].message = "--collapse: the clade of 'A,...' is the whole tree, which leaves nothing to draw";
+  cases[4].request.node_bars = "height_95%_HPD";
+  cases[4].message = "--node-bars: no node of the tree has the annotation 'height_95%_HPD'";
+  cases[5].request.tip_colours.push_back(NamedColour{"Z", red});
+  cases[5].request.tip_colours_file = "tips.tsv";
+  cases[5].message = "--color-tips: tips.tsv: 'Z' is not a name in the tree";
+  for (const Case& c : cases) {
+    try {
+      t.resolve(c.request);
+      ADD_FAILURE() << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace treeplot::layouts
