@@ -61,12 +61,11 @@ void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& opt
     hi = origin;
   }
   // Fewer ticks until neighbouring labels keep apart and all stay inside.
-  for (int about = 6; about >= 2; --about) {
+  for (int about = 5; about >= 2; --about) {
     const Ticks ticks = round_ticks(lo, hi, about);
     std::vector<figure::Text> texts;
     std::vector<std::string> labels;
     bool fits = true;
-    double last_right = -INFINITY;
     for (double v : ticks.values) {
       figure::Text t;
       t.anchor = {x_of_value(v), y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
@@ -79,8 +78,11 @@ void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& opt
       t.extent = measurer.measure(label, font);
       t.box = figure::text_box(t);
       if (t.box.left < 0 || t.box.right > page.width) fits = false;
-      if (t.box.left < last_right + 0.5 * size) fits = false;
-      last_right = std::max(last_right, t.box.right);
+      // Neighbours (in either direction along the axis) half an em apart.
+      if (!texts.empty()) {
+        const figure::Box& b = texts.back().box;
+        if (t.box.left < b.right + 0.5 * size && b.left < t.box.right + 0.5 * size) fits = false;
+      }
       texts.push_back(t);
       labels.push_back(label);
     }

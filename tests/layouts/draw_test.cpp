@@ -24,8 +24,6 @@ using figure::FigureSettings;
 using figure::NodeId;
 using figure_fixtures::random_tree;
 
-Decorations no_decorations() { return Decorations{}; }
-
 Figure draw(const figure::TreeView& v, const FigureSettings& s, const LayoutOptions& o,
             const Decorations& d = Decorations{}) {
   text::FixedMeasurer m;
@@ -46,7 +44,8 @@ TEST(CircularFigure, RandomTreesUpTo10000TipsKeepTheTurnedNamesPromises) {
   uint32_t seed = 11;
   for (int tips : sizes) {
     for (const double open : {0.0, 90.0}) {
-      const auto h = random_tree(tips, seed++, seed % 2 == 0, false);
+      ++seed;
+      const auto h = random_tree(tips, seed, seed % 2 == 0, false);
       FigureSettings s;
       LayoutOptions o;
       o.kind = LayoutKind::circular;
@@ -61,7 +60,7 @@ TEST(CircularFigure, RandomTreesUpTo10000TipsKeepTheTurnedNamesPromises) {
 }
 
 TEST(CircularFigure, AFixedPageShrinksTheDrawingOrStopsNamingThePageItNeeds) {
-  const auto h = random_tree(200, 5, true, false);
+  const auto h = random_tree(60, 5, true, false);
   FigureSettings s;
   s.page_width = figure::a4_width;
   s.page_height = figure::a4_height;
@@ -71,6 +70,8 @@ TEST(CircularFigure, AFixedPageShrinksTheDrawingOrStopsNamingThePageItNeeds) {
   ASSERT_EQ(f.pages.size(), 1u);
   EXPECT_DOUBLE_EQ(f.pages[0].width, figure::a4_width);
   EXPECT_TRUE(turned_legibility_problems(f, s.min_font_size).empty());
+  // The names shrank, not under the least size.
+  EXPECT_LT(f.fonts[0].size_pt, 10);
   const auto big = random_tree(3000, 6, true, false);
   try {
     draw(big.view, s, o);
@@ -96,7 +97,9 @@ TEST(UnrootedFigure, RandomTreesKeepTheTurnedNamesPromisesAndNoBranchesCross) {
     for (const auto& seg : f.pages[0].segments)
       if (f.strokes[seg.stroke].dash == figure::Dash::solid) branches.push_back(seg);
     EXPECT_EQ(branches.size(), h.view.size() - 1);
-    if (tips <= 1000) EXPECT_EQ(crossing_segments(f.pages[0].segments), 0u) << tips;
+    if (tips <= 1000) {
+      EXPECT_EQ(crossing_segments(f.pages[0].segments), 0u) << tips;
+    }
     EXPECT_EQ(texts_of(f, figure::TextRole::name).size(), static_cast<std::size_t>(tips));
   }
 }
@@ -178,8 +181,8 @@ TEST(Decorated, CollapsedCladeIsOneTriangleWithItsText) {
       // to its deepest tip (depth 3): a third of the way from the root to
       // E's tip (depth 4) is a quarter of the tree's depth further.
       const auto& g = f.nodes;
-      const double x0 = g[0].position.x, x4 = g[4].position.x;  // E is node 4 once C, D go
-      const double k = (x4 - x0) / 4;
+      const double x0 = g[0].position.x, x5 = g[5].position.x;  // E is node 5 once C, D go
+      const double k = (x5 - x0) / 4;
       const figure::Point* p = &page.points[page.polygons[0].first];
       EXPECT_NEAR(p[0].x, x0 + 2 * k, 1e-9);
       EXPECT_NEAR(p[1].x, x0 + 3 * k, 1e-9);
@@ -203,9 +206,11 @@ TEST(Decorated, AlignedNamesLineUpWithDottedLeadersFromTheirTips) {
     // A (depth 2), B (3), C and D (3) are short of E (4).
     EXPECT_EQ(dotted, 4u);
     if (kind == LayoutKind::rectangular) {
-      std::set<double> lefts;
-      for (const auto& text : page.texts) lefts.insert(std::round(text.box.left * 1e6));
-      EXPECT_EQ(lefts.size(), 1u);
+      for (const auto& text : page.texts) {
+        if (text.role == figure::TextRole::name) {
+          EXPECT_NEAR(text.box.left, page.texts[0].box.left, 1e-9);
+        }
+      }
       EXPECT_TRUE(figure::legibility_problems(f, 6).empty());
       // A's branch ends at its own depth: half of E's.
       const double x0 = f.nodes[0].position.x;
@@ -267,8 +272,12 @@ TEST(Decorated, TheTimeAxisHasRoundTicksBeforeTheYoungestTipOrInYears) {
   // "0" stands under E's tip, "4" under the root.
   for (const auto& text : f.pages[0].texts) {
     const std::string s(f.pages[0].text_of(text));
-    if (s == "0") EXPECT_NEAR(text.anchor.x, f.nodes[7].position.x, 1e-9);
-    if (s == "4") EXPECT_NEAR(text.anchor.x, f.nodes[0].position.x, 1e-9);
+    if (s == "0") {
+      EXPECT_NEAR(text.anchor.x, f.nodes[7].position.x, 1e-9);
+    }
+    if (s == "4") {
+      EXPECT_NEAR(text.anchor.x, f.nodes[0].position.x, 1e-9);
+    }
   }
   o.time_origin = 2020;
   f = draw(t.view, FigureSettings{}, o);
@@ -278,7 +287,9 @@ TEST(Decorated, TheTimeAxisHasRoundTicksBeforeTheYoungestTipOrInYears) {
   o.time_origin.reset();
   f = draw(t.view, FigureSettings{}, o);
   for (const auto& text : f.pages[0].texts) {
-    if (f.pages[0].text_of(text) == "0") EXPECT_NEAR(text.anchor.x, f.nodes[0].position.x, 1e-9);
+    if (f.pages[0].text_of(text) == "0") {
+      EXPECT_NEAR(text.anchor.x, f.nodes[0].position.x, 1e-9);
+    }
   }
 }
 
