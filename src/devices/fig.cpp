@@ -1,8 +1,9 @@
 // FIG 2.0 drawing: every line is a two-point polyline with a filled circle
 // at each end (round caps and joins), y pointing down from the top.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <cmath>
 #include <memory>
 
 #include "base/numbers.h"
@@ -76,13 +77,20 @@ class FigDevice final : public Device {
       // filled circles of radius r at the start and at the end. One write.
       // 20 columns and the fixed words, with room to spare, written
       // straight into the sink's buffer.
-      char* end = put_text(out.room(1024), "2 1 0 ");
-      end = put_columns(end, {w + 1});
-      end = put_text(end, " 0 0 0 0 0.000 0 0\n");
-      end = put_columns(end, {x0, y0, x1, y1});
-      end = put_text(end, " 9999 9999\n");
-      end = put_circle(end, x0, y0, r);
-      end = put_circle(end, x1, y1, r);
+      char* const line = out.room(1024);
+      char* end = nullptr;
+      if (on_page(w + 1) && on_page(x0) && on_page(y0) && on_page(x1) && on_page(y1) &&
+          on_page(r)) {
+        end = put_page_record(line, w + 1, x0, y0, x1, y1, r);
+      } else {
+        end = put_text(line, "2 1 0 ");
+        end = put_columns(end, {w + 1});
+        end = put_text(end, " 0 0 0 0 0.000 0 0\n");
+        end = put_columns(end, {x0, y0, x1, y1});
+        end = put_text(end, " 9999 9999\n");
+        end = put_circle(end, x0, y0, r);
+        end = put_circle(end, x1, y1, r);
+      }
       out.commit(end);
     }
     last_x_ = xi;  // kept unflipped
@@ -99,6 +107,65 @@ class FigDevice final : public Device {
     *out++ = ' ';
     out = put_columns(out, {x, y, y});
     return put_text(out, " 349\n");
+  }
+
+  // Every number on or near the page takes exactly its five characters,
+  // so the record of a line on the page has one layout: its text with the
+  // fifteen columns written over it at their places. (Same bytes as the
+  // general path below; a line is two hundred bytes, and building it piece
+  // by piece was most of the time of a FIG run.)
+  static bool on_page(long v) { return v >= -999 && v <= 9999; }
+
+  // "%5ld" of v in [-999, 9999]: five characters into `out`.
+  static void put_column(char* out, long v) {
+    char text[8];
+    std::memcpy(text, "        ", 8);
+    const bool negative = v < 0;
+    char* p = numbers_detail::put_short_digits(text + 5, static_cast<std::uint32_t>(negative ? -v : v));
+    if (negative) p[-1] = '-';
+    std::memcpy(out, text, 5);
+  }
+
+  static char* put_page_record(char* out, long thickness, long x0, long y0, long x1, long y1,
+                               long r) {
+    // The three records with blanks where the columns go: the polyline's
+    // thickness, its two points, and the circles' centre, radii and
+    // centre again with its y repeated.
+    static constexpr char layout[] =
+        "2 1 0 " "     " " 0 0 0 0 0.000 0 0\n"
+        "                    " " 9999 9999\n"
+        "1 3 0  1 0 0 0 21 0.00 1 0.0 " "               " " " "     " " " "               " " 349\n"
+        "1 3 0  1 0 0 0 21 0.00 1 0.0 " "               " " " "     " " " "               " " 349\n";
+    constexpr std::size_t size = sizeof layout - 1;
+    static_assert(size == 30 + 31 + 71 + 71);
+    constexpr std::size_t points = 30, first = 30 + 31 + 29, second = first + 71;
+    std::memcpy(out, layout, size);
+    char xs[8], ys[8], rs[8];
+    put_column(xs, x0);
+    put_column(ys, y0);
+    put_column(rs, r);
+    put_column(out + 6, thickness);
+    std::memcpy(out + points, xs, 5);
+    std::memcpy(out + points + 5, ys, 5);
+    std::memcpy(out + first, xs, 5);
+    std::memcpy(out + first + 5, ys, 5);
+    std::memcpy(out + first + 10, rs, 5);
+    std::memcpy(out + first + 16, rs, 5);
+    std::memcpy(out + first + 22, xs, 5);
+    std::memcpy(out + first + 27, ys, 5);
+    std::memcpy(out + first + 32, ys, 5);
+    put_column(xs, x1);
+    put_column(ys, y1);
+    std::memcpy(out + points + 10, xs, 5);
+    std::memcpy(out + points + 15, ys, 5);
+    std::memcpy(out + second, xs, 5);
+    std::memcpy(out + second + 5, ys, 5);
+    std::memcpy(out + second + 10, rs, 5);
+    std::memcpy(out + second + 16, rs, 5);
+    std::memcpy(out + second + 22, xs, 5);
+    std::memcpy(out + second + 27, ys, 5);
+    std::memcpy(out + second + 32, ys, 5);
+    return out + size;
   }
 
   int32_t last_x_ = 0;  // the previous point, made whole
