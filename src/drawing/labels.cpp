@@ -23,18 +23,44 @@ void draw_glyph(const StrokeFont& font, Pen& pen, int glyph, TextTransform& t) {
   // A glyph of height 0 has no size to scale to; drawing it would send
   // infinities to the pen.
   if (store[g + 1] == 0) return;
-  double k = t.text_height / store[g + 1];
-  double px = t.origin_x;
-  double py = t.origin_y;
-  // The end mark bounds the strokes; the store's end bounds a glyph that lost it.
-  for (std::size_t i = g + 3; i < store.size(); ++i) {
-    const StrokePoint stroke = decode_stroke(store[i]);
-    double sx = stroke.x * k;
-    double sy = stroke.y * k;
-    px = (sx * t.cos_theta + sy * t.sin_theta) * t.x_factor + t.origin_x;
-    py = t.origin_y - sx * t.sin_theta + sy * t.cos_theta;
-    pen.plot(stroke.draw ? PenAction::pen_down : PenAction::pen_up, px, py);
-    if (stroke.last) break;
+  const double k = t.text_height / store[g + 1];
+  const double cos_theta = t.cos_theta;
+  const double sin_theta = t.sin_theta;
+  const double x_factor = t.x_factor;
+  const double origin_x = t.origin_x;
+  const double origin_y = t.origin_y;
+  double px = origin_x;
+  double py = origin_y;
+  // The points are worked out a run at a time and then handed to the pen:
+  // without a pen call between them, the decoding and the products of one
+  // point overlap with the next one's. The end mark bounds the strokes;
+  // the store's end bounds a glyph that lost it.
+  constexpr std::size_t run = 32;
+  double xs[run];
+  double ys[run];
+  bool draws[run];
+  std::size_t i = g + 3;
+  bool ended = false;
+  while (!ended && i < store.size()) {
+    std::size_t n = 0;
+    while (n < run && i < store.size()) {
+      const StrokePoint stroke = decode_stroke(store[i++]);
+      const double sx = stroke.x * k;
+      const double sy = stroke.y * k;
+      xs[n] = (sx * cos_theta + sy * sin_theta) * x_factor + origin_x;
+      ys[n] = origin_y - sx * sin_theta + sy * cos_theta;
+      draws[n] = stroke.draw;
+      ++n;
+      if (stroke.last) {
+        ended = true;
+        break;
+      }
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      pen.plot(draws[j] ? PenAction::pen_down : PenAction::pen_up, xs[j], ys[j]);
+    }
+    px = xs[n - 1];
+    py = ys[n - 1];
   }
   // The next glyph starts at this one's last point: the advance is in the strokes.
   t.origin_x = px;
