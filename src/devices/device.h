@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <cstdint>
 #include <functional>
 
@@ -62,6 +63,14 @@ class Device {
     (void)x;
     (void)y;
   }
+  // A run of finite points, in order: what pen() does for each (point i a
+  // line when draws[i], else a move). A device whose pen() is hot hands it
+  // to pen_each, where its own pen() is called without a virtual call.
+  virtual void pen_run(const double* xs, const double* ys, const bool* draws, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      pen(draws[i] ? PenAction::pen_down : PenAction::pen_up, xs[i], ys[i]);
+    }
+  }
   // After line_width has been switched to `which`.
   virtual void pen_changed(PenChoice which) { (void)which; }
   // Issues the drawing: once here; a raster device draws it once per strip.
@@ -72,6 +81,15 @@ class Device {
   virtual PrinterText* printer_text() { return nullptr; }
 
  protected:
+  // Calls D's own pen(), D a final device class.
+  template <typename D>
+  static void pen_each(D& device, const double* xs, const double* ys, const bool* draws,
+                       std::size_t n) {
+    static_assert(std::is_final_v<D>, "pen_each calls the device's own pen() directly");
+    for (std::size_t i = 0; i < n; ++i) {
+      device.D::pen(draws[i] ? PenAction::pen_down : PenAction::pen_up, xs[i], ys[i]);
+    }
+  }
   Sink& sink() const { return context_.sink; }
   Console& console() const { return context_.console; }
   const DeviceSettings& settings() const { return context_.settings; }

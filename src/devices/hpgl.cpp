@@ -29,6 +29,10 @@ class Hp7470Device final : public Device {
     sink().commit(out);
   }
 
+  void pen_run(const double* xs, const double* ys, const bool* draws, std::size_t n) override {
+    pen_each(*this, xs, ys, draws, n);
+  }
+
   void pen_changed(PenChoice which) override {
     switch (which) {
       case PenChoice::tree_pen: sink().write("SP1;\n"); break;

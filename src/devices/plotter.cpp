@@ -34,6 +34,20 @@ void DevicePen::plot(PenAction action, double x, double y) {
   device_.pen(action, x, y);
 }
 
+void DevicePen::plot_run(const double* xs, const double* ys, const bool* draws, std::size_t n) {
+  bool finite = !position_lost_;
+  for (std::size_t i = 0; i < n && finite; ++i) {
+    finite = std::isfinite(xs[i]) && std::isfinite(ys[i]);
+  }
+  if (finite) {
+    device_.pen_run(xs, ys, draws, n);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    plot(draws[i] ? PenAction::pen_down : PenAction::pen_up, xs[i], ys[i]);
+  }
+}
+
 void DevicePen::change_pen(PenChoice which) {
   switch (which) {
     case PenChoice::tree_pen: widths_.line_width = widths_.tree_line_width; break;

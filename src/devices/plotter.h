@@ -24,6 +24,7 @@ class DevicePen final : public Pen {
   DevicePen(Device& device, PenWidths& widths, bool single_pen)
       : device_(device), widths_(widths), single_pen_(single_pen) {}
   void plot(PenAction action, double x, double y) override;
+  void plot_run(const double* xs, const double* ys, const bool* draws, std::size_t n) override;
   void change_pen(PenChoice which) override;
   bool single_pen() const override { return single_pen_; }
   PrinterText* printer_text() override { return device_.printer_text(); }

@@ -24,7 +24,7 @@ char* put_field(char* out, double v) { return write_fixed(out, out + number_buff
 // page) fills its field and would run into what stands before it, making
 // one token the printer cannot read: only then a blank is put before it.
 // Nearly every number is on or near the page and keeps its leading blank.
-char* put_separate_field(char* out, double v) {
+inline __attribute__((always_inline)) char* put_separate_field(char* out, double v) {
   char* end = put_field(out, v);
   if (out[0] != ' ') {
     std::memmove(out + 1, out, static_cast<std::size_t>(end - out));
@@ -82,6 +82,10 @@ class PostscriptDevice final : public Device, private PrinterText {
     path_has_point_ = true;
     last_x_ = x;
     last_y_ = y;
+  }
+
+  void pen_run(const double* xs, const double* ys, const bool* draws, std::size_t n) override {
+    pen_each(*this, xs, ys, draws, n);
   }
 
   // The two texts differ in their blanks; the printer does not mind.

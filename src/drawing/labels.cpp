@@ -56,9 +56,7 @@ void draw_glyph(const StrokeFont& font, Pen& pen, int glyph, TextTransform& t) {
         break;
       }
     }
-    for (std::size_t j = 0; j < n; ++j) {
-      pen.plot(draws[j] ? PenAction::pen_down : PenAction::pen_up, xs[j], ys[j]);
-    }
+    pen.plot_run(xs, ys, draws, n);
     px = xs[n - 1];
     py = ys[n - 1];
   }

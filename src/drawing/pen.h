@@ -4,6 +4,7 @@
 // recorder are all pens.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace treeplot {
@@ -26,6 +27,14 @@ class Pen {
  public:
   virtual ~Pen() = default;
   virtual void plot(PenAction action, double x, double y) = 0;
+  // A run of points, in order: the same as plot() for each, point i drawn
+  // to when draws[i] and moved to otherwise. One call for a glyph's points,
+  // so that a pen may hand them on without a call per point.
+  virtual void plot_run(const double* xs, const double* ys, const bool* draws, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      plot(draws[i] ? PenAction::pen_down : PenAction::pen_up, xs[i], ys[i]);
+    }
+  }
   virtual void change_pen(PenChoice which) = 0;
   // A pen with one line width only: the labels are drawn with the tree's.
   virtual bool single_pen() const { return false; }
