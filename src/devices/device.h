@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <type_traits>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "base/numbers.h"
 #include "base/sink.h"

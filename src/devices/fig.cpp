@@ -121,7 +121,8 @@ class FigDevice final : public Device {
     char text[8];
     std::memcpy(text, "        ", 8);
     const bool negative = v < 0;
-    char* p = numbers_detail::put_short_digits(text + 5, static_cast<std::uint32_t>(negative ? -v : v));
+    char* p =
+        numbers_detail::put_short_digits(text + 5, static_cast<std::uint32_t>(negative ? -v : v));
     if (negative) p[-1] = '-';
     std::memcpy(out, text, 5);
   }
@@ -131,11 +132,13 @@ class FigDevice final : public Device {
     // The three records with blanks where the columns go: the polyline's
     // thickness, its two points, and the circles' centre, radii and
     // centre again with its y repeated.
+    // clang-format off
     static constexpr char layout[] =
         "2 1 0 " "     " " 0 0 0 0 0.000 0 0\n"
         "                    " " 9999 9999\n"
         "1 3 0  1 0 0 0 21 0.00 1 0.0 " "               " " " "     " " " "               " " 349\n"
         "1 3 0  1 0 0 0 21 0.00 1 0.0 " "               " " " "     " " " "               " " 349\n";
+    // clang-format on
     constexpr std::size_t size = sizeof layout - 1;
     static_assert(size == 30 + 31 + 71 + 71);
     constexpr std::size_t points = 30, first = 30 + 31 + 29, second = first + 71;
