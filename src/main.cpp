@@ -7,6 +7,7 @@
 
 #include "base/console.h"
 #include "preview/screen_choice.h"
+#include "batch/batch_run.h"
 #include "run/command_run.h"
 #include "run/driver.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     treeplot::CommandLineStreams streams{std::cin, std::cout, std::cerr,
                                          isatty(STDIN_FILENO) == 1,
                                          treeplot::read_screen_environment()};
-    return treeplot::command_line_main(argc, argv, streams,
+    return treeplot::batch::program_main(argc, argv, streams,
                                        treeplot::installed_font_candidates(argv[0]));
   }
   treeplot::Console console(std::cin, std::cout);

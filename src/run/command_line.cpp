@@ -169,6 +169,19 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
       ->type_name("N");
   app.add_flag("--support", o.support,
                "Draw interior node labels (support values) beside their nodes (with --reader newick)");
+  app.add_flag("--all-trees", o.all_trees,
+               "Draw every tree of the file (a NEXUS file's trees, or every Newick tree), each "
+               "into the file the output pattern names: -o out/tree-{n}.svg ({n} the tree's "
+               "number, {name} its name in the file)");
+  app.add_option("--trees", o.trees,
+                 "Draw these trees of the file, as --all-trees does: numbers and ranges such as "
+                 "1-100,250 or 20-")
+      ->type_name("RANGES");
+  app.add_option("-j,--jobs", o.jobs,
+                 "Threads drawing the trees of --all-trees or --trees (default: the cores this "
+                 "process may use); the files are the same with any number")
+      ->check(CLI::Range(1, 1024))
+      ->type_name("N");
   app.add_flag("--print-settings", o.print_settings,
                "Print the settings as the settings menu shows them, and draw nothing");
 

@@ -30,6 +30,10 @@ struct CommandLineOptions {
   std::optional<int> tree_number;  // newick only, from 1
   bool support = false;            // newick only
   bool print_settings = false;
+  // Many trees of the file in one run (see batch/batch_run.h).
+  bool all_trees = false;
+  std::string trees;  // --trees RANGES as given; empty: not given
+  int jobs = 0;       // -j: threads; 0: the cores the process may use
 
   std::optional<bool> grows_horizontally;
   std::optional<TreeStyle> style;

@@ -101,7 +101,7 @@ std::string stop_line(const std::string& program, const std::string& message) {
 
 int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
                      const std::string& program, const std::vector<std::string>& installed_fonts,
-                     const DeviceTable& devices) {
+                     const DeviceTable& devices, Tree* given_tree) {
   // The run's console shows nothing. What it reads is only ever the Enter
   // that ends a screen picture: typed at a terminal, else there at once.
   EmptyLines empty_lines;
@@ -117,7 +117,11 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     ctx.screens = RunScreens(screens);
     settle_device(o, ctx, devices);
     take_device_units(ctx);
-    read_the_tree(o, streams.in, ctx.tree);
+    if (given_tree != nullptr) {
+      ctx.tree = std::move(*given_tree);
+    } else {
+      read_the_tree(o, streams.in, ctx.tree);
+    }
     settle_settings(o, ctx);
     if (o.print_settings) {
       std::istringstream no_answers;

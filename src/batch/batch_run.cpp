@@ -1,0 +1,249 @@
+#include "batch/batch_run.h"
+
+#include <sched.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "batch/ordered_pool.h"
+#include "batch/selection.h"
+#include "tree/newick.h"
+#include "tree/tree.h"
+
+namespace treeplot::batch {
+
+namespace {
+
+// One tree of the file on its way to its output: a tree to draw, or the
+// reason it cannot be drawn, said in its turn.
+struct Job {
+  int64_t number = 0;
+  CommandLineOptions options;  // the run's options with this tree's output
+  Tree tree;
+  std::string failure;  // not empty: say this, draw nothing
+};
+
+struct Done {
+  int status = 0;
+  std::string said;  // the tree's lines for standard error
+};
+
+// A stream that writes nothing: a batch's trees never go to standard output.
+class NullBuffer final : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// A run's lines for one tree, each said with the tree's number.
+std::string numbered(const std::string& program, int64_t number, const std::string& lines) {
+  const std::string prefix = program + ": ";
+  std::string out;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) line = line.substr(prefix.size());
+    if (!line.empty()) out += prefix + "tree " + std::to_string(number) + ": " + line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string usage_line(const std::string& program, const std::string& text) {
+  return program + ": " + text + " (" + program + " --help lists the options)\n";
+}
+
+}  // namespace
+
+int default_jobs() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  return 1;
+}
+
+bool is_batch(const CommandLineOptions& o) { return o.all_trees || !o.trees.empty(); }
+
+int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std::string& program,
+              const std::vector<std::string>& installed_fonts, const DeviceTable& devices) {
+  TreeSelection selection;
+  if (!o.trees.empty()) {
+    std::string error;
+    const std::optional<TreeSelection> s = parse_tree_selection(o.trees, error);
+    if (!s) {
+      streams.err << usage_line(program, "--trees: " + error);
+      return usage_status;
+    }
+    selection = *s;
+  }
+  if (o.tree_number) {
+    streams.err << usage_line(program,
+                              "--tree: draws one tree; with --all-trees or --trees, "
+                              "leave it out");
+    return usage_status;
+  }
+  if (o.reader == "classic") {
+    streams.err << usage_line(program,
+                              "--all-trees, --trees: the classic reader reads one tree; "
+                              "use --reader newick");
+    return usage_status;
+  }
+  if (o.print_settings) {
+    streams.err << usage_line(program,
+                              "--print-settings: prints the settings of one tree; "
+                              "leave out --all-trees and --trees");
+    return usage_status;
+  }
+  if (o.output == "-" || !has_placeholders(o.output)) {
+    streams.err << usage_line(program,
+                              "-o: with several trees the output names each tree's file with "
+                              "{n} (its number) or {name} (its name), such as -o tree-{n}.svg");
+    return usage_status;
+  }
+  const int jobs = o.jobs > 0 ? o.jobs : default_jobs();
+
+  std::FILE* file = nullptr;
+  if (o.tree_file != "-") {
+    file = std::fopen(o.tree_file.c_str(), "rb");
+    if (file == nullptr) {
+      streams.err << program << ": can't read " << o.tree_file << ": " << std::strerror(errno)
+                  << "\n";
+      return 1;
+    }
+  }
+  struct Closing {
+    std::FILE* f;
+    ~Closing() {
+      if (f != nullptr) std::fclose(f);
+    }
+  } closing{file};
+  std::optional<TreeStream> stream_storage;
+  if (file != nullptr) {
+    stream_storage.emplace(file, o.tree_file);
+  } else {
+    stream_storage.emplace(streams.in, "standard input");
+  }
+  TreeStream& trees = *stream_storage;
+
+  // Every tree's options but its output are the run's; a tree's run reads
+  // nothing but the tree it is handed.
+  CommandLineOptions per_tree = o;
+  per_tree.all_trees = false;
+  per_tree.trees.clear();
+  per_tree.output_given = true;
+
+  std::unordered_map<std::string, int64_t> outputs;  // file -> the tree that has it
+  int64_t read_count = 0, drawn = 0, failed = 0;
+  bool stopped = false;
+
+  const auto next = [&]() -> std::optional<Job> {
+    for (;;) {
+      if (stopped || selection.done_after(read_count)) return std::nullopt;
+      Job job;
+      const TreeStream::Result r = trees.next(job.tree);
+      if (r == TreeStream::Result::end) return std::nullopt;
+      read_count = trees.number();
+      job.number = trees.number();
+      if (!selection.wants(job.number)) continue;
+      if (r == TreeStream::Result::fault) {
+        job.failure = trees.fault().message;
+        if (!trees.fault().resumable) stopped = true;
+        return job;
+      }
+      job.options = per_tree;
+      job.options.output = expand_pattern(o.output, job.number, trees.name());
+      const auto [it, fresh] = outputs.emplace(job.options.output, job.number);
+      if (!fresh) {
+        job.failure = "its output " + job.options.output + " is tree " +
+                      std::to_string(it->second) + "'s too; put {n} in the output pattern";
+      }
+      return job;
+    }
+  };
+
+  const auto work = [&](Job& job) -> Done {
+    Done d;
+    if (!job.failure.empty()) {
+      d.status = 1;
+      d.said = numbered(program, job.number, job.failure);
+      return d;
+    }
+    const std::filesystem::path folder = std::filesystem::path(job.options.output).parent_path();
+    if (!folder.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      if (ec) {
+        d.status = 1;
+        d.said = numbered(program, job.number,
+                          "can't make the folder " + folder.string() + ": " + ec.message());
+        return d;
+      }
+    }
+    std::istringstream no_input;
+    NullBuffer nowhere;
+    std::ostream no_output(&nowhere);
+    std::ostringstream said;
+    CommandLineStreams own{no_input, no_output, said, false, streams.screens};
+    d.status = run_command_line(job.options, own, program, installed_fonts, devices, &job.tree);
+    d.said = numbered(program, job.number, said.str());
+    return d;
+  };
+
+  const auto done = [&](Done& d) {
+    streams.err << d.said;
+    if (d.status == 0) {
+      ++drawn;
+    } else {
+      ++failed;
+    }
+  };
+
+  run_in_order<Job, Done>(jobs, next, work, done);
+
+  for (int64_t missing : selection.missing(read_count)) {
+    streams.err << program << ": tree " << missing << ": not in " << o.tree_file << ", which holds "
+                << read_count << (read_count == 1 ? " tree" : " trees") << "\n";
+    ++failed;
+  }
+  if (drawn + failed == 0) {
+    streams.err << program << ": " << o.tree_file << " holds no tree\n";
+    return 1;
+  }
+  if (failed > 0) {
+    streams.err << program << ": " << failed << " of " << (drawn + failed)
+                << (drawn + failed == 1 ? " tree" : " trees") << " could not be drawn\n";
+    return 1;
+  }
+  return 0;
+}
+
+int program_main(int argc, const char* const* argv, CommandLineStreams streams,
+                 const std::vector<std::string>& installed_fonts, const DeviceTable& devices) {
+  const ParsedCommandLine parsed = parse_command_line(argc, argv, devices);
+  if (!parsed.run) {
+    streams.out << parsed.output;
+    streams.out.flush();
+    streams.err << parsed.error;
+    return parsed.status;
+  }
+  std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "treeplot";
+  const std::size_t slash = program.rfind('/');
+  if (slash != std::string::npos) program = program.substr(slash + 1);
+  if (is_batch(parsed.options)) {
+    return run_batch(parsed.options, streams, program, installed_fonts, devices);
+  }
+  return run_command_line(parsed.options, streams, program, installed_fonts, devices);
+}
+
+}  // namespace treeplot::batch
