@@ -109,6 +109,11 @@ bool too_large(const std::string& token) {
 
 using Translation = std::unordered_map<std::string, std::string>;
 
+// The longest name, label, annotation or length the reader holds: far
+// beyond any real one, and it bounds what one endless word can take.
+constexpr std::size_t max_word_bytes = std::size_t{1} << 20;
+const char* const word_too_long = "a name is longer than 1048576 bytes";
+
 struct Pos {
   long line = 1;
   long column = 1;
@@ -199,6 +204,7 @@ class StrictParser {
   bool started_ = false;
   bool nexus_ = false;
   bool in_tree_ = false;
+  bool quote_ate_the_end_ = false;  // an unclosed quote ran over its tree's ';'
 
   // NEXUS state between trees.
   bool in_block_ = false;
@@ -257,6 +263,7 @@ std::string StrictParser::annotation_part(Pos open, bool nhx, bool value) {
         if (peek() != quote) break;
         advance();
       }
+      if (text.size() >= max_word_bytes) fail(open, "an annotation is longer than 1048576 bytes");
       text += static_cast<char>(c);
     }
     while (peek() != EOF && is_space(peek())) advance();
@@ -265,6 +272,7 @@ std::string StrictParser::annotation_part(Pos open, bool nhx, bool value) {
   for (;;) {
     c = peek();
     if (c == EOF) unclosed();
+    if (text.size() >= max_word_bytes) fail(open, "an annotation is longer than 1048576 bytes");
     if (braces == 0 && (c == ']' || c == (nhx ? ':' : ',') || (!value && c == '='))) break;
     if (c == '{') ++braces;
     if (c == '}' && braces > 0) --braces;
@@ -274,6 +282,7 @@ std::string StrictParser::annotation_part(Pos open, bool nhx, bool value) {
       advance();
       while ((c = peek()) != '"') {
         if (c == EOF) unclosed();
+        if (text.size() >= max_word_bytes) fail(open, "an annotation is longer than 1048576 bytes");
         text += static_cast<char>(c);
         advance();
       }
@@ -293,7 +302,7 @@ void StrictParser::read_annotations(Tree& tree, const NodeRecord* owner, Pos ope
     // [&&NHX:key=value:key=value]
     advance();
     std::string tag;
-    while (peek() != EOF && peek() != ':' && peek() != ']') {
+    while (peek() != EOF && peek() != ':' && peek() != ']' && tag.size() < 8) {
       tag += static_cast<char>(peek());
       advance();
     }
@@ -347,8 +356,11 @@ bool StrictParser::read_word(std::string& word, bool* quoted, bool in_command) {
     advance();
     for (;;) {
       c = peek();
-      if (c == EOF || c == '\n' || c == '\r')
+      if (c == EOF || c == '\n' || c == '\r') {
+        // A ';' inside the quote ended the tree, most likely.
+        quote_ate_the_end_ = word.find(';') != std::string::npos;
         fail(open, "a quoted name that opens here is not closed on its line");
+      }
       if (c == '\'') {
         advance();
         if (peek() == '\'') {
@@ -359,13 +371,16 @@ bool StrictParser::read_word(std::string& word, bool* quoted, bool in_command) {
         return true;
       }
       if (is_control(c)) fail(pos_, "a name holds a control character");
+      if (word.size() >= max_word_bytes) fail(open, word_too_long);
       word += static_cast<char>(c);
       advance();
     }
   }
   bool any = false;
+  const Pos start = pos_;
   while (!ends_word(c = peek(), in_command)) {
     if (is_control(c)) fail(pos_, "a name holds a control character");
+    if (word.size() >= max_word_bytes) fail(start, word_too_long);
     word += c == '_' ? ' ' : static_cast<char>(c);
     advance();
     any = true;
@@ -379,6 +394,7 @@ void StrictParser::read_length(Tree& tree, NodeRecord* rec) {
   const Pos start = pos_;
   std::string token;
   while (!ends_word(peek(), false)) {
+    if (token.size() >= max_word_bytes) fail(start, "a branch length is not a number");
     token += static_cast<char>(peek());
     advance();
   }
@@ -526,6 +542,10 @@ void StrictParser::read_tree(Tree& tree) {
 
 void StrictParser::skip_rest_of_tree() {
   in_tree_ = false;
+  if (quote_ate_the_end_) {
+    quote_ate_the_end_ = false;
+    return;
+  }
   for (;;) {
     const int c = peek();
     if (c == EOF) return;

@@ -91,6 +91,13 @@ int TreeReader::next_char() {
 }
 
 bool TreeReader::at_end_of_line() {
+  // The common case looks at the next byte in place; a carriage return (a
+  // line end of two bytes, or a lone one), the end and a failed read take
+  // the long way.
+  if (pushed_back_.empty()) {
+    const int next = in_.peek();
+    if (next != '\r' && next != EOF) return next == '\n';
+  }
   int c = next_char();
   if (c == EOF) return true;
   pushed_back_.push_back(c);
