@@ -494,17 +494,25 @@ void write_vector(const Figure& figure, CairoFormat format, Sink& sink) {
 // handling. The format is a signature and four kinds of chunk.
 class PngWriter {
  public:
-  PngWriter(Sink& sink, uint32_t width, uint32_t height, double dpi, bool alpha)
+  // The picture's samples: grey when every colour of the figure is a
+  // grey (a third of the bytes to compress), else colour; with alpha when
+  // the background is not opaque.
+  enum class Samples : uint8_t { grey, rgb, rgba };
+
+  PngWriter(Sink& sink, uint32_t width, uint32_t height, double dpi, Samples samples)
       : sink_(sink),
-        channels_(alpha ? 4 : 3),
+        samples_(samples),
+        channels_(samples == Samples::grey ? 1 : samples == Samples::rgb ? 3 : 4),
+        width_(width),
         row_(1 + std::size_t{width} * channels_),
+        current_(row_.size(), 0),
         previous_(row_.size(), 0) {
     sink_.write("\x89PNG\r\n\x1a\n", 8);
     unsigned char ihdr[13];
     put32(ihdr, width);
     put32(ihdr + 4, height);
-    ihdr[8] = 8;              // bits per sample
-    ihdr[9] = alpha ? 6 : 2;  // truecolour, with alpha or without
+    ihdr[8] = 8;  // bits per sample
+    ihdr[9] = samples == Samples::grey ? 0 : samples == Samples::rgb ? 2 : 6;
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     chunk("IHDR", ihdr, sizeof ihdr);
     unsigned char phys[9];
@@ -513,35 +521,57 @@ class PngWriter {
     put32(phys + 4, per_metre);
     phys[8] = 1;  // the unit is the metre
     chunk("pHYs", phys, sizeof phys);
-    // Level 3 with the Up filter: a tree's rows mostly repeat the row
-    // above, which the filter turns into zeros; stronger levels cost
-    // several times the time for a few per cent.
-    if (deflateInit(&z_, 3) != Z_OK) throw std::bad_alloc();
+    // The fastest level, with the Up filter: a tree's rows mostly repeat
+    // the row above, which the filter turns into zeros, and stronger levels
+    // cost several times the time for a few per cent.
+    if (deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) throw std::bad_alloc();
     out_.resize(256 << 10);
   }
   ~PngWriter() { deflateEnd(&z_); }
 
-  // One row of cairo pixels (native 32-bit words, premultiplied alpha).
-  void row(const uint32_t* pixels) {
+  // One row of cairo pixels (native 32-bit words, premultiplied alpha);
+  // `same` when it is the row before it again.
+  void row(const uint32_t* pixels, bool same) {
     unsigned char* r = row_.data();
-    r[0] = 2;  // Up
-    const std::size_t n = row_.size() - 1;
-    for (std::size_t x = 0, k = 1; k <= n; ++x) {
-      const uint32_t p = pixels[x];
-      unsigned a = p >> 24;
-      unsigned red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
-      if (channels_ == 4 && a != 0 && a != 255) {
-        red = (red * 255 + a / 2) / a;
-        green = (green * 255 + a / 2) / a;
-        blue = (blue * 255 + a / 2) / a;
+    r[0] = 2;  // Up: each byte less the byte above it
+    if (same) {
+      std::memset(r + 1, 0, row_.size() - 1);
+    } else {
+      unsigned char* c = current_.data() + 1;
+      switch (samples_) {
+        case Samples::grey:
+          for (uint32_t x = 0; x < width_; ++x) c[x] = static_cast<unsigned char>(pixels[x] >> 8);
+          break;
+        case Samples::rgb:
+          for (uint32_t x = 0; x < width_; ++x, c += 3) {
+            const uint32_t p = pixels[x];
+            c[0] = static_cast<unsigned char>(p >> 16);
+            c[1] = static_cast<unsigned char>(p >> 8);
+            c[2] = static_cast<unsigned char>(p);
+          }
+          break;
+        case Samples::rgba:
+          for (uint32_t x = 0; x < width_; ++x, c += 4) {
+            const uint32_t p = pixels[x];
+            const unsigned a = p >> 24;
+            unsigned rgb[3] = {(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu};
+            // PNG keeps colour apart from its opacity; cairo multiplies.
+            if (a != 0 && a != 255) {
+              for (unsigned& v : rgb) v = (v * 255 + a / 2) / a;
+            }
+            c[0] = static_cast<unsigned char>(rgb[0]);
+            c[1] = static_cast<unsigned char>(rgb[1]);
+            c[2] = static_cast<unsigned char>(rgb[2]);
+            c[3] = static_cast<unsigned char>(a);
+          }
+          break;
       }
-      unsigned char px[4] = {static_cast<unsigned char>(red), static_cast<unsigned char>(green),
-                             static_cast<unsigned char>(blue), static_cast<unsigned char>(a)};
-      for (std::size_t c = 0; c < channels_; ++c, ++k) {
-        const unsigned char v = px[c];
-        r[k] = static_cast<unsigned char>(v - previous_[k]);
-        previous_[k] = v;
+      const unsigned char* cur = current_.data();
+      const unsigned char* prev = previous_.data();
+      for (std::size_t k = 1; k < row_.size(); ++k) {
+        r[k] = static_cast<unsigned char>(cur[k] - prev[k]);
       }
+      current_.swap(previous_);
     }
     z_.next_in = r;
     z_.avail_in = static_cast<uInt>(row_.size());
@@ -593,12 +623,33 @@ class PngWriter {
   }
 
   Sink& sink_;
+  Samples samples_;
   std::size_t channels_;
-  std::vector<unsigned char> row_, previous_;
+  uint32_t width_;
+  std::vector<unsigned char> row_, current_, previous_;
   z_stream z_{};
   std::vector<unsigned char> out_;
   std::size_t used_ = 0;
 };
+
+bool grey(const Colour& c) { return c.r == c.g && c.g == c.b; }
+
+// Every colour the figure draws in is a grey (the default black on white).
+bool all_grey(const Figure& figure) {
+  if (!grey(figure.background)) return false;
+  for (const figure::Stroke& s : figure.strokes) {
+    if (!grey(s.colour)) return false;
+  }
+  for (const Page& p : figure.pages) {
+    for (const figure::Polygon& g : p.polygons) {
+      if (!grey(g.fill)) return false;
+    }
+    for (const figure::Text& t : p.texts) {
+      if (!grey(t.colour)) return false;
+    }
+  }
+  return true;
+}
 
 void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
   const double k = options.dpi / 72.0;
@@ -607,13 +658,16 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
     width_pt = std::fmax(width_pt, p.width);
     height_pt += p.height;
   }
-  const auto width = static_cast<uint32_t>(std::max(1.0, std::ceil(width_pt * k - 1e-6)));
-  const auto height = static_cast<uint32_t>(std::max(1.0, std::ceil(height_pt * k - 1e-6)));
+  const uint32_t width = png_pixels(width_pt, options.dpi);
+  const uint32_t height = png_pixels(height_pt, options.dpi);
   // Strips of about 8 MiB of pixels.
   const uint32_t strip = options.strip_rows != 0
                              ? options.strip_rows
                              : std::clamp<uint32_t>((8u << 20) / (4 * width), 16, 4096);
   const bool alpha = figure.background.a != 255;
+  const PngWriter::Samples samples = alpha               ? PngWriter::Samples::rgba
+                                     : all_grey(figure) ? PngWriter::Samples::grey
+                                                        : PngWriter::Samples::rgb;
 
   text::PangoText text;
   cairo_surface_t* surface =
@@ -652,8 +706,9 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
     top += p.height;
   }
 
-  PngWriter png(sink, width, height, options.dpi, alpha);
+  PngWriter png(sink, width, height, options.dpi, samples);
   Painter painter(cr, figure, text, true);
+  std::vector<unsigned char> last_row(std::size_t{width} * 4);
   for (uint32_t row0 = 0; row0 < height; row0 += strip) {
     const uint32_t rows = std::min(strip, height - row0);
     const std::size_t j = row0 / strip;
@@ -672,9 +727,16 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
     check(cairo_status(cr), "PNG");
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    const std::size_t row_bytes = std::size_t{width} * 4;
     for (uint32_t r = 0; r < rows; ++r) {
-      png.row(reinterpret_cast<const uint32_t*>(data + r * stride));
+      const unsigned char* row = data + r * stride;
+      // Between two names most rows repeat the one above (the upright
+      // branches alone cross them).
+      const bool same = r > 0 ? std::memcmp(row, row - stride, row_bytes) == 0
+                              : row0 > 0 && std::memcmp(row, last_row.data(), row_bytes) == 0;
+      png.row(reinterpret_cast<const uint32_t*>(row), same);
     }
+    std::memcpy(last_row.data(), data + (rows - 1) * stride, row_bytes);
     cairo_surface_mark_dirty(surface);
   }
   png.finish();

@@ -36,11 +36,12 @@ std::string cairo_limits_problem(const figure::Figure& figure, CairoFormat forma
     width = std::fmax(width, p.width);
     height += p.height;
   }
-  const double px = options.dpi / 72.0;
-  if (!(width * px <= png_largest_side_px && height * px <= png_largest_side_px)) {
+  if (png_pixels(width, options.dpi) > png_largest_side_px ||
+      png_pixels(height, options.dpi) > png_largest_side_px) {
     const double fit_dpi = std::floor(png_largest_side_px * 72.0 / std::fmax(width, height));
-    std::string message = "\nA PNG of this tree would be " + whole(width * px) + " x " +
-                          whole(height * px) + " pixels at " + whole(options.dpi) +
+    std::string message = "\nA PNG of this tree would be " +
+                          std::to_string(png_pixels(width, options.dpi)) + " x " +
+                          std::to_string(png_pixels(height, options.dpi)) + " pixels at " + whole(options.dpi) +
                           " dpi; a PNG holds at most " + std::to_string(png_largest_side_px) +
                           " pixels a side, and its names would not be legible smaller. ";
     if (fit_dpi >= smallest_dpi) {

@@ -14,6 +14,7 @@
 // megabytes whatever its height; no line is thinner than one pixel.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,15 @@ constexpr double pdf_largest_side_pt = 14400;
 constexpr int png_largest_side_px = 32767;
 // The --dpi accepted.
 constexpr double smallest_dpi = 10, largest_dpi = 2400;
+
+// The pixels a PNG gives `points` at `dpi`: rounded up, but for a part of
+// a pixel too small to see (a page made exactly the largest side, in
+// points, comes back as that many pixels).
+inline uint32_t png_pixels(double points, double dpi) {
+  const double px = std::ceil(points * dpi / 72 - 0.01);
+  if (!(px >= 1)) return 1;
+  return px >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(px);
+}
 
 // The largest page side, in points, that `format` takes whole (the PNG's
 // at options.dpi). A layout that keeps its pages within it gets them back

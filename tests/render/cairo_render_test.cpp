@@ -167,6 +167,47 @@ TEST(CairoPng, StripsJoinWithoutASeam) {
   }
 }
 
+// A black tree on white is written as grey samples; a red line makes it
+// colour, and a clear background gives each pixel its opacity.
+TEST(CairoPng, GreyColourAndClearBackground) {
+  CombOptions o;
+  o.names = false;
+  o.line_width = 3;
+  figure::Figure f = comb(numbered(3), measurer(), o);
+  CairoOptions c;
+  c.dpi = 72;
+  const auto colour_type = [](const std::string& png) { return static_cast<int>(png[25]); };
+  EXPECT_EQ(colour_type(rendered(f, CairoFormat::png, c)), 0);  // grey
+
+  f.strokes[0].colour = {200, 0, 0, 255};
+  const std::string red = rendered(f, CairoFormat::png, c);
+  EXPECT_EQ(colour_type(red), 2);  // truecolour
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, red.data(), red.size()));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
+  const auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * image.width + x) * 4]; };
+  EXPECT_EQ(at(100, 30)[0], 200);  // on the first branch
+  EXPECT_EQ(at(100, 30)[1], 0);
+  EXPECT_EQ(at(100, 30)[3], 255);
+  EXPECT_EQ(at(400, 80)[0], 255);  // white paper
+  EXPECT_EQ(at(400, 80)[3], 255);
+
+  f.background = {255, 255, 255, 0};
+  const std::string clear = rendered(f, CairoFormat::png, c);
+  EXPECT_EQ(colour_type(clear), 6);  // truecolour with alpha
+  png_image image2{};
+  image2.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image2, clear.data(), clear.size()));
+  image2.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_finish_read(&image2, nullptr, px.data(), 0, nullptr));
+  EXPECT_EQ(at(100, 30)[0], 200);
+  EXPECT_EQ(at(100, 30)[3], 255);
+  EXPECT_EQ(at(400, 80)[3], 0);  // nothing there
+}
+
 // Two pages are stacked, the second below the first.
 TEST(CairoPng, PagesAreStacked) {
   figure::Figure f = comb(numbered(3), measurer());
@@ -221,6 +262,25 @@ TEST(CairoPng, TooManyTipsStopsAndTheShapeAloneIsDrawn) {
     blank_rows += !g.ink(static_cast<int>(40 * k), y);
   }
   EXPECT_EQ(blank_rows, 0);
+}
+
+// A page laid out exactly as tall as the format's largest side, in points,
+// is exactly the largest PNG, not a pixel more (which would be refused).
+TEST(CairoPng, APageOfTheLargestSideFits) {
+  for (double dpi : {72.0, 150.0, 300.0, 96.0}) {
+    CairoOptions o;
+    o.dpi = dpi;
+    figure::Figure f;
+    f.pages.resize(1);
+    f.pages[0].width = 10;
+    f.pages[0].height = largest_page_side(CairoFormat::png, o);
+    f.pages[0].add_segment({5, 0}, {5, f.pages[0].height}, f.stroke({}));
+    EXPECT_EQ(cairo_limits_problem(f, CairoFormat::png, o), "") << dpi;
+    const std::string png = rendered(f, CairoFormat::png, o);
+    EXPECT_EQ(be32(png, 20), 32767u) << dpi;
+    f.pages[0].height += 1;
+    EXPECT_NE(cairo_limits_problem(f, CairoFormat::png, o), "") << dpi;
+  }
 }
 
 TEST(CairoPng, DpiOutOfRangeStops) {
