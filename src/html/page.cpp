@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "base/sink.h"
 #include "base/stop.h"
 #include "html/page_assets.h"
+#include "tree/tree.h"
 
 namespace treeplot::html {
 namespace {
@@ -546,6 +548,32 @@ std::vector<NodeData> node_data_of(const figure::TreeView& tree) {
       } else {
         d.annotations.push_back({"label", text});
       }
+    }
+  }
+  return out;
+}
+
+std::vector<NodeData> node_data_of(const Tree& tree, std::string_view support_key) {
+  std::vector<NodeData> out(tree.nodes.size());
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    const NodeRecord* p = tree.nodes[i];
+    NodeData& d = out[i];
+    const std::string_view name = tree.name(p);
+    const std::optional<double> support = support_value(tree, p, support_key);
+    if (support && std::isfinite(*support)) {
+      d.has_support = true;
+      d.support = *support;
+    }
+    // An interior label that is the support value is not its name too.
+    if (p->tip || !(support_key.empty() && support)) d.name = std::string(name);
+    if (p->length_given && i != 0) {
+      d.has_length = true;
+      d.length = p->length;
+    }
+    const NodeAnnotations notes = tree.annotations(p);
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+      const Annotation a = notes[k];
+      d.annotations.push_back({std::string(a.key), std::string(a.value)});
     }
   }
   return out;

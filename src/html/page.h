@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 namespace treeplot {
 class Sink;
+struct Tree;
 }
 
 namespace treeplot::html {
@@ -34,6 +36,12 @@ struct NodeData {
 // interior node's, when it is no number), its branch length where it has
 // one, and the support value its label gives when that is a number.
 std::vector<NodeData> node_data_of(const figure::TreeView& tree);
+
+// The data of every node of `tree` (by its preorder index, as the figure's
+// NodeId): name or label (a label that is a number is the support value
+// instead, or the annotation `support_key` gives it), branch length where
+// the file gave one, and every annotation.
+std::vector<NodeData> node_data_of(const Tree& tree, std::string_view support_key = {});
 
 // Writes the page of `figure` whose nodes (by NodeId, as Figure::nodes)
 // carry `nodes`: pages of the figure one under the other, every shape and

@@ -13,6 +13,8 @@
 
 #include "figure/model.h"
 #include "html/page_assets.h"
+#include "tree/newick.h"
+#include "tree/tree.h"
 
 namespace {
 
@@ -199,6 +201,33 @@ TEST(HtmlPage, NodeDataFromTheTreeView) {
   EXPECT_FALSE(d[4].has_support);
   EXPECT_EQ(d[2].name, "a");
   EXPECT_DOUBLE_EQ(d[3].length, 0.75);
+}
+
+TEST(HtmlPage, NodeDataFromTheTree) {
+  Tree tree;
+  read_newick_text(tree, "((a:0.5[&rate=1.5,host=\"bat\"],b:1)95:0.25,(c,d)Mammalia[&posterior=0.8]);",
+                   "treefile");
+  const std::vector<html::NodeData> d = html::node_data_of(tree);
+  ASSERT_EQ(d.size(), 7u);
+  // Preorder: root, (a,b), a, b, (c,d), c, d.
+  EXPECT_TRUE(d[1].has_support);
+  EXPECT_DOUBLE_EQ(d[1].support, 95);
+  EXPECT_TRUE(d[1].name.empty());
+  EXPECT_DOUBLE_EQ(d[1].length, 0.25);
+  EXPECT_EQ(d[2].name, "a");
+  ASSERT_EQ(d[2].annotations.size(), 2u);
+  EXPECT_EQ(d[2].annotations[1].first, "host");
+  EXPECT_EQ(d[2].annotations[1].second, "bat");
+  EXPECT_FALSE(d[5].has_length);
+  EXPECT_EQ(d[4].name, "Mammalia");
+  EXPECT_FALSE(d[4].has_support);
+  // Support from an annotation, the label staying the name.
+  const std::vector<html::NodeData> p = html::node_data_of(tree, "posterior");
+  EXPECT_TRUE(p[4].has_support);
+  EXPECT_DOUBLE_EQ(p[4].support, 0.8);
+  EXPECT_EQ(p[4].name, "Mammalia");
+  EXPECT_FALSE(p[1].has_support);
+  EXPECT_EQ(p[1].name, "95");
 }
 
 }  // namespace
