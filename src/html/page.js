@@ -1424,6 +1424,7 @@
       screenOf: (i) => ({ x: M.a.nodeX[i] * kx() + V.tx, y: M.a.nodeY[i] * V.k + V.ty }),
       search: (q) => { searchBox.value = q; return search(q, true); },
       drawnTexts: () => (lastList ? lastList.texts.map((t) => t.s) : []),
+      drawnBoxes: () => (lastList ? lastList.texts.map((t) => Array.from(t.corners)) : []),
       frames: () => frames,
       zoom: () => V.k,
       centreOn: (i) => centreOn(M.a.nodeX[i], M.a.nodeY[i], readableK()),

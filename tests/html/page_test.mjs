@@ -1,9 +1,11 @@
 // The interactive page in a real browser: headless Chromium opens pages
 // written by the program and is driven as a reader would drive it.
 //
-//   node page_test.mjs MAKE_PAGE WORK_DIR
+//   node page_test.mjs WORK_DIR FIXTURE LAYOUT_PAGE
 //
-// MAKE_PAGE writes a page: `MAKE_PAGE OUT.html TIPS SEED [NAME...]`.
+// FIXTURE writes a page of a made-up rectangular figure:
+// `FIXTURE OUT.html TIPS SEED [NAME...]`; LAYOUT_PAGE one drawn by the
+// program's layouts: `LAYOUT_PAGE OUT.html TIPS SEED circular`.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -12,9 +14,9 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, findOnPath, missingReader } from './browser.mjs';
 
-const [makePage, workDir] = process.argv.slice(2);
-if (!makePage || !workDir) {
-  console.error('usage: node page_test.mjs MAKE_PAGE WORK_DIR');
+const [workDir, makePage, layoutPage] = process.argv.slice(2);
+if (!makePage || !workDir || !layoutPage) {
+  console.error('usage: node page_test.mjs WORK_DIR FIXTURE LAYOUT_PAGE');
   process.exit(2);
 }
 const xmllint = findOnPath(['xmllint']);
@@ -40,11 +42,37 @@ before(async () => {
   pages = {
     thousand: writePage('thousand.html', 1000, 7),
     hostile: writePage('hostile.html', 40, 3, HOSTILE),
+    circular: path.join(workDir, 'circular.html'),
   };
+  execFileSync(layoutPage, [pages.circular, '300', '4', 'circular'], { stdio: 'inherit' });
 });
 after(async () => {
   if (browser) await browser.close();
 });
+
+// The pairs of text boxes (four corners each, turned as drawn) that are not
+// apart on one of their own axes.
+function overlappingPairs(boxes) {
+  const apart = (a, b) => {
+    for (const q of [a, b]) {
+      for (let e = 0; e < 2; e++) {
+        const nx = -(q[2 * e + 3] - q[2 * e + 1]), ny = q[2 * e + 2] - q[2 * e];
+        const span = (c) => {
+          const v = [0, 2, 4, 6].map((k) => c[k] * nx + c[k + 1] * ny);
+          return [Math.min(...v), Math.max(...v)];
+        };
+        const [a0, a1] = span(a), [b0, b1] = span(b);
+        if (a1 <= b0 + 1e-6 || b1 <= a0 + 1e-6) return true;
+      }
+    }
+    return false;
+  };
+  let overlapping = 0;
+  for (let i = 0; i < boxes.length; i++) {
+    for (let j = i + 1; j < boxes.length; j++) if (!apart(boxes[i], boxes[j])) overlapping++;
+  }
+  return overlapping;
+}
 
 // Opens a page and waits until it is interactive, recording every console
 // error, page error, dialog and request on the way.
@@ -132,6 +160,7 @@ test('the saved SVG of the view parses and holds the names drawn', async () => {
   await page.waitForTimeout(100);
   const drawn = await page.evaluate(() => window.treeplot.drawnTexts());
   assert.ok(drawn.length > 10);
+  assert.equal(overlappingPairs(await page.evaluate(() => window.treeplot.drawnBoxes())), 0);
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
   const file = path.join(workDir, 'view.svg');
   await download.saveAs(file);
@@ -211,6 +240,38 @@ test('a screenshot of the page is not blank where the tree is', async () => {
   assert.ok(ink.dark > ink.total * 0.002, `${ink.dark} dark pixels of ${ink.total}`);
   // The tree spans the width: ink in many columns of 16 pixels.
   assert.ok(ink.columns > (ink.width >> 4) / 4, `ink in ${ink.columns} columns`);
+  // Zoomed out, names enlarged to be read are still kept apart.
+  assert.ok((await page.evaluate(() => window.treeplot.drawnTexts())).length > 20);
+  assert.equal(overlappingPairs(await page.evaluate(() => window.treeplot.drawnBoxes())), 0);
   await counter.close();
+  await page.close();
+});
+
+test('a circular figure: turned names kept apart, arcs, all names found, its view saved', async () => {
+  const { page, seen, url } = await open(pages.circular);
+  await page.waitForTimeout(100);
+  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(seen.requests.filter((r) => r !== url), []);
+  assert.equal(await page.evaluate(() => window.treeplot.tipCount()), 300);
+  const names = Array.from({ length: 300 }, (_, i) => `t${i + 1}`);
+  const missing = await page.evaluate((all) => all.filter((n) => window.treeplot.search(`"${n}"`) !== 1), names);
+  assert.deepEqual(missing, []);
+  await page.evaluate(() => window.treeplot.search(''));
+  await page.click('#fit');
+  await page.waitForTimeout(100);
+  const drawn = await page.evaluate(() => window.treeplot.drawnTexts());
+  assert.ok(drawn.length > 50, `${drawn.length} names drawn round the circle`);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const file = path.join(workDir, 'circular.svg');
+  await download.saveAs(file);
+  execFileSync(xmllint, ['--noout', file]);
+  const svg = fs.readFileSync(file, 'utf8');
+  assert.match(svg, /A[0-9.]+ [0-9.]+ 0 0 [01] /, 'arcs are arcs');
+  assert.match(svg, /transform="rotate\(/, 'turned names are turned');
+  // No two drawn names overlap: their turned boxes are apart on one of
+  // their own axes.
+  const boxes = await page.evaluate(() => window.treeplot.drawnBoxes());
+  assert.equal(boxes.length, drawn.length);
+  assert.equal(overlappingPairs(boxes), 0);
   await page.close();
 });
