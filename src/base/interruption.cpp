@@ -3,18 +3,49 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 namespace treeplot {
 namespace {
 
 // The one piece of process-wide state: a signal handler can reach nothing
-// else. The path is written only while `armed` is 0, so the handler never
-// reads it half written.
-char pending_path[4096];
-volatile std::sig_atomic_t armed = 0;
-bool handlers_set = false;
+// else. Each thread that writes a plot (a batch run draws several trees at
+// once) holds a slot of its own; a slot's path is written only while the
+// slot is not armed, so the handler never reads it half written. The slots
+// lie in zero pages until a thread first takes one.
+constexpr int slot_count = 256;
+struct Slot {
+  std::atomic<bool> taken{false};
+  volatile std::sig_atomic_t armed = 0;
+  char path[4096];
+};
+Slot slots[slot_count];
+std::once_flag handlers_set;
+
+// This thread's slot, taken at its first plot and given back when it ends.
+struct SlotHold {
+  Slot* slot = nullptr;
+  ~SlotHold() {
+    if (slot == nullptr) return;
+    slot->armed = 0;
+    slot->taken.store(false, std::memory_order_release);
+  }
+  Slot* get() {
+    if (slot != nullptr) return slot;
+    for (Slot& s : slots) {
+      bool expected = false;
+      if (s.taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
+        slot = &s;
+        break;
+      }
+    }
+    return slot;  // null when every slot is held: this thread's file is not removed
+  }
+};
+thread_local SlotHold this_thread;
 
 // Every signal a process can catch whose default action ends it, with or
 // without a core: a plot of a million tips can be hundreds of megabytes of
@@ -35,7 +66,9 @@ constexpr int ending_signals[] = {
 alignas(16) char handler_stack[64 * 1024];
 
 extern "C" void remove_and_end(int signal_number) {
-  if (armed != 0) ::unlink(pending_path);  // async-signal-safe
+  for (Slot& s : slots) {
+    if (s.armed != 0) ::unlink(s.path);  // async-signal-safe
+  }
   // Ended as it would have been without the handler: the default action,
   // by the same signal (delivered when the handler returns, as it is
   // blocked while the handler runs).
@@ -74,17 +107,18 @@ void set_handlers() {
   for (int s : ending_signals) catch_signal(s, all_ours);
   // The real-time signals end a process by default too.
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, all_ours);
-  handlers_set = true;
 }
 
 }  // namespace
 
 void remove_on_signal(const std::string& temporary_path) {
-  armed = 0;
-  if (temporary_path.empty() || temporary_path.size() >= sizeof pending_path) return;
-  std::memcpy(pending_path, temporary_path.c_str(), temporary_path.size() + 1);
-  if (!handlers_set) set_handlers();
-  armed = 1;
+  Slot* slot = this_thread.get();
+  if (slot == nullptr) return;
+  slot->armed = 0;
+  if (temporary_path.empty() || temporary_path.size() >= sizeof slot->path) return;
+  std::memcpy(slot->path, temporary_path.c_str(), temporary_path.size() + 1);
+  std::call_once(handlers_set, set_handlers);
+  slot->armed = 1;
 }
 
 }  // namespace treeplot

@@ -7,7 +7,8 @@
 
 namespace treeplot {
 
-// The temporary file a signal must remove; "" when there is none. The
+// The temporary file a signal must remove, this thread's (each thread
+// that writes a plot has its own); "" when there is none. The
 // first path given sets up a handler for every signal whose default action
 // ends the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGUSR1, the
 // timers, the faults, the real-time signals...), where it is not ignored or
