@@ -245,4 +245,18 @@ double text_width(const StrokeFont& font, const char* text, int count) {
 
 int nominal_height(const StrokeFont& font) { return font.store[2]; }
 
+void read_builtin_font(StrokeFont& font) {
+  const std::string_view text = builtin_font_text();
+  // The reader takes a stream; the bytes are the program's own and are only read.
+  std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (stream == nullptr) throw RunStop("can't read the built-in font\n", bad_input_status);
+  try {
+    read_font(font, stream, "the built-in font");
+  } catch (...) {
+    std::fclose(stream);
+    throw;
+  }
+  std::fclose(stream);
+}
+
 }  // namespace treeplot

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/coordinates.h"
@@ -39,6 +40,13 @@ void load_font(StrokeFont& font, Console& console, const std::string& program_na
 // or a failing read stops the run (RunStop, bad_input_status). A negative
 // height is a glyph drawn turned over.
 void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name);
+
+// The stroke font carried inside the program: the bytes of data/fontfile as
+// the build found them (a source generated at build time).
+std::string_view builtin_font_text();
+
+// Reads the built-in font into a fresh store.
+void read_builtin_font(StrokeFont& font);
 
 // Rebuilds glyph_slots from the chain in the store.
 void index_glyphs(StrokeFont& font);

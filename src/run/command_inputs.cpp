@@ -66,6 +66,11 @@ void load_the_font(const CommandLineOptions& o, const std::vector<std::string>& 
     read_font(font, file.f, place);
     return;
   }
+  // No font file here nor installed: the copy the program carries.
+  if (o.font_file.empty()) {
+    read_builtin_font(font);
+    return;
+  }
   std::string looked;
   for (const std::string& place : places) looked += (looked.empty() ? "" : ", ") + place;
   throw RunStop("can't read the font file (looked for " + looked + ")\n", bad_input_status);

@@ -167,11 +167,12 @@ TEST(InstalledProgram, DrawsFromAnEmptyFolderWithItsInstalledFont) {
       << output;
   EXPECT_EQ(testkit::read_file("empty/here-" + out), drawn);
 
-  // Without the installed font, the run says where it looked.
+  // Without the installed font, the program draws with the copy it carries.
   std::remove("empty/fontfile");
   std::remove((prefix + "/share/treeplot/fontfile").c_str());
-  EXPECT_EQ(testkit::run_command("cd empty && '" + installed + "' tree.nwk -o again.ps", &output), 1);
-  EXPECT_NE(output.find(prefix + "/share/treeplot/fontfile"), std::string::npos) << output;
+  EXPECT_EQ(testkit::run_command("cd empty && '" + installed + "' tree.nwk -o again-" + out, &output), 0)
+      << output;
+  EXPECT_EQ(testkit::read_file("empty/again-" + out), drawn);
 
   std::string lint;
   if (testkit::run_command("command -v mandoc", &lint) != 0) {

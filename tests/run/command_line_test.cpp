@@ -472,11 +472,22 @@ TEST_F(CommandLineRun, FilesThatDoNotOpenEndTheRunWithoutAPrompt) {
   o = run_cli({"tree.nwk", "-o", "no/such/folder/a.ps"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "treeplot: can't write no/such/folder/a.ps: No such file or directory\n");
-  std::remove("fontfile");
-  o = run_cli({"tree.nwk", "-o", "a.ps"});
+  o = run_cli({"tree.nwk", "--fontfile", "no-such-font", "-o", "a.ps"});
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "treeplot: can't read the font file (looked for fontfile)\n");
+  EXPECT_EQ(o.err, "treeplot: can't read the font file (looked for no-such-font)\n");
   EXPECT_FALSE(file_exists("a.ps"));
+}
+
+// With no font file here nor installed, the program draws with the copy of
+// data/fontfile it carries: the same plot, byte for byte.
+TEST_F(CommandLineRun, TheBuiltInFontIsTheLastFallback) {
+  ASSERT_EQ(run_cli({"tree.nwk", "-o", "here.ps"}).status, 0);
+  std::remove("fontfile");
+  Tripwire wire;
+  std::istream in(&wire);
+  const Outcome o = run_cli({"tree.nwk", "-o", "builtin.ps"}, in, {"not-there"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(testkit::read_file("builtin.ps"), testkit::read_file("here.ps"));
 }
 
 // The current folder's font wins; without one, the installed font is used.
