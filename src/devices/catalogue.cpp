@@ -254,6 +254,7 @@ std::vector<DeviceRow> program_rows() {
           .units(points, points)
           .paper(21.59, 27.94)
           .surface(S::growing_page)
+          .figure(render::FigureFormat{render::render_svg, "SVG"})
           .maker(make_svg_device),
       DeviceRow(K::pdf, "pdf")
           .extensions({"pdf"})

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devices/settings.h"
+#include "render/format.h"
 
 namespace treeplot {
 
@@ -93,6 +94,10 @@ struct DeviceRow {
   DeviceSettle settle = nullptr;        // null: the row's facts are the surface
   ScreenSetUp screen_set_up = nullptr;  // null: the device needs no screen
   DeviceMaker make = nullptr;
+  // How the device draws the figure look of the command line: its own
+  // writer of the figure model, or none (then the classic drawing, set to
+  // grow to the right with level names).
+  render::FigureFormat figure_format;
 
   DeviceRow& menu(char letter_, const char* line) {
     letter = letter_;
@@ -169,6 +174,10 @@ struct DeviceRow {
   }
   DeviceRow& on_screen(ScreenSetUp set_up) {
     screen_set_up = set_up;
+    return *this;
+  }
+  DeviceRow& figure(render::FigureFormat format) {
+    figure_format = format;
     return *this;
   }
   DeviceRow& maker(DeviceMaker make_) {

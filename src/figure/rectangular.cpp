@@ -29,7 +29,7 @@ constexpr double least_height_share = 0.6;
 
 std::string points_text(double pt) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f x", pt / 72 * 2.54);
+  std::snprintf(text, sizeof text, "%.1f", pt / 72 * 2.54);
   return text;
 }
 
@@ -171,6 +171,11 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   const double m = settings.margin;
   const bool fixed_page = settings.page_width.has_value();
   double page_w = fixed_page ? *settings.page_width : settings.sheet_width;
+  if (fixed_page && (page_w - 2 * m < 2 * s0 || *settings.page_height - 2 * m < 2 * s0)) {
+    throw RunStop("a page " + page_text(page_w, *settings.page_height) +
+                      " leaves no room inside its margins of " + points_text(m) + " cm\n",
+                  bad_input_status);
+  }
   const double least = settings.min_font_size;
   const double lw = settings.line_width;
 

@@ -1,5 +1,7 @@
 #include "render/svg.h"
 
+#include "render/format.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -365,6 +367,14 @@ void write_svg(const Figure& fig, Sink& sink) {
     top += page.height;
   }
   sink.write("</svg>\n");
+}
+
+}  // namespace treeplot::render
+
+namespace treeplot::render {
+
+void render_svg(const figure::Figure& figure, const RenderOptions&, Sink& sink) {
+  write_svg(figure, sink);
 }
 
 }  // namespace treeplot::render

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -167,8 +168,54 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
         return v >= 1.0 && v <= std::numeric_limits<int>::max() && v == std::floor(v);
       }))
       ->type_name("N");
-  app.add_flag("--support", o.support,
-               "Draw interior node labels (support values) beside their nodes (with --reader newick)");
+  std::string support_key;
+  CLI::Option* support_option =
+      app.add_option("--support", support_key,
+                     "Draw support values beside their branches: the interior node labels, or "
+                     "with KEY the annotation KEY ([&KEY=value], such as posterior; with "
+                     "--reader newick)")
+          ->expected(0, 1)
+          ->type_name("[KEY]");
+  std::string support_min, font_size, min_font_size, scale_bar, look, labels, font_family;
+  app.add_option("--support-min", support_min,
+                 "Draw only support values of at least this number")
+      ->check(any_number)
+      ->type_name("NUMBER");
+  app.add_option("--look", look,
+                 "figure (default: a rectangular tree growing to the right, level names in a "
+                 "real font, a scale bar) or classic (the dialogue's defaults); any option of "
+                 "the classic drawing below overrides the look")
+      ->check(choice_check({"figure", "classic"}))
+      ->type_name("LOOK");
+  app.add_option("--font-family", font_family, "The names' font family (default DejaVu Sans)")
+      ->type_name("FAMILY");
+  app.add_option("--font-size", font_size,
+                 "The names' size in points (default 10); smaller when the page needs it, down "
+                 "to --min-font-size")
+      ->check(number_check("above 0 and at most 1000", [](double v) { return v > 0 && v <= 1000; }))
+      ->type_name("PT");
+  app.add_option("--min-font-size", min_font_size,
+                 "The least size of a name in points (default 6): a tree that needs smaller "
+                 "names goes on over further pages, or stops naming the page it needs")
+      ->check(number_check("above 0 and at most 1000", [](double v) { return v > 0 && v <= 1000; }))
+      ->type_name("PT");
+  app.add_flag("--italic", o.italic, "Set the names in italic (species names)");
+  app.add_option("--labels", labels, "text (default) or none: the tree's shape alone")
+      ->check(choice_check({"text", "none"}))
+      ->type_name("text|none");
+  app.add_option("--scale-bar", scale_bar,
+                 "off, auto (default: a round length under the tree when lengths are drawn) or a "
+                 "LENGTH in branch-length units")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            const std::string l = lower(text);
+            if (l == "off" || l == "auto") return std::string();
+            const std::optional<double> v = whole_number_text(text);
+            if (v && *v > 0 && std::isfinite(*v)) return std::string();
+            return "'" + text + "' is not a scale bar; accepted: off, auto or a length above 0";
+          },
+          ""))
+      ->type_name("off|auto|LENGTH");
   app.add_flag("--all-trees", o.all_trees,
                "Draw every tree of the file (a NEXUS file's trees, or every Newick tree), each "
                "into the file the output pattern names: -o out/tree-{n}.svg ({n} the tree's "
@@ -348,6 +395,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
 
   const auto given = [&app](const char* name) { return app.count(name) > 0; };
   if (given("TREEFILE")) o.tree_file = tree_file;
+  if (support_option->count() > 0) {
+    o.support = true;
+    // "--support tree.nwk": the tree file, not a key, when no other is named.
+    if (!support_key.empty() && !given("TREEFILE") && std::filesystem::exists(support_key)) {
+      o.tree_file = support_key;
+    } else {
+      o.support_key = support_key;
+    }
+  }
+  if (given("--support-min")) o.support_min = whole_number_text(support_min);
+  if (given("--look")) o.look = lower(look);
+  if (given("--font-family")) o.font_family = font_family;
+  if (given("--font-size")) o.font_size = whole_number_text(font_size);
+  if (given("--min-font-size")) o.min_font_size = whole_number_text(min_font_size);
+  if (given("--labels")) o.names = lower(labels) != "none";
+  if (given("--scale-bar")) o.scale_bar = lower(scale_bar);
   if (output_option->count() > 0) {
     o.output = output;
     o.output_given = true;

@@ -29,11 +29,23 @@ struct CommandLineOptions {
   std::string reader = "classic";  // or "newick"
   std::optional<int> tree_number;  // newick only, from 1
   bool support = false;            // newick only
+  std::string support_key;         // --support KEY: an annotation; empty: the node labels
   bool print_settings = false;
   // Many trees of the file in one run (see batch/batch_run.h).
   bool all_trees = false;
   std::string trees;  // --trees RANGES as given; empty: not given
   int jobs = 0;       // -j: threads; 0: the cores the process may use
+
+  // The look: "figure" (a rectangular tree growing to the right, level names
+  // in a real font, a scale bar) or "classic" (the dialogue's defaults).
+  std::string look = "figure";
+  std::optional<std::string> font_family;
+  std::optional<double> font_size;      // points
+  bool italic = false;
+  std::optional<double> min_font_size;  // points
+  bool names = true;                    // --labels none: false
+  std::optional<double> support_min;
+  std::optional<std::string> scale_bar;  // "off", "auto" or a length
 
   std::optional<bool> grows_horizontally;
   std::optional<TreeStyle> style;

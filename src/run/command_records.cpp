@@ -108,6 +108,13 @@ void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
   const DeviceRow& f = device_row(d);
   s.font_name = "Hershey";
   set_startup_settings(s, d, ctx.tree.lengths_present);
+  if (o.look == "figure") {
+    // The figure look in the classic drawing: growing to the right with
+    // right-angled branches and level names (90 degrees to the tip axis).
+    s.grows_horizontally = true;
+    s.style = TreeStyle::phenogram;
+    s.label_angle = 90.0;
+  }
 
   if (o.grows_horizontally) s.grows_horizontally = *o.grows_horizontally;
   if (o.style) s.style = *o.style;

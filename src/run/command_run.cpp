@@ -38,6 +38,7 @@
 #include "run/command_parts.h"
 #include "run/context.h"
 #include "run/driver.h"
+#include "run/figure_run.h"
 #include "run/preview_flow.h"
 #include "run/settings.h"
 #include "tree/newick.h"
@@ -130,12 +131,21 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
       streams.out.flush();
       return 0;
     }
-    load_the_font(o, installed_fonts, ctx.font);
+    const bool figure = o.look == "figure" && !classic_drawing_asked(o) &&
+                        device_row(ctx.device).figure_format.render != nullptr;
+    if (!figure) load_the_font(o, installed_fonts, ctx.font);
 
     std::vector<GuardedInput> inputs;
     if (o.tree_file != "-") inputs.push_back(GuardedInput{o.tree_file, "tree file"});
     if (!o.font_file.empty()) inputs.push_back(GuardedInput{o.font_file, "font file"});
     OutputFile output(o.output, inputs, ctx.files);
+    if (figure) {
+      std::vector<std::string> warnings;
+      draw_figure(o, ctx, warnings);
+      output.finish(streams.out);
+      for (const std::string& w : warnings) streams.err << program << ": " << w << "\n";
+      return 0;
+    }
     fit_page_to_tips(o, ctx);
     lay_out(ctx);
     if (ctx.device.preview) {

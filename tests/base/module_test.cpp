@@ -78,8 +78,11 @@ TEST(LoadedModule, StopsInsideAModuleEndTheRunWithTheirMessage) {
       {"-d svg -o /dev/full", "treeplot: Cannot write the plot file /dev/full: No space left"},
       {"-d pdf -o /dev/full", "treeplot: Cannot write the plot file /dev/full: No space left"},
       {"-d png -o /dev/full", "treeplot: Cannot write the plot file /dev/full: No space left"},
-      {"--page 0.001x0.001 -o small.svg", "treeplot: The SVG page of 0.001000 x 0.001000 cm is"},
-      {"--page 0.001x0.001 -o small.png", "treeplot: The PNG page of 0.001000 x 0.001000 cm is"},
+      {"--look classic --page 0.001x0.001 -o small.svg",
+       "treeplot: The SVG page of 0.001000 x 0.001000 cm is"},
+      {"--look classic --page 0.001x0.001 -o small.png",
+       "treeplot: The PNG page of 0.001000 x 0.001000 cm is"},
+      {"--page 0.001x0.001 -o small.svg", "treeplot: a page 0.0 x 0.0 cm leaves no room"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -2,7 +2,9 @@
 // lengths and support values, built straight into a tree view.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +24,8 @@ struct TreeHolder {
 // children (a third now and then), names of 3 to 40 characters, branch
 // lengths from 0 to 2 when `lengths`, support values 0 to 100 on interior
 // nodes when `support`.
-inline TreeHolder random_tree(int tips, uint32_t seed, bool lengths, bool support) {
+inline TreeHolder random_tree(int tips, uint32_t seed, bool lengths, bool support,
+                              int most_extra = 38) {
   std::mt19937 rng(seed);
   // Build the shape as a list of children per node, by splitting random tips.
   std::vector<std::vector<int>> children(1);
@@ -55,7 +58,7 @@ inline TreeHolder random_tree(int tips, uint32_t seed, bool lengths, bool suppor
     if (tip) {
       // Unique: a number, then random letters.
       name = "t" + std::to_string(++tip_number) + " ";
-      const int extra = static_cast<int>(rng() % 38);
+      const int extra = static_cast<int>(rng() % static_cast<uint32_t>(most_extra));
       for (int i = 0; i < extra; ++i) name += letters[rng() % (sizeof letters - 1)];
       while (!name.empty() && name.back() == ' ') name.pop_back();
     } else if (support && parent != treeplot::figure::no_node) {
@@ -70,6 +73,47 @@ inline TreeHolder random_tree(int tips, uint32_t seed, bool lengths, bool suppor
     for (auto it = c.rbegin(); it != c.rend(); ++it) stack.emplace_back(*it, id);
   }
   return h;
+}
+
+// The tree in Newick, every name quoted (a quote doubled), lengths with
+// nine significant digits, support values as interior labels.
+inline std::string newick_text(const TreeHolder& h) {
+  const auto& v = h.view;
+  const std::size_t n = v.size();
+  std::vector<std::vector<std::size_t>> kids(n);
+  for (std::size_t i = 1; i < n; ++i) kids[static_cast<std::size_t>(v.parent[i])].push_back(i);
+  std::string out;
+  const auto quoted = [&](const std::string& name) {
+    out += '\'';
+    for (char c : name) {
+      if (c == '\'') out += '\'';
+      out += c;
+    }
+    out += '\'';
+  };
+  // An explicit stack: (node, next child to write).
+  std::vector<std::pair<std::size_t, std::size_t>> stack{{0, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (!kids[node].empty() && next < kids[node].size()) {
+      out += next == 0 ? "(" : ",";
+      stack.emplace_back(kids[node][next++], 0);
+      continue;
+    }
+    if (!kids[node].empty()) {
+      out += ")";
+      if (!h.supports[node].empty()) out += h.supports[node];
+    } else {
+      quoted(h.names[node]);
+    }
+    if (!std::isnan(v.length[node])) {
+      char text[40];
+      std::snprintf(text, sizeof text, ":%.9g", v.length[node]);
+      out += text;
+    }
+    stack.pop_back();
+  }
+  return out + ";\n";
 }
 
 }  // namespace figure_fixtures

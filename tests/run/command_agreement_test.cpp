@@ -83,7 +83,7 @@ TEST(CommandLineAgreesWithDialogue, OnEveryMenuDevice) {
       if (c.printer_font_only && !f.printer_fonts) continue;
       SCOPED_TRACE(std::string(f.name) + " / " + c.name);
       std::string answers = std::string(1, f.letter) + "\nN\n";
-      std::string options = std::string("treefile -o cli-plot --device ") + f.name;
+      std::string options = std::string("treefile -o cli-plot --look classic --device ") + f.name;
       device_questions(f, answers, options);
       answers += c.answers + "Y\n";
       // The screen picture stays up until Enter.

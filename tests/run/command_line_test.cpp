@@ -445,8 +445,9 @@ TEST_F(CommandLineRun, OptionsThatDoNotSuitTheDevice) {
 }
 
 TEST_F(CommandLineRun, PrintSettingsShowsTheMenuPage) {
-  const Outcome o = run_cli({"tree.nwk", "--print-settings", "--style", "phenogram", "--grow",
-                             "horizontal", "--char-height", "0.25", "--font", "Times-Roman"});
+  const Outcome o = run_cli({"tree.nwk", "--look", "classic", "--print-settings", "--style",
+                             "phenogram", "--grow", "horizontal", "--char-height", "0.25", "--font",
+                             "Times-Roman"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
             "Here are the settings: \n\n"
@@ -463,6 +464,20 @@ TEST_F(CommandLineRun, PrintSettingsShowsTheMenuPage) {
             "(10)          Ancestral nodes:  Intermediate\n"
             "(11)          Font           :  Times-Roman\n");
   EXPECT_FALSE(file_exists("plotfile"));
+}
+
+// The figure look sets the classic drawing's defaults to a tree growing to
+// the right with level names; an option given still overrides them.
+TEST_F(CommandLineRun, TheFigureLookSetsTheClassicDrawingsDefaults) {
+  Outcome o = run_cli({"tree.nwk", "--print-settings"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("Tree grows:  Horizontally\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Style of tree:  Phenogram\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Angle of labels:  90.0\n"), std::string::npos) << o.out;
+  o = run_cli({"tree.nwk", "--print-settings", "--style", "cladogram", "--label-angle", "30"});
+  EXPECT_NE(o.out.find("Style of tree:  Cladogram\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Angle of labels:  30.0\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Tree grows:  Horizontally\n"), std::string::npos) << o.out;
 }
 
 TEST_F(CommandLineRun, FilesThatDoNotOpenEndTheRunWithoutAPrompt) {

@@ -128,9 +128,9 @@ TEST(CommandLinePageSize, OnlyTheCairoPagesGrow) {
   testkit::copy_shipped_font();
   testkit::write_file("tree", bench::make_tree_text(916, bench::TreeShape::random, 1));
   std::string output;
-  ASSERT_EQ(testkit::run_command(program() + " tree -o t.ps < /dev/null", &output), 0) << output;
+  ASSERT_EQ(testkit::run_command(program() + " tree --look classic -o t.ps < /dev/null", &output), 0) << output;
   EXPECT_NE(testkit::read_file("t.ps").find("%%BoundingBox: 0 0 612 792"), std::string::npos);
-  ASSERT_EQ(testkit::run_command(program() + " tree -o t.pdf < /dev/null", &output), 0) << output;
+  ASSERT_EQ(testkit::run_command(program() + " tree --look classic -o t.pdf < /dev/null", &output), 0) << output;
   const std::string pdf = testkit::read_file("t.pdf");
   const std::size_t box = pdf.find("/MediaBox [");
   ASSERT_NE(box, std::string::npos);

@@ -48,7 +48,7 @@ TEST_F(WithoutModules, PostScriptStillDraws) {
 TEST_F(WithoutModules, CairoDeviceStopsTheRunAndLeavesNoFile) {
   for (const char* format : {"svg", "pdf", "png"}) {
     std::string output;
-    EXPECT_NE(run(std::string("tree.nwk -o tree.") + format, &output), 0) << format;
+    EXPECT_NE(run(std::string("tree.nwk --look classic -o tree.") + format, &output), 0) << format;
     std::string upper = format;
     for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
     // One line: the device, the module, and the loader's reason for the

@@ -1,0 +1,38 @@
+// A file format that draws the figure model, as a device row names it: the
+// writer, and the limits the figure's layout must keep to (the largest page
+// side, whether the file holds more than one page).
+#pragma once
+
+#include <cmath>
+
+#include "base/sink.h"
+#include "figure/model.h"
+
+namespace treeplot::render {
+
+struct RenderOptions {
+  double dpi = 150;  // a raster format's pixels per inch of the page
+};
+
+// Writes the whole figure to `sink`; throws RunStop when it cannot.
+using Renderer = void (*)(const figure::Figure& figure, const RenderOptions& options, Sink& sink);
+
+struct FigureFormat {
+  Renderer render = nullptr;  // null: the device draws no figure of its own
+  const char* name = "";      // for messages: "SVG", "PDF", "PNG"
+  bool many_pages = false;    // the tree may go on over further pages
+  double largest_side_pt = INFINITY;  // a page's largest side in points
+  double largest_side_px = 0;         // a raster page's largest side in pixels; 0: none
+
+  // The largest page side at `dpi`, in points.
+  double largest_side(double dpi) const {
+    double side = largest_side_pt;
+    if (largest_side_px > 0 && dpi > 0) side = std::fmin(side, largest_side_px / dpi * 72);
+    return side;
+  }
+};
+
+// The SVG writer as a renderer.
+void render_svg(const figure::Figure& figure, const RenderOptions& options, Sink& sink);
+
+}  // namespace treeplot::render
