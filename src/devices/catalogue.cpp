@@ -110,6 +110,7 @@ std::vector<DeviceRow> program_rows() {
           .units(points, points)
           .paper(21.59, 27.94)
           .surface(S::page)
+          .figure(render::postscript_format())
           .maker(make_postscript_device),
       DeviceRow(K::pict, "pict")
           .menu('M', "        M         MacDraw PICT format\n")
@@ -254,7 +255,7 @@ std::vector<DeviceRow> program_rows() {
           .units(points, points)
           .paper(21.59, 27.94)
           .surface(S::growing_page)
-          .figure(render::FigureFormat{render::render_svg, "SVG"})
+          .figure(render::svg_format())
           .maker(make_svg_device),
       DeviceRow(K::pdf, "pdf")
           .extensions({"pdf"})
@@ -263,6 +264,7 @@ std::vector<DeviceRow> program_rows() {
           .units(points, points)
           .paper(21.59, 27.94)
           .surface(S::growing_page)
+          .figure(render::pdf_format())
           .maker(make_pdf_device),
       // 150 dots per inch; a picture side of at most 32767 pixels, less the
       // rounding of its size.
@@ -272,6 +274,7 @@ std::vector<DeviceRow> program_rows() {
           .units(59.055118110, 59.055118110)
           .paper(21.59, 27.94)
           .surface(S::growing_page, 32766.0)
+          .figure(render::png_format())
           .maker(make_png_device),
       // The interactive page, in points as SVG; one page that grows for a
       // tree of many tips (the page zooms).

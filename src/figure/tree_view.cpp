@@ -6,7 +6,7 @@
 
 namespace treeplot::figure {
 
-TreeView view_of(const Tree& tree, const std::vector<std::string>& labels) {
+TreeView view_of(const Tree& tree, std::string_view support_key) {
   TreeView v;
   const std::size_t n = tree.nodes.size();
   v.parent.reserve(n);
@@ -30,14 +30,17 @@ TreeView view_of(const Tree& tree, const std::vector<std::string>& labels) {
   }
   for (std::size_t i = 0; i < n; ++i) {
     const NodeRecord* p = tree.nodes[i];
-    const bool has_length = tree.lengths_present && i != 0;
-    // An interior node's text in the tree is its label (the strict reader's
-    // support value or clade name), used when no labels are handed in.
-    const std::string_view label = i < labels.size() ? std::string_view(labels[i])
-                                   : p->tip          ? std::string_view()
-                                                     : tree.name(p);
+    const bool has_length = i != 0 && p->length_given;
+    std::string_view support;
+    if (!p->tip) {
+      if (support_key.empty()) {
+        support = tree.name(p);
+      } else if (const auto value = tree.annotations(p).find(support_key)) {
+        support = *value;
+      }
+    }
     v.add(parent[i], p->tip, p->tip ? tree.name(p) : std::string_view(),
-          has_length ? p->length : NAN, label);
+          has_length ? p->length : NAN, support);
   }
   return v;
 }

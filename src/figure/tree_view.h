@@ -49,9 +49,9 @@ struct TreeView {
 };
 
 // The view of a tree read by either reader: names and lengths from its
-// records, support texts from `labels` (one per node of Tree::nodes, as the
-// strict reader gives them; may be empty). The tree and the labels must
-// outlive the view.
-TreeView view_of(const Tree& tree, const std::vector<std::string>& labels);
+// records; support texts from the interior nodes' labels, or, when
+// `support_key` is given, from each node's annotation of that key (BEAST's
+// "posterior"). The tree must outlive the view.
+TreeView view_of(const Tree& tree, std::string_view support_key = {});
 
 }  // namespace treeplot::figure

@@ -32,7 +32,17 @@ struct FigureFormat {
   }
 };
 
-// The SVG writer as a renderer.
+// The writers as renderers: SVG by hand, the others through cairo.
 void render_svg(const figure::Figure& figure, const RenderOptions& options, Sink& sink);
+void render_pdf_figure(const figure::Figure& figure, const RenderOptions& options, Sink& sink);
+void render_postscript_figure(const figure::Figure& figure, const RenderOptions& options,
+                              Sink& sink);
+void render_png_figure(const figure::Figure& figure, const RenderOptions& options, Sink& sink);
+
+// The formats as device rows name them.
+FigureFormat svg_format();
+FigureFormat pdf_format();
+FigureFormat postscript_format();
+FigureFormat png_format();
 
 }  // namespace treeplot::render

@@ -200,6 +200,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
       ->check(number_check("above 0 and at most 1000", [](double v) { return v > 0 && v <= 1000; }))
       ->type_name("PT");
   app.add_flag("--italic", o.italic, "Set the names in italic (species names)");
+  std::string dpi;
+  app.add_option("--dpi", dpi, "Pixels per inch of a PNG figure (default 150), 10 to 2400")
+      ->check(number_check("10 to 2400", [](double v) { return v >= 10 && v <= 2400; }))
+      ->type_name("DPI");
   app.add_option("--labels", labels, "text (default) or none: the tree's shape alone")
       ->check(choice_check({"text", "none"}))
       ->type_name("text|none");
@@ -411,6 +415,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
   if (given("--min-font-size")) o.min_font_size = whole_number_text(min_font_size);
   if (given("--labels")) o.names = lower(labels) != "none";
   if (given("--scale-bar")) o.scale_bar = lower(scale_bar);
+  if (given("--dpi")) o.dpi = whole_number_text(dpi);
   if (output_option->count() > 0) {
     o.output = output;
     o.output_given = true;

@@ -46,6 +46,7 @@ struct CommandLineOptions {
   bool names = true;                    // --labels none: false
   std::optional<double> support_min;
   std::optional<std::string> scale_bar;  // "off", "auto" or a length
+  std::optional<double> dpi;             // a figure's PNG: pixels per inch
 
   std::optional<bool> grows_horizontally;
   std::optional<TreeStyle> style;

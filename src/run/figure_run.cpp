@@ -35,11 +35,11 @@ bool classic_drawing_asked(const CommandLineOptions& o) {
          o.char_height || o.node_positioning || o.font_name || o.preview != "none";
 }
 
-void draw_figure(const CommandLineOptions& o, RunContext& ctx,
-                 const std::vector<std::string>& labels, std::vector<std::string>& warnings) {
+void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::string>& warnings) {
   const DeviceRow& row = device_row(ctx.device);
   const render::FigureFormat& format = row.figure_format;
   render::RenderOptions render_options;
+  if (o.dpi) render_options.dpi = *o.dpi;
 
   figure::FigureSettings s;
   if (o.font_family) s.font.family = *o.font_family;
@@ -73,14 +73,7 @@ void draw_figure(const CommandLineOptions& o, RunContext& ctx,
   }
   s.support = o.support;
   s.support_min = o.support_min;
-  if (!o.support_key.empty()) {
-    throw RunStop("--support " + o.support_key +
-                      ": this build reads no annotations yet; --support alone draws the interior "
-                      "node labels\n",
-                  2);
-  }
-
-  const figure::TreeView view = figure::view_of(ctx.tree, labels);
+  const figure::TreeView view = figure::view_of(ctx.tree, o.support_key);
   const std::unique_ptr<text::TextMeasurer> measurer = text::make_font_measurer();
   figure::Figure fig = figure::rectangular_figure(view, s, *measurer, warnings);
 

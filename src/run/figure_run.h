@@ -20,9 +20,8 @@ struct RunContext;
 bool classic_drawing_asked(const CommandLineOptions& options);
 
 // Draws the figure of ctx.tree onto the open plot file and closes it.
-// `labels` are the interior node labels the strict reader kept (one per
-// node, may be empty). Warnings (support values left out) go to `warnings`.
+// Warnings (support values left out) go to `warnings`.
 void draw_figure(const CommandLineOptions& options, RunContext& ctx,
-                 const std::vector<std::string>& labels, std::vector<std::string>& warnings);
+                 std::vector<std::string>& warnings);
 
 }  // namespace treeplot

@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "figure_fixtures.h"
-#include "tree/newick.h"
-#include "tree/tree.h"
 #include "testkit.h"
 
 namespace {
@@ -174,20 +172,7 @@ TEST(FigureSvg, NamesComeBackUnchanged) {
   ASSERT_TRUE(svg.parsed);
   std::map<std::string, int> seen;
   for (const SvgText& t : svg.texts) ++seen[t.text];
-  // Until the strict reader keeps UTF-8 names whole, only the ASCII ones
-  // are asked of the figure; the rest is the reader's to mend.
-  treeplot::Tree tree;
-  treeplot::read_newick_text(tree, text, "u.nwk");
-  const bool reader_keeps_utf8 =
-      std::string(tree.nodes[1]->name, static_cast<std::size_t>(tree.nodes[1]->name_length)) ==
-      names[0];
-  for (const std::string& n : names) {
-    const bool ascii = std::all_of(n.begin(), n.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii || reader_keeps_utf8) {
-      EXPECT_EQ(seen[n], 1) << n;
-    }
-  }
-  if (!reader_keeps_utf8) GTEST_SKIP() << "the strict reader does not keep UTF-8 names yet";
+  for (const std::string& n : names) EXPECT_EQ(seen[n], 1) << n;
 }
 
 // Drawn by librsvg: the picture has ink where the tree is (left) and

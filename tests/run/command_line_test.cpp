@@ -340,7 +340,7 @@ class CommandLineRun : public testing::Test {
 };
 
 TEST_F(CommandLineRun, WritesTheNamedFileAndNothingElse) {
-  const Outcome o = run_cli({"tree.nwk", "-o", "tree.ps"});
+  const Outcome o = run_cli({"tree.nwk", "--look", "classic", "-o", "tree.ps"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
@@ -487,7 +487,7 @@ TEST_F(CommandLineRun, FilesThatDoNotOpenEndTheRunWithoutAPrompt) {
   o = run_cli({"tree.nwk", "-o", "no/such/folder/a.ps"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "treeplot: can't write no/such/folder/a.ps: No such file or directory\n");
-  o = run_cli({"tree.nwk", "--fontfile", "no-such-font", "-o", "a.ps"});
+  o = run_cli({"tree.nwk", "--look", "classic", "--fontfile", "no-such-font", "-o", "a.ps"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "treeplot: can't read the font file (looked for no-such-font)\n");
   EXPECT_FALSE(file_exists("a.ps"));
@@ -496,29 +496,29 @@ TEST_F(CommandLineRun, FilesThatDoNotOpenEndTheRunWithoutAPrompt) {
 // With no font file here nor installed, the program draws with the copy of
 // data/fontfile it carries: the same plot, byte for byte.
 TEST_F(CommandLineRun, TheBuiltInFontIsTheLastFallback) {
-  ASSERT_EQ(run_cli({"tree.nwk", "-o", "here.ps"}).status, 0);
+  ASSERT_EQ(run_cli({"tree.nwk", "--look", "classic", "-o", "here.ps"}).status, 0);
   std::remove("fontfile");
   Tripwire wire;
   std::istream in(&wire);
-  const Outcome o = run_cli({"tree.nwk", "-o", "builtin.ps"}, in, {"not-there"});
+  const Outcome o = run_cli({"tree.nwk", "--look", "classic", "-o", "builtin.ps"}, in, {"not-there"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(testkit::read_file("builtin.ps"), testkit::read_file("here.ps"));
 }
 
 // The current folder's font wins; without one, the installed font is used.
 TEST_F(CommandLineRun, InstalledFontIsTheFallback) {
-  ASSERT_EQ(run_cli({"tree.nwk", "-o", "here.ps"}).status, 0);
+  ASSERT_EQ(run_cli({"tree.nwk", "--look", "classic", "-o", "here.ps"}).status, 0);
   testkit::write_file("elsewhere-font", testkit::shipped_font());
   std::remove("fontfile");
   Tripwire wire;
   std::istream in(&wire);
-  const Outcome o = run_cli({"tree.nwk", "-o", "installed.ps"}, in,
+  const Outcome o = run_cli({"tree.nwk", "--look", "classic", "-o", "installed.ps"}, in,
                             {"not-there", "elsewhere-font"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(testkit::read_file("installed.ps"), testkit::read_file("here.ps"));
   // A broken font in the current folder is not passed over for the installed one.
   testkit::write_file("fontfile", "garbage");
-  const Outcome broken = run_cli({"tree.nwk", "-o", "x.ps"}, in, {"elsewhere-font"});
+  const Outcome broken = run_cli({"tree.nwk", "--look", "classic", "-o", "x.ps"}, in, {"elsewhere-font"});
   EXPECT_EQ(broken.status, 1);
   EXPECT_NE(broken.err.find("fontfile"), std::string::npos);
 }

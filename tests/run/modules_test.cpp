@@ -41,7 +41,7 @@ class WithoutModules : public ::testing::Test {
 
 TEST_F(WithoutModules, PostScriptStillDraws) {
   std::string output;
-  ASSERT_EQ(run("tree.nwk -o tree.ps", &output), 0) << output;
+  ASSERT_EQ(run("tree.nwk --look classic -o tree.ps", &output), 0) << output;
   EXPECT_EQ(testkit::read_file("alone/tree.ps").rfind("%!PS-Adobe", 0), 0u);
 }
 
