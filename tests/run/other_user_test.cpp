@@ -98,8 +98,8 @@ TEST(OtherUser, CannotOpenThePlotOfAPrivateFileWhileItIsMade) {
   };
   const Case cases[] = {
       {"the dialogue", " < answers.in > console.out 2>&1", true, 0600},
-      {"the command line", " treefile -o plotfile > console.out 2>&1", true, 0600},
-      {"a new plot file", " treefile -o plotfile > console.out 2>&1", false, 0644},
+      {"the command line", " treefile --look classic -o plotfile > console.out 2>&1", true, 0600},
+      {"a new plot file", " treefile --look classic -o plotfile > console.out 2>&1", false, 0644},
   };
   testkit::write_file("answers.in", "L\nN\nY\n");
   for (const Case& c : cases) {
