@@ -502,7 +502,9 @@ class PngWriter {
   PngWriter(Sink& sink, uint32_t width, uint32_t height, double dpi, Samples samples)
       : sink_(sink),
         samples_(samples),
-        channels_(samples == Samples::grey ? 1 : samples == Samples::rgb ? 3 : 4),
+        channels_(samples == Samples::grey  ? 1
+                  : samples == Samples::rgb ? 3
+                                            : 4),
         width_(width),
         row_(1 + std::size_t{width} * channels_),
         current_(row_.size(), 0),
@@ -665,7 +667,7 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
                              ? options.strip_rows
                              : std::clamp<uint32_t>((8u << 20) / (4 * width), 16, 4096);
   const bool alpha = figure.background.a != 255;
-  const PngWriter::Samples samples = alpha               ? PngWriter::Samples::rgba
+  const PngWriter::Samples samples = alpha              ? PngWriter::Samples::rgba
                                      : all_grey(figure) ? PngWriter::Samples::grey
                                                         : PngWriter::Samples::rgb;
 

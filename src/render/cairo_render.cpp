@@ -39,11 +39,11 @@ std::string cairo_limits_problem(const figure::Figure& figure, CairoFormat forma
   if (png_pixels(width, options.dpi) > png_largest_side_px ||
       png_pixels(height, options.dpi) > png_largest_side_px) {
     const double fit_dpi = std::floor(png_largest_side_px * 72.0 / std::fmax(width, height));
-    std::string message = "\nA PNG of this tree would be " +
-                          std::to_string(png_pixels(width, options.dpi)) + " x " +
-                          std::to_string(png_pixels(height, options.dpi)) + " pixels at " + whole(options.dpi) +
-                          " dpi; a PNG holds at most " + std::to_string(png_largest_side_px) +
-                          " pixels a side, and its names would not be legible smaller. ";
+    std::string message =
+        "\nA PNG of this tree would be " + std::to_string(png_pixels(width, options.dpi)) + " x " +
+        std::to_string(png_pixels(height, options.dpi)) + " pixels at " + whole(options.dpi) +
+        " dpi; a PNG holds at most " + std::to_string(png_largest_side_px) +
+        " pixels a side, and its names would not be legible smaller. ";
     if (fit_dpi >= smallest_dpi) {
       message += "Draw it at --dpi " + whole(fit_dpi) + " or less, ";
     }

@@ -50,13 +50,8 @@ void number(Sink& sink, double v) {
 
 void colour(Sink& sink, const Colour& c) {
   static const char hex[] = "0123456789abcdef";
-  char text[7] = {'#',
-                  hex[c.r >> 4],
-                  hex[c.r & 15],
-                  hex[c.g >> 4],
-                  hex[c.g & 15],
-                  hex[c.b >> 4],
-                  hex[c.b & 15]};
+  char text[7] = {'#',           hex[c.r >> 4], hex[c.r & 15], hex[c.g >> 4],
+                  hex[c.g & 15], hex[c.b >> 4], hex[c.b & 15]};
   sink.write(text, 7);
 }
 

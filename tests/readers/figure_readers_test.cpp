@@ -207,7 +207,9 @@ TEST(FigurePostScript, GhostscriptDrawsItWithEmbeddedFonts) {
 }
 
 // The same file through ps2pdf and pdftotext: the Latin and Chinese names
-// are text in the PostScript too.
+// are text in the PostScript too. (Greek comes back from ps2pdf as a font
+// without its text, though the file names each glyph by its character,
+// /uni03B1 for alpha, which a reader of the PostScript can map.)
 TEST(FigurePostScript, NamesAreTextThroughPs2pdf) {
   TREEPLOT_REQUIRE_READER("ps2pdf");
   TREEPLOT_REQUIRE_READER("pdftotext");
@@ -219,6 +221,10 @@ TEST(FigurePostScript, NamesAreTextThroughPs2pdf) {
   output_of("ps2pdf " + ps + " " + dir.file("n.pdf"), &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(lines(output_of("pdftotext -enc UTF-8 " + dir.file("n.pdf") + " -")), names);
+  const std::string greek = testkit::read_file(
+      write(comb({"\xCE\xB1\xCE\xB2"}, measurer()), CairoFormat::postscript, dir.file("g.ps")));
+  EXPECT_NE(greek.find("/uni03B1"), std::string::npos);
+  EXPECT_NE(greek.find("/uni03B2"), std::string::npos);
 }
 
 TEST(FigurePng, PngcheckPassesAndInkIsWhereTheTreeIs) {

@@ -65,6 +65,15 @@ uint32_t be32(const std::string& s, std::size_t at) {
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
 }
 
+// The measurer the layout is handed comes from the module, and measures
+// in DejaVu Sans: 'i' advances 569 of its 2048 units to the em. (Here and
+// not in tests/text: under the sanitizers the module checks its virtual
+// calls against type records of the program's, a sink's among them.)
+TEST(FontMeasurer, ComesFromTheModule) {
+  text::FontSpec f;
+  EXPECT_NEAR(measurer().measure("iiii", f).width, 4 * 569.0 / 2048 * 10, 0.01);
+}
+
 // The comb's page is 420 pt wide and 30 + 5 * 14 + 30 = 130 pt tall; at
 // d dpi that is 420 d / 72 by 130 d / 72 pixels, rounded up, and the pHYs
 // chunk says d / 0.0254 pixels a metre.
@@ -188,7 +197,9 @@ TEST(CairoPng, GreyColourAndClearBackground) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
-  const auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * image.width + x) * 4]; };
+  const auto at = [&](int x, int y) {
+    return &px[(static_cast<std::size_t>(y) * image.width + x) * 4];
+  };
   EXPECT_EQ(at(100, 30)[0], 200);  // on the first branch
   EXPECT_EQ(at(100, 30)[1], 0);
   EXPECT_EQ(at(100, 30)[3], 255);
@@ -206,6 +217,60 @@ TEST(CairoPng, GreyColourAndClearBackground) {
   EXPECT_EQ(at(100, 30)[0], 200);
   EXPECT_EQ(at(100, 30)[3], 255);
   EXPECT_EQ(at(400, 80)[3], 0);  // nothing there
+}
+
+// The other shapes and a turned text, at 72 dpi (a pixel a point): an arc
+// of radius 40 round (100, 100) from 0 to a quarter turn (on the page,
+// clockwise: from the right to the bottom), a half-clear grey square, a
+// dashed line, and a name turned to read upwards.
+TEST(CairoPng, ArcsPolygonsDashesAndTurnedText) {
+  figure::Figure f;
+  f.pages.resize(1);
+  figure::Page& p = f.pages[0];
+  p.width = 300;
+  p.height = 300;
+  figure::Stroke thick;
+  thick.width = 3;
+  p.arcs.push_back(figure::Arc{{100, 100}, 40, 0, M_PI / 2, f.stroke(thick)});
+  const figure::Point square[4] = {{200, 20}, {260, 20}, {260, 80}, {200, 80}};
+  p.add_polygon(square, 4, figure::Colour{0, 0, 0, 128});
+  figure::Stroke dashed = thick;
+  dashed.dash = figure::Dash::dashed;
+  p.add_segment({20, 250}, {280, 250}, f.stroke(dashed));
+  text::FontSpec font;
+  font.size_pt = 20;
+  figure::Text t;
+  t.anchor = {150, 220};
+  t.font = f.font(font);
+  t.angle = 90;
+  t.extent = measurer().measure("Turned", font);
+  p.add_text("Turned", t);
+  CairoOptions o;
+  o.dpi = 72;
+  const Grey g = decode(rendered(f, CairoFormat::png, o));
+  ASSERT_EQ(g.width, 300);
+  // The arc: at 0, 45 and 90 degrees; not at 180 (left of the centre).
+  EXPECT_TRUE(g.ink(140, 100));
+  EXPECT_TRUE(g.ink(100 + 28, 100 + 28));
+  EXPECT_TRUE(g.ink(100, 140));
+  EXPECT_FALSE(g.ink(60, 100));
+  EXPECT_FALSE(g.ink(100, 60));
+  // Half-clear black on white: a middle grey.
+  EXPECT_NEAR(g.at(230, 50), 127, 3);
+  // The dashed line: ink and gaps along it, each dash 9 pt.
+  int changes = 0;
+  for (int x = 21; x < 279; ++x) changes += g.ink(x, 250) != g.ink(x - 1, 250);
+  EXPECT_GT(changes, 20);
+  // The turned name: its ink is taller than wide, above its anchor.
+  long above = 0, beside = 0;
+  for (int y = 220 - static_cast<int>(t.extent.width); y < 220; ++y) {
+    for (int x = 130; x < 152; ++x) above += g.ink(x, y);
+  }
+  for (int y = 190; y < 215; ++y) {
+    for (int x = 160; x < 230; ++x) beside += g.ink(x, y);
+  }
+  EXPECT_GT(above, 100);
+  EXPECT_EQ(beside, 0);
 }
 
 // Two pages are stacked, the second below the first.

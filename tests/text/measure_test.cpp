@@ -118,11 +118,5 @@ TEST_F(RealFont, LineBoxIsTheFontsAndTheSameForEveryName) {
   EXPECT_NEAR(a.descent, 483.0 / 2048 * 10, 0.05);
 }
 
-TEST(FontMeasurer, ComesFromTheModule) {
-  std::unique_ptr<TextMeasurer> m = make_font_measurer();
-  FontSpec f;
-  EXPECT_NEAR(m->measure("iiii", f).width, 4 * 569.0 / 2048 * 10, 0.01);
-}
-
 }  // namespace
 }  // namespace treeplot::text
