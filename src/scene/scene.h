@@ -149,6 +149,7 @@ class ScenePlot {
  private:
   enum class Open { none, tree, labels };
   void open_object_for_primitive();
+  void write_cylinder_and_sphere(double x, double y);
 
   Sink& plot_;
   ScenePlotSetup setup_;

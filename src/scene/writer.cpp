@@ -4,7 +4,9 @@
 // end the two objects placed with their surfaces.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "base/numbers.h"
 #include "scene/scene.h"
 
 namespace treeplot {
@@ -93,12 +95,45 @@ void ScenePlot::pen(PenAction action, double x, double y) {
     if (moved && finite && usable_width(radius_)) {
       radius_ = std::max(radius_ * shrink, smallest_radius);
       open_object_for_primitive();
-      plot_.print("cylinder %8.7f %6.3f 0 %6.3f %6.3f 0 %6.3f\n", radius_, last_x_, last_y_, x, y);
-      plot_.print("sphere %8.7f %6.3f 0 %6.3f\n", radius_, x, y);
+      write_cylinder_and_sphere(x, y);
     }
   }
   last_x_ = x;
   last_y_ = y;
+}
+
+// "cylinder %8.7f %6.3f 0 %6.3f %6.3f 0 %6.3f\n" and
+// "sphere %8.7f %6.3f 0 %6.3f\n", built in the sink's buffer: a scene
+// holds two such lines per stroke, and printf was most of its time.
+void ScenePlot::write_cylinder_and_sphere(double x, double y) {
+  // Ten numbers of at most number_buffer_size characters and the words.
+  static_assert(10 * number_buffer_size + 64 <= Sink::room_limit);
+  char* const line = plot_.room(10 * number_buffer_size + 64);
+  const auto number = [](char* out, double v, int width, int precision) {
+    return write_fixed(out, out + number_buffer_size, v, width, precision);
+  };
+  const auto text = [](char* out, const char* words, std::size_t length) {
+    std::memcpy(out, words, length);
+    return out + length;
+  };
+  char* end = text(line, "cylinder ", 9);
+  end = number(end, radius_, 8, 7);
+  *end++ = ' ';
+  end = number(end, last_x_, 6, 3);
+  end = text(end, " 0 ", 3);
+  end = number(end, last_y_, 6, 3);
+  *end++ = ' ';
+  end = number(end, x, 6, 3);
+  end = text(end, " 0 ", 3);
+  end = number(end, y, 6, 3);
+  end = text(end, "\nsphere ", 8);
+  end = number(end, radius_, 8, 7);
+  *end++ = ' ';
+  end = number(end, x, 6, 3);
+  end = text(end, " 0 ", 3);
+  end = number(end, y, 6, 3);
+  *end++ = '\n';
+  plot_.commit(end);
 }
 
 void ScenePlot::finish() {
