@@ -111,6 +111,34 @@ inline char* write_short_page_field(char* out, double value) {
   return out + 8;
 }
 
+// "%f" (six decimals, no padding) of |value| * 10^6 below 2^32: every
+// coordinate, size and angle of a printer-font label. Null for every other
+// value, and for a product too close to a half millionth to round from the
+// double (see write_fixed_any). At most 12 characters.
+inline char* write_short_plain(char* out, double value) {
+  const double product = std::fabs(value) * 1e6;
+  if (!(product < 4294967295.0)) return nullptr;  // NaN too
+  const auto truncated = static_cast<std::uint32_t>(product);
+  const double fraction = product - static_cast<double>(truncated);  // exact
+  if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return nullptr;
+  // Below 2^32 - 1, so rounding up stays in range.
+  const std::uint32_t scaled = truncated + (fraction > 0.5 ? 1u : 0u);
+  const std::uint32_t whole = scaled / 1000000u;
+  const std::uint32_t micro = scaled - whole * 1000000u;
+  if (std::signbit(value)) *out++ = '-';
+  const int length = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+  out += length;
+  put_short_digits(out, whole);
+  out[0] = '.';
+  const std::uint32_t high = micro / 10000u;
+  const std::uint32_t rest = micro - high * 10000u;
+  const std::uint32_t middle = rest / 100u;
+  std::memcpy(out + 1, digit_pairs + high * 2, 2);
+  std::memcpy(out + 3, digit_pairs + middle * 2, 2);
+  std::memcpy(out + 5, digit_pairs + (rest - middle * 100u) * 2, 2);
+  return out + 7;
+}
+
 }  // namespace numbers_detail
 
 // Numbers of fewer than six digits (every plotter coordinate) are written
@@ -138,6 +166,9 @@ inline char* write_long(char* first, char* last, long value, int width) {
 inline char* write_fixed(char* first, char* last, double value, int width, int precision) {
   if (width == 8 && precision == 2 && last - first >= 8) {
     if (char* end = numbers_detail::write_short_page_field(first, value)) return end;
+  }
+  if (width == 0 && precision == 6 && last - first >= 12) {
+    if (char* end = numbers_detail::write_short_plain(first, value)) return end;
   }
   return numbers_detail::write_fixed_any(first, last, value, width, precision);
 }

@@ -235,6 +235,33 @@ TEST(WriteFixed, RandomSweepOfEveryWidth) {
   }
 }
 
+// "%f", the printer-font label's numbers, has a quick path of its own up
+// to a product of 2^32 - 1 millionths: around that edge, at the half
+// millionths, at signed zeros and in a sweep.
+TEST(WriteFixed, PlainSixDecimalsMatchPrintf) {
+  Mismatches m;
+  sweep(4242, 0, 6, 400000, 400000, 50000, 50000, m);
+  for (const double edge : {4294.967295, 4294.9672955, 4294.967296, 4294.9672945, 4294.0,
+                            999.9999995, 9.9999995, 0.0000005, 0.0000015, -0.0000005, 0.0, -0.0}) {
+    double v = edge;
+    for (int i = 0; i < 4; ++i) v = std::nextafter(v, -HUGE_VAL);
+    for (int i = 0; i < 8; ++i) {
+      m.fixed_case(v, 0, 6);
+      m.fixed_case(-v, 0, 6);
+      v = std::nextafter(v, HUGE_VAL);
+    }
+  }
+  // n + j/128 are exact binary values with seven decimals: for j odd the
+  // seventh is a 5, an exact tie at six (to even).
+  for (int n = -300; n <= 300; ++n) {
+    for (int j = 0; j < 128; ++j) m.fixed_case(n + j / 128.0, 0, 6);
+  }
+  EXPECT_EQ(m.count, 0) << m.first;
+  EXPECT_EQ(fixed(-0.0, 0, 6), "-0.000000");
+  EXPECT_EQ(fixed(612.0, 0, 6), "612.000000");
+  EXPECT_EQ(fixed(-90.0, 0, 6), "-90.000000");
+}
+
 TEST(WriteFixed, RefusesWhatDoesNotFitAndArgumentsOutOfRange) {
   char buf[number_buffer_size];
   // "  -12.35" is 8 characters: it fits in 8, not in 7.
