@@ -1258,7 +1258,8 @@
 
     view.addEventListener('pointerdown', (e) => {
       if (e.target !== canvas && e.target !== view) return;
-      view.setPointerCapture(e.pointerId);
+      // A pointer the browser no longer tracks cannot be captured; it is still followed.
+      try { view.setPointerCapture(e.pointerId); } catch { /* not capturable */ }
       const r = canvas.getBoundingClientRect();
       const p = { x: e.clientX - r.left, y: e.clientY - r.top };
       pointers.set(e.pointerId, p);

@@ -275,3 +275,73 @@ test('a circular figure: turned names kept apart, arcs, all names found, its vie
   assert.equal(overlappingPairs(boxes), 0);
   await page.close();
 });
+
+test('wheel zooms at the pointer, a drag pans, a pinch zooms, a tap shows the card', async () => {
+  const { page } = await open(pages.thousand);
+  const box = await page.locator('#figure').boundingBox();
+  const state = () => page.evaluate(() => {
+    const t = window.treeplot;
+    return { zoom: t.zoom(), at: t.screenOf(t.find('t300')) };
+  });
+  await page.evaluate(() => window.treeplot.centreOn(window.treeplot.find('t300')));
+  await page.waitForTimeout(50);
+  const before = await state();
+  // The wheel zooms round the pointer: the point under it stays put.
+  await page.mouse.move(box.x + before.at.x, box.y + before.at.y);
+  await page.mouse.wheel(0, -200);
+  await page.waitForTimeout(100);
+  const zoomed = await state();
+  assert.ok(zoomed.zoom > before.zoom * 1.2, `${zoomed.zoom} after ${before.zoom}`);
+  assert.ok(Math.abs(zoomed.at.y - before.at.y) < 2 && Math.abs(zoomed.at.x - before.at.x) < 2);
+  // A drag moves the figure with the pointer.
+  await page.mouse.move(box.x + 600, box.y + 400);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 560, box.y + 300, { steps: 5 });
+  await page.mouse.up();
+  const dragged = await state();
+  assert.ok(Math.abs(dragged.at.y - (zoomed.at.y - 100)) < 2, `moved to ${dragged.at.y}`);
+  // Two touches moving apart zoom in.
+  const pinched = await page.evaluate(async () => {
+    const view = document.getElementById('view');
+    const r = view.getBoundingClientRect();
+    const fire = (type, id, x) => view.dispatchEvent(new PointerEvent(type, {
+      pointerId: id, pointerType: 'touch', clientX: r.left + x, clientY: r.top + 300, bubbles: true, isPrimary: id === 1,
+    }));
+    const z0 = window.treeplot.zoom();
+    fire('pointerdown', 1, 500);
+    fire('pointerdown', 2, 700);
+    fire('pointermove', 1, 400);
+    fire('pointermove', 2, 800);
+    fire('pointerup', 1, 400);
+    fire('pointerup', 2, 800);
+    await new Promise((done) => requestAnimationFrame(done));
+    return window.treeplot.zoom() / z0;
+  });
+  assert.ok(pinched > 1.8 && pinched < 2.2, `a pinch from 200 to 400 pixels zoomed ${pinched} times`);
+  // A tap on a node pins its card, with its clade's collapse button.
+  await page.evaluate(() => window.treeplot.centreOn(window.treeplot.parentOf(window.treeplot.find('t300'))));
+  await page.waitForTimeout(50);
+  const tapped = await page.evaluate(async () => {
+    const t = window.treeplot;
+    const node = t.parentOf(t.find('t300'));
+    const at = t.screenOf(node);
+    const view = document.getElementById('view');
+    const r = view.getBoundingClientRect();
+    for (const type of ['pointerdown', 'pointerup']) {
+      document.getElementById('figure').dispatchEvent(new PointerEvent(type, {
+        pointerId: 9, pointerType: 'touch', clientX: r.left + at.x, clientY: r.top + at.y, bubbles: true, isPrimary: true,
+      }));
+    }
+    const info = document.getElementById('info');
+    return { hidden: info.hidden, text: info.textContent, button: info.querySelector('button')?.textContent, under: t.tipsUnder(node) };
+  });
+  assert.equal(tapped.hidden, false);
+  assert.match(tapped.text, new RegExp(`tips${tapped.under}`));
+  assert.match(tapped.text, /branch length/);
+  assert.match(tapped.text, /support/);
+  assert.match(tapped.text, /posterior/);
+  assert.equal(tapped.button, 'Collapse clade');
+  await page.click('#info button');
+  assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000 - tapped.under);
+  await page.close();
+});
