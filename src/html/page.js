@@ -283,7 +283,7 @@
 
   // ---- The view -------------------------------------------------------
 
-  let W = 0, H = 0, dpr = 1;
+  let W = 0, H = 0, dpr = 0;
   // screen x = page x * kx() + tx, screen y = page y * k + ty (CSS pixels).
   const V = { k: 1, tx: 0, ty: 0 };
   let kFit = 1, kMin = 0.1, kMax = 10;
@@ -1022,12 +1022,17 @@
     performance.measure('treeplot-frame', { start: t0, end: performance.now() });
   }
 
+  // Setting a canvas's size clears it: only a real change of size does,
+  // and the frame is then drawn again at once, so no frame is ever blank.
   function resize() {
     const r = view.getBoundingClientRect();
-    const oldW = W, oldH = H;
-    W = Math.max(1, Math.floor(r.width));
-    H = Math.max(1, Math.floor(r.height));
-    dpr = window.devicePixelRatio || 1;
+    const oldW = W, oldH = H, oldDpr = dpr;
+    const newW = Math.max(1, Math.floor(r.width)), newH = Math.max(1, Math.floor(r.height));
+    const newDpr = window.devicePixelRatio || 1;
+    if (newW === oldW && newH === oldH && newDpr === oldDpr && canvas.width > 0) return;
+    W = newW;
+    H = newH;
+    dpr = newDpr;
     for (const c of [canvas, overlay]) {
       c.width = Math.round(W * dpr);
       c.height = Math.round(H * dpr);
@@ -1038,7 +1043,7 @@
     V.tx += (W - oldW) / 2;
     V.ty += (H - oldH) / 2;
     clampView();
-    requestDraw();
+    draw();
   }
 
   // ---- Reading a node: hit test and the info card ---------------------
@@ -1431,7 +1436,10 @@
       centreOn: (i) => centreOn(M.a.nodeX[i], M.a.nodeY[i], readableK()),
       viewSvg,
     });
-    await new Promise((resolve) => requestAnimationFrame(() => { draw(); resolve(); }));
+    // The first frame is drawn at once, not at the next animation frame: a
+    // browser that takes a picture of the page when it has loaded (Firefox's
+    // --screenshot) sees the tree.
+    draw();
     performance.mark('treeplot-interactive');
     document.documentElement.dataset.ready = 'true';
   }
