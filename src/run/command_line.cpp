@@ -159,14 +159,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
                  "font)")
       ->type_name("FILE");
   app.add_option("--reader", reader,
-                 "classic (the default: the classic reader's rules) or newick (strict Newick and "
-                 "NEXUS; a malformed file is reported with its line and column)")
+                 "newick (the default: strict Newick and NEXUS, a NEXUS file known by its #NEXUS "
+                 "line; a malformed file is reported with its line and column) or classic (the "
+                 "classic reader's rules)")
       ->check(choice_check({"classic", "newick"}))
       ->type_name("NAME");
   app.add_option("--tree", tree_number, "Which tree of the file to draw, from 1 (with --reader newick)")
-      ->check(number_check("a whole number from 1", [](double v) {
-        return v >= 1.0 && v <= std::numeric_limits<int>::max() && v == std::floor(v);
-      }))
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            // A tree number is an integer as written: not 1e3, not 2.0.
+            const std::optional<long> v = integer_text(text);
+            if (!v) return "'" + text + "' is not a whole number; accepted: a whole number from 1";
+            if (*v < 1 || *v > std::numeric_limits<int>::max())
+              return "'" + text + "' is out of range; accepted: a whole number from 1";
+            return std::string();
+          },
+          ""))
       ->type_name("N");
   std::string support_key;
   CLI::Option* support_option =
@@ -423,7 +431,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
   if (given("--device")) o.device = lower(device);
   if (given("--fontfile")) o.font_file = font_file;
   if (given("--reader")) o.reader = lower(reader);
-  if (given("--tree")) o.tree_number = static_cast<int>(*whole_number_text(tree_number));
+  if (given("--tree")) o.tree_number = static_cast<int>(*integer_text(tree_number));
   if (given("--grow")) o.grows_horizontally = lower(grow) == "horizontal";
   if (given("--style")) o.style = static_cast<TreeStyle>(word_index(style_words, style));
   if (given("--lengths")) o.use_lengths = lower(lengths) == "yes";

@@ -26,7 +26,7 @@ struct CommandLineOptions {
   bool output_given = false;
   std::string device;     // a row name of the device table; empty: from the output's extension
   std::string font_file;  // empty: fontfile here, then the installed one
-  std::string reader = "classic";  // or "newick"
+  std::string reader = "newick";  // the strict reader, or "classic"
   std::optional<int> tree_number;  // newick only, from 1
   bool support = false;            // newick only
   std::string support_key;         // --support KEY: an annotation; empty: the node labels

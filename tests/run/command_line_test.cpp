@@ -84,7 +84,7 @@ TEST(CommandLineParse, DefaultsLeaveEverySettingToTheRun) {
   EXPECT_EQ(o.tree_file, "treefile");
   EXPECT_EQ(o.output, "plotfile");
   EXPECT_EQ(o.device, "");
-  EXPECT_EQ(o.reader, "classic");
+  EXPECT_EQ(o.reader, "newick");
   EXPECT_FALSE(o.style || o.label_angle || o.horizontal_margin || o.stem_fraction ||
                o.char_height || o.node_positioning || o.font_name || o.page);
 }
@@ -238,9 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{{"--reader", "newick", "--tree", "0"},
                  std::string("treeplot: --tree: '0' is out of range; accepted: a whole number from 1") + see_help},
         BadValue{{"--reader", "newick", "--tree", "1.5"},
-                 std::string("treeplot: --tree: '1.5' is out of range; accepted: a whole number from 1") + see_help},
-        BadValue{{"--tree", "2"}, "treeplot: --tree: needs --reader newick\n"},
-        BadValue{{"--support"}, "treeplot: --support: needs --reader newick\n"},
+                 std::string("treeplot: --tree: '1.5' is not a whole number; accepted: a whole number from 1") + see_help},
+        // a tree number is an integer as written
+        BadValue{{"--tree", "1e3"},
+                 std::string("treeplot: --tree: '1e3' is not a whole number; accepted: a whole number from 1") + see_help},
+        BadValue{{"--tree", "2.0"},
+                 std::string("treeplot: --tree: '2.0' is not a whole number; accepted: a whole number from 1") + see_help},
+        BadValue{{"--reader", "classic", "--tree", "2"}, "treeplot: --tree: needs --reader newick\n"},
+        BadValue{{"--reader", "classic", "--support"}, "treeplot: --support: needs --reader newick\n"},
         BadValue{{"--laserjet-dpi", "600"},
                  std::string("treeplot: --laserjet-dpi: '600' is not one of: 75, 150, 300") + see_help},
         BadValue{{"--pcx-size", "640x480"},
