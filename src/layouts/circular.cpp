@@ -345,7 +345,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       page.add_polygon(tri, 3, fill, strokes.of(col), static_cast<NodeId>(i));
     }
     if (r.name[t] - gap / 2 > r_far + 2 * lw) {
-      page.add_segment(at(c, a, r_far + lw), at(c, a, r.name[t] - gap / 2), strokes.dotted(col),
+      page.add_segment(at(c, a, r_far + lw), at(c, a, r.name[t] - gap / 2),
+                       options.align_names ? strokes.dotted(col) : strokes.leader(col),
                        static_cast<NodeId>(i));
     }
     if (!settings.names || name_extent[i].width <= 0) continue;

@@ -39,6 +39,17 @@ class Strokes {
     cache_.emplace(key, id);
     return id;
   }
+  // A name set out past its tip for room (not aligned) is joined to it by
+  // a thin solid line in a light tint: a dotted line of that length costs
+  // a PDF or PNG reader one dot every point and a half.
+  figure::StrokeId leader(const figure::Colour& c) {
+    figure::Stroke s = base_;
+    const figure::Colour k = c.a == 0 ? base_.colour : c;
+    const auto tint = [](uint8_t v) { return static_cast<uint8_t>(v + (255 - v) * 3 / 5); };
+    s.colour = figure::Colour{tint(k.r), tint(k.g), tint(k.b), 255};
+    s.width = base_.width * 0.5;
+    return fig_.stroke(s);
+  }
   figure::StrokeId dotted(const figure::Colour& c) {
     figure::Stroke s = base_;
     s.colour = c.a == 0 ? base_.colour : c;

@@ -258,7 +258,7 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     if (name_dist - gap / 2 > tip_dist + 2 * lw) {
       page.add_segment({from.x + dir.x * (tip_dist + lw), from.y + dir.y * (tip_dist + lw)},
                        {from.x + dir.x * (name_dist - gap / 2), from.y + dir.y * (name_dist - gap / 2)},
-                       strokes.dotted(col), static_cast<NodeId>(i));
+                       strokes.leader(col), static_cast<NodeId>(i));
     }
     page.add_text(v.name[i], t);
   }
