@@ -95,7 +95,7 @@ TEST(UnrootedFigure, RandomTreesKeepTheTurnedNamesPromisesAndNoBranchesCross) {
     EXPECT_TRUE(problems.empty()) << tips << " tips: " << problems.front();
     std::vector<figure::Segment> branches;
     for (const auto& seg : f.pages[0].segments)
-      if (f.strokes[seg.stroke].dash == figure::Dash::solid) branches.push_back(seg);
+      if (f.strokes[seg.stroke].width == s.line_width) branches.push_back(seg);  // not leaders
     EXPECT_EQ(branches.size(), h.view.size() - 1);
     if (tips <= 1000) {
       EXPECT_EQ(crossing_segments(f.pages[0].segments), 0u) << tips;
@@ -147,6 +147,7 @@ TEST(Decorated, ACladeColourIsOnItsBranchesAndNamesAndNowhereElse) {
     const auto& page = f.pages[0];
     std::size_t red_lines = 0;
     for (const auto& seg : page.segments) {
+      if (f.strokes[seg.stroke].width != 1) continue;  // a leader, in a tint
       const bool is_red = f.strokes[seg.stroke].colour == red;
       const bool in_clade = seg.node >= 1 && seg.node <= 3;
       EXPECT_EQ(is_red, in_clade) << static_cast<int>(kind) << " segment of node " << seg.node;
