@@ -11,8 +11,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/stop.h"
 #include "batch/ordered_pool.h"
 #include "batch/selection.h"
+#include "drawing/font.h"
+#include "run/command_parts.h"
 #include "tree/newick.h"
 #include "tree/tree.h"
 
@@ -113,6 +116,18 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
   }
   const int jobs = o.jobs > 0 ? o.jobs : default_jobs();
 
+  // The font is read once, for every tree.
+  StrokeFont font;
+  try {
+    load_the_font(o, installed_fonts, font);
+  } catch (const RunStop& stop) {
+    std::string message = stop.message;
+    while (!message.empty() && (message.front() == '\n')) message.erase(message.begin());
+    streams.err << program << ": " << message;
+    if (message.empty() || message.back() != '\n') streams.err << "\n";
+    return stop.status;
+  }
+
   std::FILE* file = nullptr;
   if (o.tree_file != "-") {
     file = std::fopen(o.tree_file.c_str(), "rb");
@@ -195,7 +210,8 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     std::ostream no_output(&nowhere);
     std::ostringstream said;
     CommandLineStreams own{no_input, no_output, said, false, streams.screens};
-    d.status = run_command_line(job.options, own, program, installed_fonts, devices, &job.tree);
+    d.status = run_command_line(job.options, own, program, installed_fonts, devices,
+                                GivenInputs{&job.tree, &font});
     d.said = numbered(program, job.number, said.str());
     return d;
   };

@@ -45,7 +45,6 @@
 #include "tree/reader.h"
 #include "tree/source.h"
 
-
 namespace treeplot {
 
 namespace {
@@ -102,7 +101,7 @@ std::string stop_line(const std::string& program, const std::string& message) {
 
 int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
                      const std::string& program, const std::vector<std::string>& installed_fonts,
-                     const DeviceTable& devices, Tree* given_tree) {
+                     const DeviceTable& devices, const GivenInputs& given) {
   // The run's console shows nothing. What it reads is only ever the Enter
   // that ends a screen picture: typed at a terminal, else there at once.
   EmptyLines empty_lines;
@@ -118,8 +117,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     ctx.screens = RunScreens(screens);
     settle_device(o, ctx, devices);
     take_device_units(ctx);
-    if (given_tree != nullptr) {
-      ctx.tree = std::move(*given_tree);
+    if (given.tree != nullptr) {
+      ctx.tree = std::move(*given.tree);
     } else {
       read_the_tree(o, streams.in, ctx.tree);
     }
@@ -133,7 +132,11 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     }
     const bool figure = o.look == "figure" && !classic_drawing_asked(o) &&
                         device_row(ctx.device).figure_format.render != nullptr;
-    if (!figure) load_the_font(o, installed_fonts, ctx.font);
+    if (given.font != nullptr) {
+      ctx.font = *given.font;
+    } else if (!figure) {
+      load_the_font(o, installed_fonts, ctx.font);
+    }
 
     std::vector<GuardedInput> inputs;
     if (o.tree_file != "-") inputs.push_back(GuardedInput{o.tree_file, "tree file"});

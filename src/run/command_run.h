@@ -14,6 +14,7 @@
 namespace treeplot {
 
 struct CommandLineOptions;
+struct StrokeFont;
 struct Tree;
 
 struct CommandLineStreams {
@@ -37,15 +38,21 @@ std::vector<std::string> installed_font_candidates(const std::string& program_pa
 // Runs the parsed options; returns the process status (0, 1 for input that
 // cannot be used, 2 for a usage error, -1 when memory or the device failed).
 // The devices come from `devices`.
-// With `given_tree`, that tree (already read, as a batch run reads its
-// trees) is drawn instead of one read from the options' tree file; the
-// run takes it over.
+// What a batch run has read once for all its trees: with it, the run draws
+// `tree` (it takes the tree over) instead of reading one from the options'
+// tree file, and labels with `font` (when not null) instead of reading the
+// font file again.
+struct GivenInputs {
+  Tree* tree = nullptr;
+  const StrokeFont* font = nullptr;
+};
+
 int run_command_line(const CommandLineOptions& options, CommandLineStreams streams,
                      const std::string& program_name,
                      const std::vector<std::string>& installed_fonts,
-                     const DeviceTable& devices = device_table(), Tree* given_tree = nullptr);
+                     const DeviceTable& devices = device_table(),
+                     const GivenInputs& given = GivenInputs());
 
-// The whole command-line program: parse, then run. argv[0] names the program.
 int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
                       const std::vector<std::string>& installed_fonts,
                       const DeviceTable& devices = device_table());
