@@ -93,13 +93,26 @@ std::string scale_label(double length) {
 }
 
 std::string support_text(std::string_view text, const std::optional<double>& min) {
-  if (text.empty() || !min) return std::string(text);
+  if (text.empty()) return {};
   const std::string s(text);
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || errno != 0 || !(v >= *min)) return {};
-  return s;
+  const bool number = end != s.c_str() && *end == '\0' && errno == 0 && std::isfinite(v);
+  if (min && (!number || !(v >= *min))) return {};
+  if (!number) return s;
+  // A posterior written with sixteen digits is drawn with two; a bootstrap
+  // count as the whole number it is.
+  char shown[64];
+  if (std::fabs(v) < 1.5) {
+    std::snprintf(shown, sizeof shown, "%.2f", v);
+    std::string t = shown;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+  }
+  std::snprintf(shown, sizeof shown, v == std::floor(v) ? "%.0f" : "%.1f", v);
+  return shown;
 }
 
 Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,

@@ -49,7 +49,8 @@ std::string scale_label(double length);
 
 // A support text as it is drawn, or empty when it is not drawn: a number
 // below `min` is left out, and so is anything but a number when a minimum
-// is given.
+// is given. A number below 1.5 (a posterior, a proportion) is drawn with at
+// most two decimals, a larger one (a bootstrap count) whole or with one.
 std::string support_text(std::string_view text, const std::optional<double>& min);
 
 }  // namespace treeplot::figure

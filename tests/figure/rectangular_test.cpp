@@ -143,6 +143,11 @@ TEST(RectangularFigure, SupportThreshold) {
   EXPECT_EQ(support_text("0.93", 0.95), "");
   EXPECT_EQ(support_text("clade X", 0.5), "");
   EXPECT_EQ(support_text("", std::nullopt), "");
+  EXPECT_EQ(support_text("0.9987376925018935", std::nullopt), "1");
+  EXPECT_EQ(support_text("0.8712", std::nullopt), "0.87");
+  EXPECT_EQ(support_text("0.5", std::nullopt), "0.5");
+  EXPECT_EQ(support_text("100", std::nullopt), "100");
+  EXPECT_EQ(support_text("72.25", std::nullopt), "72.2");
 }
 
 // Every name exactly once, as a level name text.
