@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 
 #include "base/console.h"
@@ -17,9 +18,12 @@ int main(int argc, char** argv) {
   // with a cut-off plot file and no word said.
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) {
-    treeplot::CommandLineStreams streams{std::cin, std::cout, std::cerr,
+    treeplot::CommandLineStreams streams{std::cin,
+                                         std::cout,
+                                         std::cerr,
                                          isatty(STDIN_FILENO) == 1,
-                                         treeplot::read_screen_environment()};
+                                         treeplot::read_screen_environment(),
+                                         treeplot::identity_of_stream(stdin)};
     return treeplot::batch::program_main(argc, argv, streams,
                                        treeplot::installed_font_candidates(argv[0]));
   }

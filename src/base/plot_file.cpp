@@ -184,13 +184,22 @@ RunStop replaced_temporary_error(const RunFiles& files) {
 
 }  // namespace
 
+FileIdentity GuardedInput::file() const {
+  return identity.known ? identity : identity_of_name(name);
+}
+
+const GuardedInput* guarded_input_named(const std::string& name,
+                                        const std::vector<GuardedInput>& inputs) {
+  const FileIdentity id = identity_of_name(name);
+  for (const GuardedInput& input : inputs) {
+    if (id.same_as(input.file())) return &input;
+  }
+  return nullptr;
+}
+
 std::optional<std::string> plot_file_refusal(RunFiles& files, const std::string& name,
                                              const std::vector<GuardedInput>& inputs) {
-  const FileIdentity id = identity_of_name(name);
-  const GuardedInput* same = nullptr;
-  for (const GuardedInput& input : inputs) {
-    if (id.same_as(identity_of_name(input.name))) same = &input;
-  }
+  const GuardedInput* same = guarded_input_named(name, inputs);
   if (same != nullptr) return "it is the " + same->role;
   if (try_plot_file(files, name)) {
     files.plot_file_name = name;

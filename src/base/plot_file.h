@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+
 namespace treeplot {
 
 class Console;
@@ -19,7 +21,16 @@ struct RunFiles;
 struct GuardedInput {
   std::string name;
   std::string role;
+  // The file itself, where it has no name to look up (standard input);
+  // when known it is compared instead of `name`.
+  FileIdentity identity = {};
+  // The file `name` names now, or `identity`.
+  FileIdentity file() const;
 };
+
+// The first of `inputs` that `name` names, or null.
+const GuardedInput* guarded_input_named(const std::string& name,
+                                        const std::vector<GuardedInput>& inputs);
 
 // Chooses the plot file, starting with `default_name`. A name that cannot
 // be written ("<program>: can't write <name>") or that names one of

@@ -43,12 +43,16 @@ class PngScreen final : public CanvasScreen {
   // one screen; the preview's picture is kept beside the plot's).
   // `is_output`: the picture is the run's output (the PC screen as the
   // output device), and one that cannot be written stops the run.
-  PngScreen(std::function<std::string()> names, Console& console, bool is_output = false)
+  // `check` is called with each file's name just before it is written, and
+  // may stop the run (a name that reaches one of the run's inputs).
+  PngScreen(std::function<std::string()> names, Console& console, bool is_output = false,
+            std::function<void(const std::string&)> check = {})
       : CanvasScreen(adapter_vga),
         names_(std::move(names)),
         path_(names_()),
         console_(console),
-        is_output_(is_output) {}
+        is_output_(is_output),
+        check_(std::move(check)) {}
   // Writes the picture, unless the file written last holds exactly this one.
   // A picture that cannot be written is said on the console, or, for the
   // run's output, stops the run with "\nCannot write the screen picture
@@ -62,6 +66,7 @@ class PngScreen final : public CanvasScreen {
   std::string path_;
   Console& console_;
   bool is_output_;
+  std::function<void(const std::string&)> check_;
   bool written_ = false;
   std::vector<uint8_t> written_dots_;
 };

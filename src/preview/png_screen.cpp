@@ -44,6 +44,7 @@ void PngScreen::present() {
     // A new picture does not overwrite the one already shown.
     path_ = names_();
   }
+  if (check_) check_(path_);
   std::string error;
   if (write_canvas_png(canvas(), path_, error)) {
     written_ = true;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "preview/screen.h"
 #include "preview/screen_choice.h"
@@ -28,11 +29,16 @@ class RunScreens {
   std::unique_ptr<GraphicsScreen> preview_screen(Console& console,
                                                  const std::string& plot_file_name);
 
+  // The files no picture may replace (see ScreenProvider::guard), for the
+  // screens open and to come.
+  void guard(std::vector<GuardedInput> files);
+
  private:
   ScreenProvider& provider(Console& console, const std::string& plot_file_name);
   ScreenEnvironment env_;
   std::unique_ptr<ScreenProvider> provider_;
   std::unique_ptr<GraphicsScreen> device_screen_;
+  std::vector<GuardedInput> guarded_;
 };
 
 }  // namespace treeplot

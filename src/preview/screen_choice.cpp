@@ -5,10 +5,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <memory>
 
 #include "base/console.h"
 #include "base/module.h"
+#include "base/stop.h"
 #include "preview/backends.h"
 
 namespace treeplot {
@@ -82,9 +86,31 @@ std::vector<ScreenBackend> backend_order(const ScreenEnvironment& env) {
   return order;
 }
 
+namespace {
+
+// True when `name` is not a file in a folder of files: something that is
+// there but no regular file (a device, a FIFO, a socket, a terminal), or a
+// name in the system's folders of devices and processes (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/1), whatever it leads to. A picture beside it
+// would be made among the devices, or fail.
+bool is_special_file(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return true;
+  const std::size_t slash = name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : name.substr(0, slash);
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
+  const std::string where = real ? std::string(real.get()) + "/" : folder + "/";
+  return where.rfind("/dev/", 0) == 0 || where.rfind("/proc/", 0) == 0;
+}
+
+}  // namespace
+
 std::string ScreenProvider::next_picture_name() const {
-  if (pictures_ == 0) return plot_file_name_ + "-preview.png";
-  return plot_file_name_ + "-preview-" + std::to_string(pictures_ + 1) + ".png";
+  const std::string base = is_special_file(plot_file_name_) ? "treeplot" : plot_file_name_;
+  if (pictures_ == 0) return base + "-preview.png";
+  return base + "-preview-" + std::to_string(pictures_ + 1) + ".png";
 }
 
 std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend, bool is_output,
@@ -115,7 +141,15 @@ std::unique_ptr<GraphicsScreen> ScreenProvider::try_open(ScreenBackend backend, 
             ++pictures_;
             return name;
           },
-          console_, is_output);
+          console_, is_output,
+          // Looked up the moment before each picture is written.
+          [this](const std::string& name) {
+            if (const GuardedInput* same = guarded_input_named(name, guarded_)) {
+              throw RunStop(
+                  "\nCannot write the screen picture " + name + ": it is the " + same->role + ".\n",
+                  bad_input_status);
+            }
+          });
     }
     case ScreenBackend::none: return std::make_unique<NoScreen>();
   }

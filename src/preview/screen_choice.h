@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/plot_file.h"
 #include "preview/screen.h"
 
 namespace treeplot {
@@ -48,8 +50,14 @@ class ScreenProvider {
   // `is_output`: the screen is the run's output, not a preview's.
   std::unique_ptr<GraphicsScreen> open_screen(bool is_output = false);
 
-  // The file the next PNG picture goes to.
+  // The file the next PNG picture goes to: beside the plot file, or in the
+  // current folder as "treeplot-preview.png" when the plot file is no file
+  // of a folder (a device, a pipe, a terminal, standard output's own name).
   std::string next_picture_name() const;
+
+  // The files the run reads (and the earlier plot file): a picture whose
+  // name reaches one of them stops the run rather than replace it.
+  void guard(std::vector<GuardedInput> files) { guarded_ = std::move(files); }
 
  private:
   std::unique_ptr<GraphicsScreen> try_open(ScreenBackend backend, bool is_output,
@@ -58,6 +66,7 @@ class ScreenProvider {
   std::string plot_file_name_;
   ScreenEnvironment env_;
   int pictures_ = 0;
+  std::vector<GuardedInput> guarded_;
 };
 
 }  // namespace treeplot

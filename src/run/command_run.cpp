@@ -139,9 +139,21 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     }
 
     std::vector<GuardedInput> inputs;
-    if (o.tree_file != "-") inputs.push_back(GuardedInput{o.tree_file, "tree file"});
+    if (o.tree_file != "-") {
+      inputs.push_back(GuardedInput{o.tree_file, "tree file"});
+    } else if (streams.in_file.known) {
+      // The tree came through standard input; a regular file there (or any
+      // file "/dev/stdin" reaches) would be replaced by the plot.
+      inputs.push_back(GuardedInput{"-", "tree file (standard input)", streams.in_file});
+    }
     if (!o.font_file.empty()) inputs.push_back(GuardedInput{o.font_file, "font file"});
     OutputFile output(o.output, inputs, ctx.files);
+    // Nor may a screen picture replace an input, or the earlier plot file
+    // a run that stops must leave as it was.
+    std::vector<GuardedInput> pictures_may_not_replace = inputs;
+    pictures_may_not_replace.push_back(
+        GuardedInput{o.output, "plot file", ctx.files.plot_identity});
+    ctx.screens.guard(pictures_may_not_replace);
     if (figure) {
       std::vector<std::string> warnings;
       draw_figure(o, ctx, warnings);

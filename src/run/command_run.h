@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "devices/catalogue.h"
 #include "preview/screen_choice.h"
 
@@ -28,6 +29,10 @@ struct CommandLineStreams {
   // How the screens are chosen (TREEPLOT_SCREEN, a desktop); the terminal
   // picture is never used, as standard output may carry the plot.
   ScreenEnvironment screens = {};
+  // The file behind standard input (unknown in a test that gives a stream):
+  // a tree read from it is guarded like a named tree file, so "-o" can name
+  // neither it nor /dev/stdin.
+  FileIdentity in_file = {};
 };
 
 // Where an installed program finds its font when the current folder has

@@ -105,6 +105,10 @@ void run(RunContext& ctx) {
   std::string tree_file_name;
   ctx.files.tree_file =
       open_input_with_retry(con, ctx.files, "treefile", ctx.program_name, &tree_file_name);
+  // No screen picture may replace an input or the earlier plot file.
+  std::vector<GuardedInput> pictures_may_not_replace = {
+      {tree_file_name, "tree file", identity_of_stream(ctx.files.tree_file)},
+      {ctx.files.plot_file_name, "plot file", ctx.files.plot_identity}};
 
   con.print("TREEPLOT from ARBORA version %s\n", version);
   con.print("Reading tree ... \n");
@@ -116,8 +120,11 @@ void run(RunContext& ctx) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> font_file(
         open_input_with_retry(con, ctx.files, "fontfile", ctx.program_name, &font_file_name),
         &std::fclose);
+    pictures_may_not_replace.push_back(
+        {font_file_name, "font file", identity_of_stream(font_file.get())});
     read_font(ctx.font, font_file.get(), font_file_name);
   }
+  ctx.screens.guard(pictures_may_not_replace);
   con.print("Font loaded.\n");
 
   initial_parameters(ctx);

@@ -65,4 +65,82 @@ TEST(CairoPage, AGrownPageBeyondTheLibrarysRangeIsRefusedBeforeDrawing) {
   }
 }
 
+// A tree read from standard input is guarded like a named tree file: the
+// plot may not go to the file standard input reads, under its own name or
+// as /dev/stdin. The tree file keeps its bytes and no plot is made.
+TEST(Inputs, TheTreeFromStandardInputIsNotReplacedByThePlot) {
+  ScratchDir dir;
+  for (const char* output : {"tf", "/dev/stdin", "./tf"}) {
+    SCOPED_TRACE(output);
+    testkit::write_file("tf", small_tree);
+    std::string said;
+    const int status = run(std::string("- -o ") + output, &said, "tf");
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(
+        said.find(std::string("can't write ") + output + ": it is the tree file (standard input)"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(testkit::read_file("tf"), small_tree);
+  }
+  // Through a pipe the tree is still read and drawn.
+  std::string said;
+  EXPECT_EQ(testkit::run_command("cat tf | " + program() + " --fontfile " +
+                                     testkit::shipped_font_path() + " - -o piped.ps 2>&1",
+                                 &said),
+            0)
+      << said;
+  EXPECT_EQ(testkit::read_file("piped.ps").rfind("%!PS-Adobe", 0), 0u);
+}
+
+// The preview picture FILE-preview.png is one more file the run writes: it
+// may not be the tree file, the font file or the earlier plot file (under
+// any name), and a plot that goes to a device puts no picture beside it
+// (no /dev/null-preview.png) but makes treeplot-preview.png here.
+TEST(Inputs, ThePreviewPictureReplacesNoInputAndSitsBesideNoDevice) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    const char* setup;      // shell commands
+    const char* arguments;  // after the program and its font
+    const char* refusal;    // "" when the run must succeed
+    const char* kept;       // a file that must keep its bytes
+  };
+  const Case cases[] = {
+      {"the tree file", "cp tree out.ps-preview.png", "out.ps-preview.png -o out.ps",
+       "Cannot write the screen picture out.ps-preview.png: it is the tree file.",
+       "out.ps-preview.png"},
+      {"the font file", "cp " TREEPLOT_SOURCE_DIR "/data/fontfile out.ps-preview.png",
+       "tree --fontfile out.ps-preview.png -o out.ps",
+       "Cannot write the screen picture out.ps-preview.png: it is the font file.",
+       "out.ps-preview.png"},
+      {"the earlier plot file through a link",
+       "echo earlier > out.ps && ln -s out.ps out.ps-preview.png", "tree -o out.ps",
+       "Cannot write the screen picture out.ps-preview.png: it is the plot file.", "out.ps"},
+      {"a device as the plot file", "", "tree -o /dev/null", "", "tree"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::run_command("rm -rf ./* && rm -f /dev/null-preview.png");
+    testkit::write_file("tree", small_tree);
+    testkit::copy_shipped_font();  // found in the current folder
+    ASSERT_EQ(testkit::run_command(c.setup), 0);
+    const std::string kept = testkit::read_file(c.kept);
+    std::string said;
+    const int status =
+        testkit::run_command("TREEPLOT_SCREEN=png " + program() + " --preview pcscreen " +
+                                 c.arguments + " < /dev/null 2>&1",
+                             &said);
+    EXPECT_TRUE(testkit::read_file(c.kept) == kept) << c.kept << " was changed";
+    if (std::string(c.refusal).empty()) {
+      EXPECT_EQ(status, 0) << said;
+      EXPECT_NE(access("treeplot-preview.png", F_OK), -1) << said;
+      EXPECT_EQ(access("/dev/null-preview.png", F_OK), -1)
+          << "a picture was made among the devices";
+    } else {
+      EXPECT_EQ(status, 1) << said;
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+    }
+  }
+}
+
 }  // namespace
