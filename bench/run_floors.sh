@@ -11,7 +11,8 @@
 # Environment: SIZES (default "1000 10000 100000"), ROUNDS_1000 (default
 # 41), ROUNDS_10000 (15), ROUNDS_100000 (5), CORE (default 2), DEVICES (the
 # configurations to run, default all below), RASTER_UP_TO (largest size for
-# the raster devices, default 10000), BENCH_WORK (scratch folder on the
+# the raster devices, default 10000), NJPLOT_UP_TO (largest size for njplot,
+# default 10000: at 100,000 tips it takes half a minute a run), BENCH_WORK (scratch folder on the
 # disk, default a new one under /tmp), BENCH_TMPFS (scratch folder on tmpfs
 # for plot files over 100 MB, default a new one under /dev/shm).
 # The build folder must be configured with -DTREEPLOT_BENCH=ON.
@@ -27,6 +28,7 @@ write_floor=$build/bench/write_floor
 paired=$build/bench/paired
 core=${CORE:-2}
 raster_up_to=${RASTER_UP_TO:-10000}
+njplot_up_to=${NJPLOT_UP_TO:-10000}
 for tool in "$treeplot" "$make_tree" "$write_floor" "$paired"; do
   [ -x "$tool" ] || { echo "missing $tool (build with -DTREEPLOT_BENCH=ON)" >&2; exit 1; }
 done
@@ -94,7 +96,7 @@ for tips in ${SIZES:-1000 10000 100000}; do
     printf 'ratio\t%s\tfloor_%s\n' "$name" "$name" >> "$spec"
     echo "$name $tips $size $dir" >> "$disk/sizes"
   done
-  if [ -n "$njplot" ]; then
+  if [ -n "$njplot" ] && [ "$tips" -le "$njplot_up_to" ]; then
     dir=$disk/$tips/njplot
     mkdir -p "$dir"
     cp "$disk/tree-$tips.nwk" "$dir/tree.nwk"

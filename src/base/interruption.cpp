@@ -17,12 +17,21 @@ namespace {
 // slot is not armed, so the handler never reads it half written. The slots
 // lie in zero pages until a thread first takes one.
 constexpr int slot_count = 256;
+// Every member starts at zero, so the table is constant-initialized (the
+// compiler refuses it otherwise): it lies in zero pages that no start-up
+// code writes. With the path left uninitialized, the slots' constructor
+// ran at every start and wrote a megabyte of them.
 struct Slot {
   std::atomic<bool> taken{false};
   volatile std::sig_atomic_t armed = 0;
-  char path[4096];
+  char path[4096] = {};
 };
-Slot slots[slot_count];
+#if defined(__clang__)
+#define TREEPLOT_CONSTANT_INIT [[clang::require_constant_initialization]]
+#else
+#define TREEPLOT_CONSTANT_INIT __constinit
+#endif
+TREEPLOT_CONSTANT_INIT Slot slots[slot_count];
 std::once_flag handlers_set;
 
 // This thread's slot, taken at its first plot and given back when it ends.
