@@ -1,9 +1,10 @@
 // The page's data block: a description in JSON, then typed arrays (each
 // stored byte plane by byte plane, so that deflate finds the runs in the
 // high bytes of nearby numbers), then the string table (UTF-8, strings
-// separated by NUL). The whole is deflated (zlib format, which the
-// browser's DecompressionStream("deflate") reads) and written as base64,
-// whose alphabet holds no character that HTML or script could act on.
+// separated by NUL). A large whole is deflated (zlib format, which the
+// browser's DecompressionStream("deflate") reads); it is written as
+// "raw:" or "deflate:" and base64, whose alphabet holds no character that
+// HTML or script could act on.
 #include "html/page.h"
 
 #include <zlib.h>
@@ -474,8 +475,29 @@ class Base64Out {
   std::size_t used_ = 0;
 };
 
-// Deflates the description and the body into base64 on the sink.
+// Data up to this size is written as it is: the page reads it while it
+// loads, without waiting for the browser's inflater (a few thousand tips).
+constexpr std::size_t raw_limit = std::size_t{1} << 20;
+
+// The description and the body as base64 on the sink, deflated when large.
 void write_data(const Packed& packed, Sink& sink) {
+  const uint32_t meta_length = static_cast<uint32_t>(packed.description.size());
+  const unsigned char head[4] = {static_cast<unsigned char>(meta_length & 0xFF),
+                                 static_cast<unsigned char>((meta_length >> 8) & 0xFF),
+                                 static_cast<unsigned char>((meta_length >> 16) & 0xFF),
+                                 static_cast<unsigned char>((meta_length >> 24) & 0xFF)};
+  if (packed.description.size() + packed.body.size() <= raw_limit) {
+    sink.write("raw:");
+    Base64Out out(sink);
+    out.add(head, 4);
+    out.add(reinterpret_cast<const unsigned char*>(packed.description.data()),
+            packed.description.size());
+    out.add(packed.body.data(), packed.body.size());
+    out.finish();
+    out.flush();
+    return;
+  }
+  sink.write("deflate:");
   z_stream z{};
   // Level 1: the byte planes leave little for the slower levels to find,
   // and a page of 100,000 tips stays well under a second to write.
@@ -492,11 +514,6 @@ void write_data(const Packed& packed, Sink& sink) {
       out.add(buffer.data(), buffer.size() - z.avail_out);
     } while (z.avail_out == 0);
   };
-  const uint32_t meta_length = static_cast<uint32_t>(packed.description.size());
-  const unsigned char head[4] = {static_cast<unsigned char>(meta_length & 0xFF),
-                                 static_cast<unsigned char>((meta_length >> 8) & 0xFF),
-                                 static_cast<unsigned char>((meta_length >> 16) & 0xFF),
-                                 static_cast<unsigned char>((meta_length >> 24) & 0xFF)};
   pump(head, 4, Z_NO_FLUSH);
   pump(reinterpret_cast<const unsigned char*>(packed.description.data()),
        packed.description.size(), Z_NO_FLUSH);

@@ -70,9 +70,18 @@
     return new Type(bytes.buffer);
   }
 
-  async function decode() {
+  // The block is "raw:" or "deflate:" and the base64 of the bytes. A small
+  // page comes raw and is read and drawn while the page loads; a large one
+  // is inflated by the browser, which takes a moment of its own.
+  function readBlock(then) {
     const text = $('treeplot-data').textContent.trim();
-    const raw = await inflate(base64Bytes(text));
+    const colon = text.indexOf(':');
+    const bytes = base64Bytes(text.slice(colon + 1));
+    if (text.slice(0, colon) === 'raw') { then(unpack(bytes)); return Promise.resolve(); }
+    return inflate(bytes).then((raw) => then(unpack(raw)));
+  }
+
+  function unpack(raw) {
     const dv = new DataView(raw.buffer, raw.byteOffset, raw.byteLength);
     const metaLength = dv.getUint32(0, true);
     const meta = JSON.parse(new TextDecoder().decode(raw.subarray(4, 4 + metaLength)));
@@ -1195,11 +1204,11 @@
     }
     if (!M.lower) {
       M.lower = new Array(M.N);
-      for (let i = 0; i < M.N; i++) M.lower[i] = nodeName(i).toLowerCase();
+      for (let i = 0; i < M.N; i++) M.lower[i] = searchForm(nodeName(i));
     }
     // "quoted" asks for the whole name; otherwise any part of it matches.
     const exact = raw.length >= 2 && raw[0] === '"' && raw[raw.length - 1] === '"';
-    const q = (exact ? raw.slice(1, -1) : raw).toLowerCase();
+    const q = searchForm(exact ? raw.slice(1, -1) : raw);
     matchFlag = new Uint8Array(M.N);
     for (let i = 0; i < M.N; i++) {
       const s = M.lower[i];
@@ -1212,6 +1221,10 @@
     requestDraw();
     return n;
   }
+
+  // Names and queries compare in lower case, with an underscore the blank
+  // it stands for in a tree file ("Homo_sapiens" finds "Homo sapiens").
+  function searchForm(s) { return s.toLowerCase().replace(/_/g, ' '); }
 
   // Moves the view onto the matches: one is centred with its name readable,
   // several are fitted together.
@@ -1408,8 +1421,7 @@
 
   // ---- Start ----------------------------------------------------------
 
-  async function start() {
-    const d = await decode();
+  function start(d) {
     M = build(d);
     collapsed = new Uint8Array(M.N);
     if (M.meta.title) document.title = M.meta.title;
@@ -1444,9 +1456,14 @@
     document.documentElement.dataset.ready = 'true';
   }
 
-  start().catch((e) => {
+  const failed = (e) => {
     statusOut.textContent = 'This page could not be read: ' + (e && e.message ? e.message : e);
     document.documentElement.dataset.ready = 'failed';
     console.error(e);
-  });
+  };
+  try {
+    readBlock(start).catch(failed);
+  } catch (e) {
+    failed(e);
+  }
 })();

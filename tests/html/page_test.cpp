@@ -116,7 +116,11 @@ struct Data {
 
 Data data_of(const std::string& page) {
   const std::string block = between(page, "id=\"treeplot-data\">", "</script>");
-  const std::vector<unsigned char> raw = inflate_all(base64_decode(block));
+  const std::size_t colon = block.find(':');
+  const std::string encoding = block.substr(0, colon);
+  EXPECT_TRUE(encoding == "raw" || encoding == "deflate") << encoding;
+  const std::vector<unsigned char> bytes = base64_decode(block.substr(colon + 1));
+  const std::vector<unsigned char> raw = encoding == "raw" ? bytes : inflate_all(bytes);
   Data d;
   if (raw.size() < 4) return d;
   const uint32_t length = raw[0] | (raw[1] << 8) | (raw[2] << 16) | (uint32_t{raw[3]} << 24);
@@ -145,7 +149,9 @@ TEST(HtmlPage, HostileNamesNeverReachTheMarkup) {
 
 TEST(HtmlPage, DataBlockIsBase64AndLoadsNothing) {
   const std::string page = html::page_text(two_tips("a", "b"), {});
-  const std::string block = between(page, "id=\"treeplot-data\">", "</script>");
+  std::string block = between(page, "id=\"treeplot-data\">", "</script>");
+  ASSERT_EQ(block.substr(0, 4), "raw:");
+  block = block.substr(4);
   ASSERT_FALSE(block.empty());
   EXPECT_EQ(block.find_first_not_of(
                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
@@ -154,6 +160,22 @@ TEST(HtmlPage, DataBlockIsBase64AndLoadsNothing) {
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
   for (const char* fetching : {"src=\"http", "href=\"http", "url(", "@import", "fetch(", "XMLHttpRequest"})
     EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+}
+
+TEST(HtmlPage, ALargePageIsDeflatedAndReadsBack) {
+  figure::Figure fig = two_tips("first", "second");
+  std::vector<html::NodeData> data(3);
+  // Enough annotation text to pass the size written as it is.
+  for (int k = 0; k < 150000; ++k) data[0].annotations.push_back({"key" + std::to_string(k), "v"});
+  data[2].name = "<img src=x onerror=alert(1)>";
+  const std::string page = html::page_text(fig, data);
+  const std::string block = between(page, "id=\"treeplot-data\">", "</script>");
+  EXPECT_EQ(block.substr(0, 8), "deflate:");
+  const Data d = data_of(page);
+  EXPECT_NE(d.description.find("\"name\":\"annoKey\",\"type\":\"i32\""), std::string::npos);
+  EXPECT_NE(d.body.find("key149999"), std::string::npos);
+  EXPECT_NE(d.body.find("<img src=x onerror=alert(1)>"), std::string::npos);
+  EXPECT_EQ(count_of(lower(page), "onerror"), 0u);
 }
 
 TEST(HtmlPage, AssetsStayInTheirBlocks) {

@@ -42,6 +42,7 @@ before(async () => {
   pages = {
     thousand: writePage('thousand.html', 1000, 7),
     hostile: writePage('hostile.html', 40, 3, HOSTILE),
+    large: writePage('large.html', 20000, 11),
     circular: path.join(workDir, 'circular.html'),
   };
   execFileSync(layoutPage, [pages.circular, '300', '4', 'circular'], { stdio: 'inherit' });
@@ -343,5 +344,18 @@ test('wheel zooms at the pointer, a drag pans, a pinch zooms, a tap shows the ca
   assert.equal(tapped.button, 'Collapse clade');
   await page.click('#info button');
   assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000 - tapped.under);
+  await page.close();
+});
+
+test('a page of 20,000 tips (its data deflated) opens, draws and finds names', async () => {
+  const { page, seen, url } = await open(pages.large);
+  assert.match(fs.readFileSync(pages.large, 'latin1'), /id="treeplot-data">deflate:/);
+  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(seen.requests.filter((r) => r !== url), []);
+  assert.equal(await page.evaluate(() => window.treeplot.tipCount()), 20000);
+  assert.equal(await page.evaluate(() => window.treeplot.search('t1999')), 11);
+  assert.equal(await page.evaluate(() => window.treeplot.search('"t19999"')), 1);
+  await page.waitForTimeout(100);
+  assert.ok((await page.evaluate(() => window.treeplot.drawnTexts())).includes('t19999'));
   await page.close();
 });
