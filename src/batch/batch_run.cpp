@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "batch/selection.h"
 #include "drawing/font.h"
 #include "run/command_parts.h"
+#include "run/figure_run.h"
 #include "tree/newick.h"
 #include "tree/tree.h"
 
@@ -34,7 +36,8 @@ struct Job {
 
 struct Done {
   int status = 0;
-  std::string said;  // the tree's lines for standard error
+  std::string said;                      // the tree's lines for standard error
+  std::unique_ptr<FigureOutput> figure;  // its pages, for one file of many trees
 };
 
 // A stream that writes nothing: a batch's trees never go to standard output.
@@ -108,10 +111,14 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
                               "leave out --all-trees and --trees");
     return usage_status;
   }
-  if (o.output == "-" || !has_placeholders(o.output)) {
+  // An output without {n} or {name}: one file of a page or more per tree,
+  // where the format has pages.
+  const bool one_file = !has_placeholders(o.output);
+  if (o.output == "-" || (one_file && !takes_many_trees_in_one_file(o, devices))) {
     streams.err << usage_line(program,
                               "-o: with several trees the output names each tree's file with "
-                              "{n} (its number) or {name} (its name), such as -o tree-{n}.svg");
+                              "{n} (its number) or {name} (its name), such as -o tree-{n}.svg, "
+                              "or is one PDF or PostScript file of a page per tree");
     return usage_status;
   }
   const int jobs = o.jobs > 0 ? o.jobs : default_jobs();
@@ -177,6 +184,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
         return job;
       }
       job.options = per_tree;
+      if (one_file) return job;
       job.options.output = expand_pattern(o.output, job.number, trees.name());
       const auto [it, fresh] = outputs.emplace(job.options.output, job.number);
       if (!fresh) {
@@ -192,6 +200,18 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     if (!job.failure.empty()) {
       d.status = 1;
       d.said = numbered(program, job.number, job.failure);
+      return d;
+    }
+    if (one_file) {
+      std::ostringstream said;
+      std::istringstream no_input;
+      NullBuffer nowhere;
+      std::ostream no_output(&nowhere);
+      CommandLineStreams own{no_input, no_output, said, false, streams.screens};
+      d.figure = std::make_unique<FigureOutput>();
+      d.status = run_command_line(job.options, own, program, installed_fonts, devices,
+                                  GivenInputs{&job.tree, &font, d.figure.get()});
+      d.said = numbered(program, job.number, said.str());
       return d;
     }
     const std::filesystem::path folder = std::filesystem::path(job.options.output).parent_path();
@@ -216,9 +236,14 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     return d;
   };
 
+  FigureOutput pages;  // one file of many trees: every tree's pages, in order
   const auto done = [&](Done& d) {
     streams.err << d.said;
     if (d.status == 0) {
+      if (d.figure) {
+        if (pages.figure.pages.empty()) pages.options = d.figure->options;
+        append_pages(pages.figure, std::move(d.figure->figure));
+      }
       ++drawn;
     } else {
       ++failed;
@@ -235,6 +260,10 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
   if (drawn + failed == 0) {
     streams.err << program << ": " << o.tree_file << " holds no tree\n";
     return 1;
+  }
+  if (one_file && drawn > 0) {
+    const int status = write_figure_file(per_tree, pages, streams, program, devices);
+    if (status != 0) return status;
   }
   if (failed > 0) {
     streams.err << program << ": " << failed << " of " << (drawn + failed)

@@ -35,7 +35,8 @@ NewickExtras read_the_tree(const CommandLineOptions& o, std::istream& in, Tree& 
     options.tree_number = o.tree_number.value_or(1);
     if (from_input) return read_newick(tree, in, name, options);
     ClosingStream file{std::fopen(o.tree_file.c_str(), "r")};
-    if (file.f == nullptr) throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
+    if (file.f == nullptr)
+      throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
     return read_newick(tree, file.f, name, options);
   }
   if (from_input) {
@@ -46,7 +47,8 @@ NewickExtras read_the_tree(const CommandLineOptions& o, std::istream& in, Tree& 
     return NewickExtras();
   }
   ClosingStream file{std::fopen(o.tree_file.c_str(), "r")};
-  if (file.f == nullptr) throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
+  if (file.f == nullptr)
+    throw RunStop("can't read " + name + ": " + system_reason(errno) + "\n", 1);
   read_tree(tree, file.f, name);
   return NewickExtras();
 }

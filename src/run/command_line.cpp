@@ -125,9 +125,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
   CommandLineOptions& o = result.options;
   const std::string program = program_base_name(argc > 0 ? argv[0] : nullptr);
 
-  CLI::App app{"Draws one rooted evolutionary tree onto a plot device. Without any argument "
-               "the program asks for every setting in its dialogue instead.",
-               program};
+  CLI::App app{
+      "Draws one rooted evolutionary tree onto a plot device. Without any argument "
+      "the program asks for every setting in its dialogue instead.",
+      program};
   app.set_version_flag("--version", program + " " + program_version());
   app.get_formatter()->column_width(34);
 
@@ -164,7 +165,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
                  "classic reader's rules)")
       ->check(choice_check({"classic", "newick"}))
       ->type_name("NAME");
-  app.add_option("--tree", tree_number, "Which tree of the file to draw, from 1 (with --reader newick)")
+  app.add_option("--tree", tree_number,
+                 "Which tree of the file to draw, from 1 (with --reader newick)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             // A tree number is an integer as written: not 1e3, not 2.0.
@@ -185,8 +187,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
           ->expected(0, 1)
           ->type_name("[KEY]");
   std::string support_min, font_size, min_font_size, scale_bar, look, labels, font_family;
-  app.add_option("--support-min", support_min,
-                 "Draw only support values of at least this number")
+  app.add_option("--support-min", support_min, "Draw only support values of at least this number")
       ->check(any_number)
       ->type_name("NUMBER");
   app.add_option("--look", look,
@@ -247,7 +248,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
   app.add_option("--grow", grow, "Direction the tree grows: vertical (default) or horizontal")
       ->check(choice_check({"vertical", "horizontal"}))
       ->type_name("DIRECTION");
-  app.add_option("-s,--style", style, "Style of tree: " + joined(style_words) + " (default cladogram)")
+  app.add_option("-s,--style", style,
+                 "Style of tree: " + joined(style_words) + " (default cladogram)")
       ->check(choice_check(style_words))
       ->type_name("STYLE");
   app.add_option("--lengths", lengths,
@@ -259,13 +261,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
       ->check(number_check("0 to 90", label_angle_usable))
       ->type_name("DEGREES");
   app.add_option("--horizontal-margin", h_margin,
-                 "Horizontal margin in cm (pixels for " + pixel_margin_names + "), from 0 to below "
-                 "half the paper width; default 8 % of it")
+                 "Horizontal margin in cm (pixels for " + pixel_margin_names +
+                     "), from 0 to below "
+                     "half the paper width; default 8 % of it")
       ->check(any_number)
       ->type_name("CM");
   app.add_option("--vertical-margin", v_margin,
-                 "Vertical margin in cm (pixels for " + pixel_margin_names + "), from 0 to below "
-                 "half the paper height; default 8 % of it")
+                 "Vertical margin in cm (pixels for " + pixel_margin_names +
+                     "), from 0 to below "
+                     "half the paper height; default 8 % of it")
       ->check(any_number)
       ->type_name("CM");
   app.add_option("--fixed-scale", fixed_scale,
@@ -315,15 +319,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
       device_texts.emplace_back();
       device_flag_names.push_back(option.flag);
       const auto read = option.read;
-      device_flags.push_back(
-          app.add_option(option.flag, device_texts.back(), option.help)
-              ->check(CLI::Validator(
-                  [read](std::string& text) {
-                    DeviceSettings scratch;
-                    return read(text, scratch);
-                  },
-                  option.shown_values))
-              ->type_name(option.value_name));
+      device_flags.push_back(app.add_option(option.flag, device_texts.back(), option.help)
+                                 ->check(CLI::Validator(
+                                     [read](std::string& text) {
+                                       DeviceSettings scratch;
+                                       return read(text, scratch);
+                                     },
+                                     option.shown_values))
+                                 ->type_name(option.value_name));
     }
   }
   app.add_option("--preview", preview,
@@ -442,7 +445,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
   if (given("--depth-breadth")) o.depth_to_breadth = whole_number_text(depth_breadth);
   if (given("--stem")) o.stem_fraction = whole_number_text(stem);
   if (given("--char-height")) o.char_height = whole_number_text(char_height);
-  if (given("--nodes")) o.node_positioning = static_cast<NodePositioning>(word_index(node_words, nodes));
+  if (given("--nodes"))
+    o.node_positioning = static_cast<NodePositioning>(word_index(node_words, nodes));
   if (given("--font")) o.font_name = font;
   for (std::size_t i = 0; i < device_flags.size(); ++i) {
     if (device_flags[i]->count() > 0) {

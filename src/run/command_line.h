@@ -26,7 +26,7 @@ struct CommandLineOptions {
   bool output_given = false;
   std::string device;     // a row name of the device table; empty: from the output's extension
   std::string font_file;  // empty: fontfile here, then the installed one
-  std::string reader = "newick";  // the strict reader, or "classic"
+  std::string reader = "newick";   // the strict reader, or "classic"
   std::optional<int> tree_number;  // newick only, from 1
   bool support = false;            // newick only
   std::string support_key;         // --support KEY: an annotation; empty: the node labels
@@ -40,7 +40,7 @@ struct CommandLineOptions {
   // in a real font, a scale bar) or "classic" (the dialogue's defaults).
   std::string look = "figure";
   std::optional<std::string> font_family;
-  std::optional<double> font_size;      // points
+  std::optional<double> font_size;  // points
   bool italic = false;
   std::optional<double> min_font_size;  // points
   bool names = true;                    // --labels none: false
@@ -65,12 +65,12 @@ struct CommandLineOptions {
   // device table; each is read into the chosen device's record once the
   // device is known.
   std::vector<std::pair<std::string, std::string>> device_options;
-  std::string preview = "none";                     // a preview screen's row name, or none
-  std::optional<std::pair<double, double>> page;    // width and height in cm
+  std::string preview = "none";                   // a preview screen's row name, or none
+  std::optional<std::pair<double, double>> page;  // width and height in cm
 };
 
 struct ParsedCommandLine {
-  bool run = false;    // false: end now with `status`, after printing the texts
+  bool run = false;  // false: end now with `status`, after printing the texts
   int status = 0;
   std::string output;  // for standard output (--help, --version)
   std::string error;   // one line for standard error

@@ -21,7 +21,9 @@ namespace treeplot {
 // Why `name` cannot be written, as the system says it.
 std::string write_failure(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : name.substr(0, slash);
   errno = 0;
   if (::access(name.c_str(), W_OK) == 0) return "can't write " + name;
   if (errno == ENOENT && ::access(folder.c_str(), W_OK | X_OK) == 0) return "can't write " + name;
@@ -60,9 +62,9 @@ OutputFile::OutputFile(const std::string& name, const std::vector<GuardedInput>&
   }
   if (!refusal) return;
   // A name that cannot be written: the system's reason is added.
-  throw RunStop((refusal->empty() ? write_failure(name) : "can't write " + name + ": " + *refusal) +
-                    "\n",
-                bad_input_status);
+  throw RunStop(
+      (refusal->empty() ? write_failure(name) : "can't write " + name + ": " + *refusal) + "\n",
+      bad_input_status);
 }
 
 OutputFile::~OutputFile() {

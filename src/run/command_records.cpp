@@ -120,7 +120,8 @@ void settle_settings(const CommandLineOptions& o, RunContext& ctx) {
   if (o.style) s.style = *o.style;
   if (o.use_lengths) {
     if (*o.use_lengths && !ctx.tree.lengths_present) {
-      throw UsageError("--lengths: yes needs a length on every branch, and the tree file lacks some");
+      throw UsageError(
+          "--lengths: yes needs a length on every branch, and the tree file lacks some");
     }
     s.use_lengths = *o.use_lengths;
     s.node_positioning = positioning_for_lengths(s.use_lengths);

@@ -138,6 +138,18 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
       load_the_font(o, installed_fonts, ctx.font);
     }
 
+    if (given.figure != nullptr) {
+      if (!figure) {
+        throw UsageError("-o " + o.output +
+                         ": a file of many trees takes the figure look; "
+                         "name each tree's file with {n}, such as tree-{n}.ps");
+      }
+      std::vector<std::string> warnings;
+      *given.figure = build_figure(o, ctx, warnings);
+      for (const std::string& w : warnings) streams.err << program << ": " << w << "\n";
+      return 0;
+    }
+
     std::vector<GuardedInput> inputs;
     if (o.tree_file != "-") {
       inputs.push_back(GuardedInput{o.tree_file, "tree file"});
@@ -176,6 +188,44 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     } else {
       draw_plot(ctx);
     }
+    output.finish(streams.out);
+  } catch (const UsageError& e) {
+    streams.err << program << ": " << e.what() << "\n";
+    return usage_status;
+  } catch (const RunStop& stop) {
+    streams.err << stop_line(program, stop.message);
+    return stop.status;
+  } catch (const std::bad_alloc&) {
+    streams.err << program << ": Error allocating memory\n";
+    return memory_status;
+  }
+  return 0;
+}
+
+bool takes_many_trees_in_one_file(const CommandLineOptions& o, const DeviceTable& devices) {
+  try {
+    const DeviceRow& row = chosen_device(o, devices);
+    return o.look == "figure" && !classic_drawing_asked(o) && row.figure_format.many_pages;
+  } catch (const UsageError&) {
+    return false;
+  }
+}
+
+int write_figure_file(const CommandLineOptions& o, const FigureOutput& figure,
+                      CommandLineStreams streams, const std::string& program,
+                      const DeviceTable& devices) {
+  std::istringstream no_answers;
+  NullBuffer nowhere;
+  std::ostream quiet_out(&nowhere);
+  Console quiet(no_answers, quiet_out);
+  try {
+    RunContext ctx(quiet, program);
+    settle_device(o, ctx, devices);
+    std::vector<GuardedInput> inputs;
+    if (o.tree_file != "-") inputs.push_back(GuardedInput{o.tree_file, "tree file"});
+    if (!o.font_file.empty()) inputs.push_back(GuardedInput{o.font_file, "font file"});
+    OutputFile output(o.output, inputs, ctx.files);
+    write_figure(figure, ctx);
     output.finish(streams.out);
   } catch (const UsageError& e) {
     streams.err << program << ": " << e.what() << "\n";

@@ -15,6 +15,7 @@
 namespace treeplot {
 
 struct CommandLineOptions;
+struct FigureOutput;
 struct StrokeFont;
 struct Tree;
 
@@ -50,6 +51,9 @@ std::vector<std::string> installed_font_candidates(const std::string& program_pa
 struct GivenInputs {
   Tree* tree = nullptr;
   const StrokeFont* font = nullptr;
+  // Not null: the tree's figure is laid out into it and no file is written
+  // (a file of many trees, one or more pages each, written at the end).
+  FigureOutput* figure = nullptr;
 };
 
 int run_command_line(const CommandLineOptions& options, CommandLineStreams streams,
@@ -57,6 +61,16 @@ int run_command_line(const CommandLineOptions& options, CommandLineStreams strea
                      const std::vector<std::string>& installed_fonts,
                      const DeviceTable& devices = device_table(),
                      const GivenInputs& given = GivenInputs());
+
+// Writes a figure of many trees (their pages one after another) into the
+// options' output, as a run writes its plot file; returns the status.
+int write_figure_file(const CommandLineOptions& options, const FigureOutput& figure,
+                      CommandLineStreams streams, const std::string& program_name,
+                      const DeviceTable& devices = device_table());
+
+// Whether the options' device writes a figure of many pages into one file.
+bool takes_many_trees_in_one_file(const CommandLineOptions& options,
+                                  const DeviceTable& devices = device_table());
 
 int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
                       const std::vector<std::string>& installed_fonts,

@@ -187,8 +187,8 @@ void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
   con.print("Finished.\nEnd of run.\n");
 }
 
-int run_program(Console& console, const std::string& program_name,
-                const ScreenEnvironment& screens, const InputOpener& inputs) {
+int run_program(Console& console, const std::string& program_name, const ScreenEnvironment& screens,
+                const InputOpener& inputs) {
   try {
     // Leaving this block closes every screen (window, terminal picture)
     // before a stop's message is printed.

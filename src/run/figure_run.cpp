@@ -35,7 +35,8 @@ bool classic_drawing_asked(const CommandLineOptions& o) {
          o.char_height || o.node_positioning || o.font_name || o.preview != "none";
 }
 
-void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::string>& warnings) {
+FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
+                          std::vector<std::string>& warnings) {
   const DeviceRow& row = device_row(ctx.device);
   const render::FigureFormat& format = row.figure_format;
   render::RenderOptions render_options;
@@ -75,15 +76,44 @@ void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::
   s.support_min = o.support_min;
   const figure::TreeView view = figure::view_of(ctx.tree, o.support_key);
   const std::unique_ptr<text::TextMeasurer> measurer = text::make_font_measurer();
-  figure::Figure fig = figure::rectangular_figure(view, s, *measurer, warnings);
+  return FigureOutput{figure::rectangular_figure(view, s, *measurer, warnings), render_options};
+}
 
+void write_figure(const FigureOutput& out, RunContext& ctx) {
+  const DeviceRow& row = device_row(ctx.device);
   if (row.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
   if (ctx.files.plot_in_place) sink.hold_until_flush();
-  format.render(fig, render_options, sink);
+  row.figure_format.render(out.figure, out.options, sink);
   sink.flush();
   finish_plot_file(ctx.files);
   ctx.files.close_all();
+}
+
+void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::string>& warnings) {
+  write_figure(build_figure(o, ctx, warnings), ctx);
+}
+
+void append_pages(figure::Figure& into, figure::Figure&& from) {
+  if (into.pages.empty()) {
+    into = std::move(from);
+    return;
+  }
+  std::vector<figure::StrokeId> strokes;
+  for (const figure::Stroke& st : from.strokes) strokes.push_back(into.stroke(st));
+  std::vector<figure::FontId> fonts;
+  for (const text::FontSpec& f : from.fonts) fonts.push_back(into.font(f));
+  const auto stroke_of = [&](figure::StrokeId id) {
+    return id == figure::no_stroke ? id : strokes[id];
+  };
+  for (figure::Page& page : from.pages) {
+    for (figure::Segment& x : page.segments) x.stroke = stroke_of(x.stroke);
+    for (figure::Polyline& x : page.polylines) x.stroke = stroke_of(x.stroke);
+    for (figure::Arc& x : page.arcs) x.stroke = stroke_of(x.stroke);
+    for (figure::Polygon& x : page.polygons) x.stroke = stroke_of(x.stroke);
+    for (figure::Text& x : page.texts) x.font = fonts[x.font];
+    into.pages.push_back(std::move(page));
+  }
 }
 
 }  // namespace treeplot

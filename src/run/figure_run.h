@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "figure/model.h"
+#include "render/format.h"
+
 namespace treeplot {
 
 struct CommandLineOptions;
@@ -19,9 +22,29 @@ struct RunContext;
 // defaults.
 bool classic_drawing_asked(const CommandLineOptions& options);
 
-// Draws the figure of ctx.tree onto the open plot file and closes it.
+// A figure laid out for the device's figure format, with what its writer
+// needs.
+struct FigureOutput {
+  figure::Figure figure;
+  render::RenderOptions options;
+};
+
+// Lays out the figure of ctx.tree for the device's figure format.
 // Warnings (support values left out) go to `warnings`.
+FigureOutput build_figure(const CommandLineOptions& options, RunContext& ctx,
+                          std::vector<std::string>& warnings);
+
+// Writes a figure onto the open plot file in the device's figure format and
+// closes the file.
+void write_figure(const FigureOutput& figure, RunContext& ctx);
+
+// Draws the figure of ctx.tree onto the open plot file and closes it.
 void draw_figure(const CommandLineOptions& options, RunContext& ctx,
                  std::vector<std::string>& warnings);
+
+// Puts the pages of `from` after those of `into`, with their strokes and
+// fonts entered in `into`'s tables (a file of many trees, a page or more
+// each). Node ids stay those of each tree; the node table is `into`'s.
+void append_pages(figure::Figure& into, figure::Figure&& from);
 
 }  // namespace treeplot

@@ -135,7 +135,8 @@ void settle_layout(const LayoutArguments& a, const Tree& tree, const figure::Tre
         text.append(buffer, got);
         if (text.size() > (std::size_t{256} << 20)) {
           std::fclose(f);
-          stop("--color-tips: " + a.color_tips + " is larger than 256 MiB, too large for a table of colours");
+          stop("--color-tips: " + a.color_tips +
+               " is larger than 256 MiB, too large for a table of colours");
         }
       }
       std::fclose(f);
@@ -150,7 +151,8 @@ void settle_layout(const LayoutArguments& a, const Tree& tree, const figure::Tre
       r.collapse.push_back(layouts::parse_clade_spec(s, "--collapse"));
     r.color_by = a.color_by;
     r.node_bars = a.node_bars;
-    const auto lookup = [&tree](figure::NodeId v, std::string_view key) -> std::optional<std::string_view> {
+    const auto lookup = [&tree](figure::NodeId v,
+                                std::string_view key) -> std::optional<std::string_view> {
       if (v < 0 || static_cast<std::size_t>(v) >= tree.nodes.size()) return std::nullopt;
       return tree.annotations(tree.nodes[static_cast<std::size_t>(v)]).find(key);
     };

@@ -39,8 +39,8 @@ struct LayoutArguments {
   // Whether any of them asks for more than the plain rectangular figure.
   bool any() const {
     return !layout.empty() || !open_angle.empty() || align_names || !color_tips.empty() ||
-           !color_clade.empty() || !color_by.empty() || !clade_label.empty() ||
-           !collapse.empty() || !axis.empty() || !time_origin.empty() || !node_bars.empty();
+           !color_clade.empty() || !color_by.empty() || !clade_label.empty() || !collapse.empty() ||
+           !axis.empty() || !time_origin.empty() || !node_bars.empty();
   }
 };
 
@@ -49,8 +49,7 @@ void add_layout_options(CLI::App& app, LayoutArguments& arguments);
 
 // The layout and the decorations the arguments ask for on this tree (whose
 // view is `view`). Throws RunStop (status 2) with one line.
-void settle_layout(const LayoutArguments& arguments, const Tree& tree,
-                   const figure::TreeView& view, layouts::LayoutOptions& options,
-                   layouts::Decorations& decorations);
+void settle_layout(const LayoutArguments& arguments, const Tree& tree, const figure::TreeView& view,
+                   layouts::LayoutOptions& options, layouts::Decorations& decorations);
 
 }  // namespace treeplot

@@ -54,15 +54,14 @@ void preview_tree(const PreviewStage& s, PreviewDrawing& drawing) {
 
   if (device_row(d).screen_set_up != nullptr) {
     drawing.own_screen = s.screens.preview_screen(con, s.plot_file_name);
-    drawing.screen =
-        drawing.own_screen ? drawing.own_screen.get() : s.screens.open_device_screen();
+    drawing.screen = drawing.own_screen ? drawing.own_screen.get() : s.screens.open_device_screen();
   }
   plotter_parameters(con, d, drawing.screen);
 
-  const PreviewGeometry fit = preview_geometry(
-      final_width, final_height,
-      PreviewSurface{d.paper_width, d.paper_height, d.origin_x, d.origin_y, d.x_units_per_cm,
-                     d.y_units_per_cm});
+  const PreviewGeometry fit =
+      preview_geometry(final_width, final_height,
+                       PreviewSurface{d.paper_width, d.paper_height, d.origin_x, d.origin_y,
+                                      d.x_units_per_cm, d.y_units_per_cm});
   d.origin_x = fit.origin_x;
   d.origin_y = fit.origin_y;
   d.paper_width = fit.paper_width;

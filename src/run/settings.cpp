@@ -15,8 +15,7 @@ namespace treeplot {
 
 namespace {
 
-const char* const style_names[] = {"Cladogram", "Phenogram", "Curvogram", "Eurogram",
-                                   "Swoopogram"};
+const char* const style_names[] = {"Cladogram", "Phenogram", "Curvogram", "Eurogram", "Swoopogram"};
 
 const char* const positioning_names[] = {"Weighted", "Intermediate", "Centered", "Inner",
                                          "So tree is V-shaped"};
@@ -43,7 +42,6 @@ void clear_screen(const SettingsDialogue& ctx) {
 void read_into(Console& con, double& setting, const char* what) {
   if (std::optional<double> v = con.read_number(what)) setting = *v;
 }
-
 
 void ask_margin(const SettingsDialogue& ctx, double& margin, double paper_side, const char* prompt,
                 const char* what) {
@@ -118,8 +116,8 @@ void choose_margins(const SettingsDialogue& ctx) {
     con.print("%6.2f pixels (horizontal margin) and%6.2f pixels (vertical margin)\n",
               s.horizontal_margin, s.vertical_margin);
   } else {
-    con.print("%6.2f cm (horizontal margin) and%6.2f cm (vertical margin)\n",
-              s.horizontal_margin, s.vertical_margin);
+    con.print("%6.2f cm (horizontal margin) and%6.2f cm (vertical margin)\n", s.horizontal_margin,
+              s.vertical_margin);
   }
   con.print("\n");
   ask_margin(ctx, s.horizontal_margin, ctx.device.paper_width,
@@ -222,12 +220,8 @@ void change_setting(const SettingsDialogue& ctx, int item) {
   }
 
   switch (item) {
-    case 1:
-      s.grows_horizontally = !s.grows_horizontally;
-      break;
-    case 2:
-      choose_style(ctx);
-      break;
+    case 1: s.grows_horizontally = !s.grows_horizontally; break;
+    case 2: choose_style(ctx); break;
     case 3:
       if (ctx.lengths_present) {
         s.use_lengths = !s.use_lengths;
@@ -246,9 +240,7 @@ void change_setting(const SettingsDialogue& ctx, int item) {
         read_into(con, s.label_angle, "the label angle");
       } while (!label_angle_usable(s.label_angle));
       break;
-    case 5:
-      choose_margins(ctx);
-      break;
+    case 5: choose_margins(ctx); break;
     case 6:
       s.auto_scale = !s.auto_scale;
       if (!s.auto_scale) {
@@ -279,9 +271,7 @@ void change_setting(const SettingsDialogue& ctx, int item) {
         }
       }
       break;
-    case 10:
-      choose_positioning(ctx);
-      break;
+    case 10: choose_positioning(ctx); break;
     case 11:
       // Offered only to printers with fonts of their own; change_setting is not asked for
       // it otherwise, but a stray 11 must not reach another device's menu.
@@ -297,8 +287,7 @@ void change_setting(const SettingsDialogue& ctx, int item) {
         con.print("Enter font name or \"Hershey\" for the default font\n");
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -324,6 +313,8 @@ NodePositioning positioning_for_lengths(bool use_lengths) {
   return use_lengths ? NodePositioning::intermediate : NodePositioning::v_shaped;
 }
 
-bool margins_in_pixels(const DeviceSettings& device) { return device_row(device).margins_in_pixels; }
+bool margins_in_pixels(const DeviceSettings& device) {
+  return device_row(device).margins_in_pixels;
+}
 
 }  // namespace treeplot

@@ -222,8 +222,23 @@ TEST_P(BatchRefusal, OneLineAndStatusTwoAndNothingWritten) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST(Batch, TheFigureLookToo) {
+  testkit::ScratchDir dir;
+  testkit::write_file("sample.trees", nexus_sample(5, 8, 5));
+  const Outcome batch = run({"sample.trees", "--all-trees", "-j", "3", "-o", "fig/{n}.svg"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  for (int n = 1; n <= 5; ++n) {
+    const Outcome one = run({"sample.trees", "--tree", std::to_string(n), "-o", "one.svg"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(testkit::read_file("fig/" + std::to_string(n) + ".svg"),
+              testkit::read_file("one.svg"))
+        << n;
+  }
+}
+
 const Refusal refusals[] = {
     {"no_placeholder", {"--reader", "newick", "--all-trees", "-o", "all.svg"}, "{n}"},
+    {"classic_look_in_one_file", {"--all-trees", "--look", "classic", "-o", "all.ps"}, "{n}"},
     {"standard_output", {"--reader", "newick", "--all-trees", "-o", "-"}, "{n}"},
     {"one_tree_asked_too",
      {"--reader", "newick", "--all-trees", "--tree", "2", "-o", "{n}.ps"},
