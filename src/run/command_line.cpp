@@ -242,6 +242,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
                  "process may use); the files are the same with any number")
       ->check(CLI::Range(1, 1024))
       ->type_name("N");
+  std::string ladderize, root_outgroup;
+  app.add_option("--ladderize", ladderize,
+                 "Order the children of every node by their tips: up (fewer tips first) or down "
+                 "(fewer tips last); ties keep the file's order")
+      ->check(choice_check({"up", "down"}))
+      ->type_name("up|down");
+  app.add_option("--root-outgroup", root_outgroup,
+                 "Root the tree halfway along the branch above the smallest clade holding these "
+                 "tips")
+      ->type_name("NAME[,NAME...]");
+  app.add_flag("--root-midpoint", o.root_midpoint,
+               "Root the tree at the middle of its longest path between two tips");
+  app.add_option("--write-newick", o.write_newick,
+                 "Also write the tree as drawn (rooted and ladderized, labels and annotations "
+                 "kept) to FILE as Newick")
+      ->type_name("FILE");
   app.add_flag("--print-settings", o.print_settings,
                "Print the settings as the settings menu shows them, and draw nothing");
 
@@ -434,6 +450,16 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
   if (given("--device")) o.device = lower(device);
   if (given("--fontfile")) o.font_file = font_file;
   if (given("--reader")) o.reader = lower(reader);
+  if (given("--ladderize")) o.ladderize = lower(ladderize);
+  if (given("--root-outgroup")) {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t comma = root_outgroup.find(',', start);
+      o.root_outgroup.push_back(root_outgroup.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
   if (given("--tree")) o.tree_number = static_cast<int>(*integer_text(tree_number));
   if (given("--grow")) o.grows_horizontally = lower(grow) == "horizontal";
   if (given("--style")) o.style = static_cast<TreeStyle>(word_index(style_words, style));
@@ -472,6 +498,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
     result.error = program + ": " + text + "\n";
     return result;
   };
+  for (const std::string& name : o.root_outgroup) {
+    if (name.empty())
+      return usage("--root-outgroup: '" + root_outgroup +
+                   "' is not a list of tip names; accepted: NAME[,NAME...]");
+  }
+  if (o.root_midpoint && !o.root_outgroup.empty())
+    return usage("--root-midpoint: not with --root-outgroup (the tree has one root)");
+  if (given("--write-newick") && o.write_newick.empty())
+    return usage("--write-newick: '' is not a file name");
   if (o.reader != "newick") {
     if (o.tree_number) return usage("--tree: needs --reader newick");
     if (o.support) return usage("--support: needs --reader newick");

@@ -31,6 +31,12 @@ struct CommandLineOptions {
   bool support = false;            // newick only
   std::string support_key;         // --support KEY: an annotation; empty: the node labels
   bool print_settings = false;
+  // Tree operations, applied before drawing (see tree/operations.h).
+  std::string ladderize;                   // "up", "down", or empty
+  std::vector<std::string> root_outgroup;  // tip names; empty: not given
+  bool root_midpoint = false;
+  std::string write_newick;  // the tree as drawn, to this file; empty: not
+
   // Many trees of the file in one run (see batch/batch_run.h).
   bool all_trees = false;
   std::string trees;  // --trees RANGES as given; empty: not given

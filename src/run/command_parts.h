@@ -66,6 +66,12 @@ struct ClosingStream {
 // The tree by the chosen reader, from its file or standard input.
 NewickExtras read_the_tree(const CommandLineOptions& options, std::istream& in, Tree& tree);
 
+// ---- command_tree.cpp: the tree operations ----------------------------------
+
+// Roots and ladderizes the tree as the options ask, then writes it to
+// --write-newick's file. A request the tree cannot meet is a UsageError.
+void apply_tree_options(const CommandLineOptions& options, Tree& tree);
+
 // The font from --fontfile, else fontfile here, else an installed one.
 void load_the_font(const CommandLineOptions& options, const std::vector<std::string>& installed,
                    StrokeFont& font);

@@ -122,6 +122,7 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     } else {
       read_the_tree(o, streams.in, ctx.tree);
     }
+    apply_tree_options(o, ctx.tree);
     settle_settings(o, ctx);
     if (o.print_settings) {
       std::istringstream no_answers;
