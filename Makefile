@@ -4,7 +4,11 @@ BUILD ?= build
 # The program alone, without the tests (and without GoogleTest).
 RUN_BUILD ?= build-run
 PREFIX ?= /usr/local
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Parallel jobs for the builds and the tests: JOBS=N, else the N of
+# `make -jN`, else one per core.
+JOBS ?=
+cores := $(shell nproc 2>/dev/null || echo 2)
+jobs = $(or $(JOBS),$(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(cores))
 # In CI every warning fails the build.
 ifdef CI
 CMAKE_FLAGS += -DTREEPLOT_WERROR=ON
@@ -20,13 +24,13 @@ $(BUILD)/Makefile: CMakeLists.txt
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(jobs)
 
 $(RUN_BUILD)/Makefile: CMakeLists.txt
 	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREEPLOT_TESTS=OFF $(CMAKE_FLAGS)
 
 program: $(RUN_BUILD)/Makefile
-	cmake --build $(RUN_BUILD) -j $(JOBS) --target treeplot
+	cmake --build $(RUN_BUILD) -j $(jobs) --target treeplot
 
 # Draws examples/treefile as PostScript into run/tree.ps with the command
 # line, then once more through the dialogue into run/plotfile, answering
@@ -46,19 +50,19 @@ install: program
 	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(jobs)
 
 # The tests without those labelled "long" (inputs of more than 2^31 bytes).
 test-quick: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+	cd $(BUILD) && ctest --output-on-failure -j $(jobs) -LE long
 
 # The same tests under the address and undefined-behaviour sanitizers, but
 # the long ones: under the sanitizers they take minutes, and the release
 # build of `make test` runs them.
 sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREEPLOT_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE long
+	cmake --build build-sanitize -j $(jobs)
+	cd build-sanitize && ctest --output-on-failure -j $(jobs) -LE long
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 fuzz:

@@ -47,6 +47,12 @@ char* put_text(char* out, const char (&text)[N]) {
 // "%f": six decimals, no padding.
 char* put_plain(char* out, double v) { return write_fixed(out, out + number_buffer_size, v, 0, 6); }
 
+// A side of the page in whole points, rounded up; a hair over a whole
+// number (the letter page's 612.0000000019) is that number.
+int32_t page_points(double cm, double points_per_cm) {
+  return static_cast<int32_t>(std::ceil(cm * points_per_cm - 1e-6));
+}
+
 class PostscriptDevice final : public Device, private PrinterText {
  public:
   using Device::Device;
@@ -56,8 +62,15 @@ class PostscriptDevice final : public Device, private PrinterText {
     out.write("%!PS-Adobe-2.0 EPSF-2.0\n");
     out.write("%%Creator: Arbora\n");
     out.write("%%Title:  arbora.ps\n%%Pages: 1\n");
-    // The whole US letter page, whatever the drawing covers.
-    out.write("%%BoundingBox: 0 0 612 792\n");
+    // The whole page, whatever the drawing covers: US letter (0 0 612 792)
+    // unless the command line set another page, in whole points around it.
+    char box[64];
+    char* box_end = put_text(box, "%%BoundingBox: 0 0 ");
+    box_end = put_number(box_end, page_points(settings().paper_width, settings().x_units_per_cm));
+    box_end = put_text(box_end, " ");
+    box_end = put_number(box_end, page_points(settings().paper_height, settings().y_units_per_cm));
+    box_end = put_text(box_end, "\n");
+    out.write(box, static_cast<std::size_t>(box_end - box));
     out.write("%%EndComments\n%%EndProlog\n%%Page: 1 1\n\n");
     out.write(" 1 setlinecap \n 1 setlinejoin  \n");
     char line[point_room];

@@ -31,6 +31,11 @@ struct FrameRun : device_fixture::DeviceRun {
       : DeviceRun(device_kind, answers, device_role) {
     ctx.device.paper_height = 27.94;
     ctx.device.y_units_per_cm = 28.346456693;
+    // PostScript's bounding box is its page: US letter.
+    if (device_kind == PlotterKind::postscript) {
+      ctx.device.paper_width = 21.59;
+      ctx.device.x_units_per_cm = 28.346456693;
+    }
     ctx.geometry.char_height = 0.5;
     ctx.geometry.scale = 1.0;
     ctx.geometry.y_scale = 28.346456693;
