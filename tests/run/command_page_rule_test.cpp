@@ -56,10 +56,11 @@ TEST_F(PageRule, EveryDeviceTakesThePageOrRefusesItByName) {
   }
 }
 
-// A 10 x 12 cm page is 283.46 x 340.16 points: the box is 284 x 341, and
-// the drawing, moves and lines alike, lies inside it.
+// The classic PostScript device: a 10 x 12 cm page is 283.46 x 340.16
+// points, so the box is 284 x 341, and the drawing, moves and lines alike,
+// lies inside it.
 TEST_F(PageRule, ThePostScriptBoxIsThePage) {
-  ASSERT_EQ(run_cli({"tree.nwk", "-o", "small.ps", "--page", "10x12"}).status, 0);
+  ASSERT_EQ(run_cli({"tree.nwk", "--look", "classic", "-o", "small.ps", "--page", "10x12"}).status, 0);
   const std::string ps = testkit::read_file("small.ps");
   EXPECT_NE(ps.find("\n%%BoundingBox: 0 0 284 341\n"), std::string::npos) << ps.substr(0, 200);
   std::istringstream lines(ps);
@@ -82,10 +83,10 @@ TEST_F(PageRule, ThePostScriptBoxIsThePage) {
   }
   EXPECT_GT(points, 10);
   // Without --page the box is the whole letter page, as the dialogue writes it.
-  ASSERT_EQ(run_cli({"tree.nwk", "-o", "letter.ps"}).status, 0);
+  ASSERT_EQ(run_cli({"tree.nwk", "--look", "classic", "-o", "letter.ps"}).status, 0);
   EXPECT_NE(testkit::read_file("letter.ps").find("\n%%BoundingBox: 0 0 612 792\n"),
             std::string::npos);
-  ASSERT_EQ(run_cli({"tree.nwk", "-o", "a4.ps", "--page", "A4"}).status, 0);
+  ASSERT_EQ(run_cli({"tree.nwk", "--look", "classic", "-o", "a4.ps", "--page", "A4"}).status, 0);
   EXPECT_NE(testkit::read_file("a4.ps").find("\n%%BoundingBox: 0 0 596 842\n"), std::string::npos);
 }
 
