@@ -9,8 +9,11 @@
 namespace treeplot {
 namespace {
 
+// The creator named, and no creation date: the same tree and settings give
+// the same bytes on every run (cairo would write the time of the run).
 void name_creator(cairo_surface_t* surface) {
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "TREEPLOT");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
 }
 
 }  // namespace
