@@ -23,6 +23,7 @@
   const TEXT_BUDGET = 40000;  // texts tried per frame at most
   const HIGHLIGHT = '#f5a300';
   const HOVER = '#1f6fd1';
+  const MARK = 'rgb(255,214,90)';  // behind a matched name
 
   const $ = (id) => document.getElementById(id);
   const view = $('view');
@@ -524,7 +525,7 @@
       const f = M.nodeTexts.first;
       for (let t = f[i + 1]; t < f[i + 2]; t++) {
         const role = a.textRole[t];
-        if (role === 0) (matchFlag && matchFlag[i] ? tryMatches : tryNames).push(t);
+        if (role === 0) { if (!(matchFlag && matchFlag[i])) tryNames.push(t); }
         else if (!onlyNames) tryOther.push(t);
       }
     };
@@ -571,6 +572,11 @@
         const x = a.nodeX[n] * X + tx, y = a.nodeY[n] * K + ty;
         if (x < -10 || x > W + 10 || y < -10 || y > H + 10) continue;
         L.markers.push(x, y);
+        // A match's name is tried first, wherever it stands.
+        if (h < 0) {
+          const f = M.nodeTexts.first;
+          for (let t = f[m + 1]; t < f[m + 2]; t++) if (a.textRole[t] === 0) tryMatches.push(t);
+        }
       }
     }
 
@@ -831,7 +837,7 @@
     }
     for (const t of L.texts) {
       if (t.mark) {
-        ctx.fillStyle = 'rgba(255,214,90,0.85)';
+        ctx.fillStyle = MARK;
         ctx.beginPath();
         polyPath(ctx, t.corners);
         ctx.fill();
@@ -843,7 +849,7 @@
       ctx.textAlign = t.align === 0 ? 'left' : t.align === 1 ? 'center' : 'right';
       ctx.textBaseline = 'alphabetic';
       if (t.halo) {
-        ctx.strokeStyle = M.background || 'rgba(255,255,255,1)';
+        ctx.strokeStyle = t.mark ? MARK : M.background || 'rgba(255,255,255,1)';
         ctx.lineWidth = 3;
         ctx.lineJoin = 'round';
         ctx.strokeText(t.s, 0, 0);
@@ -964,7 +970,7 @@
       out.push('<circle cx="' + n2(L.markers[k]) + '" cy="' + n2(L.markers[k + 1]) + '" r="4" fill="' + HIGHLIGHT + '"/>\n');
     }
     for (const t of L.texts) {
-      if (t.mark) out.push('<path d="' + polyD(t.corners) + '" fill="rgba(255,214,90,0.85)"/>\n');
+      if (t.mark) out.push('<path d="' + polyD(t.corners) + '" fill="' + MARK + '"/>\n');
       const anchor = t.align === 0 ? 'start' : t.align === 1 ? 'middle' : 'end';
       const f = t.font.raw || {};
       out.push('<text x="' + n2(t.x) + '" y="' + n2(t.y) + '"' +
@@ -972,7 +978,7 @@
         ' font-family="' + xmlText(t.font.family) + '" font-size="' + n2(t.px) + '"' +
         (f.italic ? ' font-style="italic"' : '') + (f.bold ? ' font-weight="bold"' : '') +
         ' text-anchor="' + anchor + '" fill="' + t.colour + '"' +
-        (t.halo ? ' stroke="' + (M.background || '#fff') + '" stroke-width="3" stroke-linejoin="round" paint-order="stroke"' : '') +
+        (t.halo ? ' stroke="' + (t.mark ? MARK : M.background || '#fff') + '" stroke-width="3" stroke-linejoin="round" paint-order="stroke"' : '') +
         ' xml:space="preserve">' + xmlText(t.s) + '</text>\n');
     }
     out.push('</svg>\n');
