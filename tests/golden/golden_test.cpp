@@ -14,6 +14,8 @@
 // the build lives. A case's optional environment file holds NAME=VALUE lines
 // (values without blanks) set for its run only: a case that draws on a
 // graphics screen names the screen there, so it runs alike on every machine.
+// A command-line case holds its arguments, one a line, in an arguments file;
+// what it writes on standard error is recorded in its errors file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,8 +36,9 @@ namespace {
 std::string cases_dir() { return testkit::source_dir() + "/tests/golden/cases"; }
 
 // Files of a case folder that are not copied into the run.
-const std::set<std::string> not_inputs = {"answers", "plotfile", "console", "status",
-                                          "no_fontfile", "environment"};
+const std::set<std::string> not_inputs = {"answers",     "plotfile",    "console",
+                                          "status",      "no_fontfile", "environment",
+                                          "arguments",   "errors"};
 
 std::vector<std::string> case_names() {
   std::vector<std::string> names;
@@ -121,6 +124,18 @@ std::string environment_prefix(const fs::path& dir) {
   return prefix + " ";
 }
 
+// " 'ARG' 'ARG' ..." for the case's arguments file; empty without one.
+std::string arguments(const fs::path& dir) {
+  if (!fs::exists(dir / "arguments")) return "";
+  std::istringstream lines(testkit::read_file((dir / "arguments").string()));
+  std::string text;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string& argument = line;
+    text += " " + quoted(argument);
+  }
+  return text;
+}
+
 class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, OutputIsUnchanged) {
@@ -143,11 +158,21 @@ TEST_P(Golden, OutputIsUnchanged) {
   }
 
   std::string errors;
+  const bool command_line = fs::exists(dir / "arguments");
+  const std::string error_file = (root / "errors").string();
   const int status = testkit::run_command(
-      "cd " + quoted(work.string()) + " && PATH=" + quoted(bin.string()) +
-          ":\"$PATH\" " + environment_prefix(dir) + "treeplot < " + quoted((dir / "answers").string()) + " > " +
-          quoted((root / "console").string()),
+      "(cd " + quoted(work.string()) + " && PATH=" + quoted(bin.string()) + ":\"$PATH\" " +
+          environment_prefix(dir) + "treeplot" + arguments(dir) + " < " +
+          quoted((dir / "answers").string()) + " > " + quoted((root / "console").string()) +
+          (command_line ? " 2> " + quoted(error_file) : std::string()) + ")",
       &errors);
+  if (command_line) {
+    errors = testkit::read_file(error_file);
+    const std::string expected_errors =
+        fs::exists(dir / "errors") ? testkit::read_file((dir / "errors").string()) : "";
+    const std::string differs = difference(expected_errors, errors);
+    EXPECT_TRUE(differs.empty()) << "case " << name << ": standard error differs, " << differs;
+  }
 
   const std::string expected_status = testkit::read_file((dir / "status").string());
   EXPECT_EQ(std::to_string(status) + "\n", expected_status)

@@ -4,17 +4,20 @@
 # input file or the no_fontfile marker), then runs regenerate.sh over them to
 # record what the program writes today.
 #
-#   tests/golden/make_cases.sh BUILD/treeplot
+#   tests/golden/make_cases.sh BUILD/treeplot [dialogue|cli]
 #
-# Remaking a case that exists replaces its inputs and its expected files, so
-# review `git diff tests/golden` afterwards like any output change.
+# Without the second argument every case is made; "dialogue" makes the
+# dialogue's cases alone, "cli" the command line's (cli-*). Remaking a case
+# that exists replaces its inputs and its expected files, so review
+# `git diff tests/golden` afterwards like any output change.
 set -eu
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 BUILD/treeplot" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 BUILD/treeplot [dialogue|cli]" >&2
   exit 2
 fi
 binary=$1
+part=${2:-all}
 here=$(cd "$(dirname "$0")" && pwd)
 cases="$here/cases"
 mkdir -p "$cases"
@@ -38,9 +41,25 @@ screen_() {
   printf 'TREEPLOT_SCREEN=%s\n' "$2" > "$cases/$1/environment"
 }
 
+# cli_ NAME TREE ARGUMENT...: a command-line case: TREE written as its tree
+# file (tree.nwk) as case_ writes it, no answers, and its arguments one a
+# line. What it writes on standard error is recorded beside its console.
+cli_() {
+  name=$1
+  tree=$2
+  shift 2
+  case_ "$name" - ''
+  if [ "$tree" != "-" ]; then printf '%s\n' "$tree" > "$cases/$name/tree.nwk"; fi
+  : > "$cases/$name/arguments"
+  for argument in "$@"; do printf '%s\n' "$argument" >> "$cases/$name/arguments"; done
+}
+
 example=$(cat "$here/../../examples/treefile")
 small='((A:1,B:2):1,(C:1.5,D:0.5):0.5,E:2);'
 uneven='(((A:1,B:1):1,C:2):1,(D:1,(E:0.5,F:0.5):1):1,G:3);'
+
+dialogue_cases() {
+
 
 # Every vector device with the start-up settings.
 case_ device-postscript "$example" 'L\nN\nY\n'
@@ -189,6 +208,53 @@ for dev in E J; do
     case_ "style-$dev-$name-horizontal" "$small" "$start\\n2\\n$letter\\n1\\nY\\n"
   done
 done
+
+}
+
+# The command line, each case with the look and the options it draws with
+# named, so that a change of the default look leaves them as they are.
+cli_cases() {
+  # The classic look on each kind of output, from its options.
+  cli_ cli-classic-postscript "$small" tree.nwk --look classic -o plotfile -d postscript
+  cli_ cli-classic-svg "$small" tree.nwk --look classic -o plotfile -d svg
+  cli_ cli-classic-png "$small" tree.nwk --look classic -o plotfile -d png
+  cli_ cli-classic-settings "$uneven" tree.nwk --look classic -o plotfile -d postscript \
+    --grow horizontal --style swoopogram --lengths yes --label-angle 30 --horizontal-margin 2 \
+    --vertical-margin 1.5 --depth-breadth 0.8 --stem 0.1 --char-height 0.25 --nodes weighted \
+    --font Times-Roman --page A4
+  cli_ cli-classic-fixed-scale "$uneven" tree.nwk --look classic -o plotfile -d hpgl \
+    --fixed-scale 1.5 --style phenogram
+  # The devices' own options, read into their records.
+  cli_ cli-laserjet-75 "$small" tree.nwk --look classic -o plotfile -d laserjet --laserjet-dpi 75
+  cli_ cli-pcx-640 "$small" tree.nwk --look classic -o plotfile -d pcx --pcx-size 640x350
+  cli_ cli-xbitmap-size "$small" tree.nwk --look classic -o plotfile -d xbitmap --xbitmap-size 300x200
+  cli_ cli-rayshade-scene "$small" tree.nwk --look classic -o plotfile -d rayshade \
+    --scene-tree-color red --scene-names-color 7 --scene-background green --scene-size 320x240
+  # The settings page, as the menu prints it.
+  cli_ cli-print-settings-rayshade "$small" tree.nwk --look classic -d rayshade --print-settings \
+    --scene-size 100x80
+  # The figure look on PDF, with its options named.
+  cli_ cli-figure-pdf "$small" tree.nwk --look figure -o plotfile -d pdf
+  # The strict reader: a tree picked from several, with its support values,
+  # and a malformed file's message with its line and column.
+  cli_ cli-strict-second-tree '(A:1,B:2);
+((C:1,D:1)90:1,(E:2,F:1)75:0.5);' tree.nwk --look classic --reader newick --tree 2 --support \
+    -o plotfile -d postscript
+  cli_ cli-strict-malformed '((A:1,B:2):1,
+(C:1;' tree.nwk --reader newick -o plotfile -d postscript
+  # Refusals: a device option for another device, a page for a fixed
+  # surface, a value out of its bounds.
+  cli_ cli-refused-option "$small" tree.nwk -o plotfile -d hpgl --laserjet-dpi 75
+  cli_ cli-refused-page "$small" tree.nwk -o plotfile -d laserjet --page A4
+  cli_ cli-refused-size "$small" tree.nwk -o plotfile -d xbitmap --xbitmap-size 0x5
+}
+
+case $part in
+  all) dialogue_cases; cli_cases ;;
+  dialogue) dialogue_cases ;;
+  cli) cli_cases ;;
+  *) echo "usage: $0 BUILD/treeplot [dialogue|cli]" >&2; exit 2 ;;
+esac
 
 # shellcheck disable=SC2086
 sh "$here/regenerate.sh" "$binary" $made

@@ -44,12 +44,12 @@ for name in "$@"; do
     echo "$0: no case $name (no $dir/answers)" >&2
     exit 2
   fi
-  rm -rf "$scratch/bin" "$scratch/run" "$scratch/console"
+  rm -rf "$scratch/bin" "$scratch/run" "$scratch/console" "$scratch/errors"
   mkdir "$scratch/bin" "$scratch/run"
   ln -s "$binary" "$scratch/bin/treeplot"
   for f in "$dir"/*; do
     case $(basename "$f") in
-      answers | plotfile | console | status | no_fontfile | environment) ;;
+      answers | plotfile | console | status | no_fontfile | environment | arguments | errors) ;;
       *) cp "$f" "$scratch/run/" ;;
     esac
   done
@@ -59,8 +59,16 @@ for name in "$@"; do
   settings=""
   if [ -f "$dir/environment" ]; then settings=$(cat "$dir/environment"); fi
   status=0
-  # shellcheck disable=SC2086
-  (cd "$scratch/run" && PATH="$scratch/bin:$PATH" env $settings treeplot < "$dir/answers" > "$scratch/console" 2>/dev/null) || status=$?
+  if [ -f "$dir/arguments" ]; then
+    # A command-line case: its arguments, one a line; standard error is kept.
+    # shellcheck disable=SC2086
+    (cd "$scratch/run" && set -- && while IFS= read -r a; do set -- "$@" "$a"; done < "$dir/arguments" &&
+      PATH="$scratch/bin:$PATH" env $settings treeplot "$@" < "$dir/answers" > "$scratch/console" 2> "$scratch/errors") || status=$?
+    if [ -s "$scratch/errors" ]; then cp "$scratch/errors" "$dir/errors"; else rm -f "$dir/errors"; fi
+  else
+    # shellcheck disable=SC2086
+    (cd "$scratch/run" && PATH="$scratch/bin:$PATH" env $settings treeplot < "$dir/answers" > "$scratch/console" 2>/dev/null) || status=$?
+  fi
   cp "$scratch/console" "$dir/console"
   printf '%s\n' "$status" > "$dir/status"
   if [ -e "$scratch/run/plotfile" ]; then
