@@ -26,15 +26,17 @@ class FontReader {
   FontReader(std::FILE* stream, const std::string& file_name)
       : stream_(stream), file_name_(file_name) {}
 
+  // The stream is this reader's alone while it reads: unlocked reads, as
+  // a locked getc per character was most of the font's reading time.
   int get() {
-    int c = std::getc(stream_);
+    int c = getc_unlocked(stream_);
     if (c == '\n') ++line_;
     if (c == EOF) check_read();
     return c;
   }
 
   int peek() {
-    int c = std::getc(stream_);
+    int c = getc_unlocked(stream_);
     if (c != EOF) {
       std::ungetc(c, stream_);
     } else {
