@@ -17,11 +17,11 @@ if [ "$jobs" -gt 8 ]; then jobs=8; fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTREEPLOT_FUZZ=ON -DTREEPLOT_TESTS=OFF > /dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_tree_reader fuzz_font_loader fuzz_whole_run
+cmake --build "$build" -j "$jobs" --target fuzz_tree_reader fuzz_newick_reader fuzz_font_loader fuzz_whole_run
 
 mkdir -p "$build/fuzz-artifacts"
 status=0
-for target in tree_reader font_loader whole_run; do
+for target in tree_reader newick_reader font_loader whole_run; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"

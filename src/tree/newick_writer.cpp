@@ -14,7 +14,8 @@ namespace {
 // A name or label reads back unchanged without quotes unless it holds a
 // character that ends or changes an unquoted word ('_' reads as a blank).
 bool needs_quotes(std::string_view text) {
-  if (text.empty()) return true;
+  // A name first in the file must not read as a #NEXUS line.
+  if (text.empty() || text.front() == '#') return true;
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= ' ' || u == 127) return true;
@@ -47,10 +48,13 @@ void put_name(std::string& out, std::string_view text) {
   out += '\'';
 }
 
+// A value in braces the reader takes to its closing brace as it stands:
+// balanced, and with no '"' (which opens a quoted part inside braces).
 bool braced(std::string_view v) {
   if (v.size() < 2 || v.front() != '{' || v.back() != '}') return false;
   long depth = 0;
   for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '"') return false;
     if (v[i] == '{') ++depth;
     if (v[i] == '}' && --depth == 0 && i + 1 != v.size()) return false;
   }
@@ -61,7 +65,8 @@ bool braced(std::string_view v) {
 // (a braced value is read to its closing brace, so it stands as it is).
 void put_part(std::string& out, std::string_view text, bool nhx) {
   bool plain = braced(text);
-  if (!plain && !text.empty() && text.front() != '{') {
+  // A leading '&' would make "[&&" of the comment, the mark of NHX.
+  if (!plain && !text.empty() && text.front() != '{' && text.front() != '&') {
     plain = true;
     for (const char c : text) {
       const auto u = static_cast<unsigned char>(c);

@@ -11,6 +11,16 @@ namespace {
 
 std::string program() { return testkit::binary_dir() + "/treeplot"; }
 
+// The address sanitizer reserves more address space than any such limit
+// allows; under it the runs are held to the time limit alone.
+std::string memory_limit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "";
+#else
+  return "ulimit -v 400000 && ";
+#endif
+}
+
 // Runs `command` under a 400 MB address-space limit and a time limit,
 // from a scratch folder; the status of the program (the last command).
 // Each test has a folder of its own: ctest runs them side by side.
@@ -18,7 +28,7 @@ int limited(const std::string& command, std::string* said) {
   const std::string folder = testkit::binary_dir() + "/endless-input-" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
   testkit::run_command("rm -rf '" + folder + "' && mkdir -p '" + folder + "'");
-  return testkit::run_command("cd '" + folder + "' && ulimit -v 400000 && timeout 60 " + command,
+  return testkit::run_command("cd '" + folder + "' && " + memory_limit() + "timeout 60 " + command,
                               said);
 }
 

@@ -79,6 +79,10 @@ TEST(NewickWriter, WritesWhatWasRead) {
        "((A[&rate=0.5,hpd={1.5,2}]:1,B:2)90[&posterior=0.97]:0.5,C:1[&&NHX:S=human:E=1.1]);"},
       {"(A[&name=\"x, y\",!color=#ff0000,q=\"say \"\"hi\"\"\"],B)[&R];",
        "(A[&name=\"x, y\",!color=#ff0000,q=\"say \"\"hi\"\"\"],B)[&R];"},
+      // a key that would turn the comment into NHX, a brace with a quote,
+      // a name that would read as the #NEXUS line
+      {"(A[&,&NHX:S=a:b],B[&k=\"{x\"\"}\"]);", "(A[&\"&NHX:S\"=a:b],B[&k=\"{x\"\"}\"]);"},
+      {"'#NEXUS';", "'#NEXUS';"},
   };
   for (const Case& c : cases) EXPECT_EQ(written(read(c.in)), c.out) << c.in;
   EXPECT_EQ(written(read("('a,b','c:d','(e)','[f]','g;h',i_j);")),

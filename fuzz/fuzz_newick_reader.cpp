@@ -1,0 +1,95 @@
+// libFuzzer target: the strict Newick and NEXUS reader with a tree number.
+// The first byte picks the tree (1 to 4), the rest is the file. The reader
+// must end in an orderly stop or in a tree whose records hang together;
+// that tree, written as Newick and read again, must write the same text;
+// and the stream of every tree must go through the file to its end. A
+// crash, a sanitizer report, a hang, a broken ring or a writer/reader
+// disagreement is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "base/stop.h"
+#include "tree/newick.h"
+#include "tree/newick_writer.h"
+#include "tree/tree.h"
+
+namespace {
+
+void require(bool holds) {
+  if (!holds) std::abort();
+}
+
+void check_tree(const treeplot::Tree& tree) {
+  require(tree.root != nullptr);
+  require(!tree.nodes.empty());
+  require(tree.nodes.front() == tree.root);
+  require(tree.root->back == nullptr);
+  int tips = 0;
+  for (const treeplot::NodeRecord* p : tree.nodes) {
+    if (p->tip) {
+      ++tips;
+      require(p->subtree_tips == 1);
+      require(!tree.name(p).empty());
+      continue;
+    }
+    int sum = 0;
+    std::size_t children = 0;
+    for (const treeplot::NodeRecord* q = p->ring_next; q != p; q = q->ring_next) {
+      require(q != nullptr && !q->tip);
+      require(q->back != nullptr && q->back->back == q);
+      sum += q->back->subtree_tips;
+      require(++children <= tree.nodes.size());
+    }
+    require(children >= 1);
+    require(sum == p->subtree_tips);
+  }
+  require(tips == tree.tip_count);
+  require(tree.root->subtree_tips == tips);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  treeplot::NewickOptions options;
+  options.tree_number = 1 + data[0] % 4;
+  options.limit = 1 << 20;
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  treeplot::Tree tree;
+  bool read = false;
+  try {
+    treeplot::read_newick_text(tree, text, "treefile", options);
+    read = true;
+  } catch (const treeplot::RunStop& stop) {
+    require(stop.status != 0 && !stop.message.empty());
+  }
+  if (read) {
+    check_tree(tree);
+    const std::string written = treeplot::newick_text(tree);
+    treeplot::Tree again;
+    try {
+      treeplot::read_newick_text(again, written, "written");
+    } catch (const treeplot::RunStop&) {
+      std::abort();  // the writer wrote what the reader refuses
+    }
+    check_tree(again);
+    require(again.tip_count == tree.tip_count);
+    require(treeplot::newick_text(again) == written);
+  }
+
+  // Every tree of the file, past its faults.
+  std::istringstream in(text);
+  treeplot::TreeStream trees(in, "treefile", 1 << 20);
+  treeplot::Tree each;
+  for (int calls = 0;; ++calls) {
+    require(calls <= static_cast<int>(text.size()) + 2);  // each call takes at least a byte
+    const treeplot::TreeStream::Result r = trees.next(each);
+    if (r == treeplot::TreeStream::Result::end) break;
+    if (r == treeplot::TreeStream::Result::tree) check_tree(each);
+    if (r == treeplot::TreeStream::Result::fault) require(!trees.fault().message.empty());
+  }
+  return 0;
+}
