@@ -37,12 +37,16 @@ program: $(RUN_BUILD)/Makefile
 # L (PostScript), N (no preview), Y (accept) as a user would.
 run: program
 	mkdir -p run
-	$(RUN_BUILD)/treeplot examples/treefile --fontfile data/fontfile -o run/tree.ps
+	$(RUN_BUILD)/treeplot examples/treefile -o run/figure.pdf
+	$(RUN_BUILD)/treeplot examples/treefile -o run/figure.svg
+	$(RUN_BUILD)/treeplot examples/treefile -o run/figure.png
+	$(RUN_BUILD)/treeplot examples/treefile --look classic -o run/tree.ps
 	cp examples/treefile run/treefile
 	cp data/fontfile run/fontfile
 	rm -f run/plotfile
 	cd run && printf 'L\nN\nY\n' | ../$(RUN_BUILD)/treeplot
-	@echo "The drawing is in run/tree.ps and run/plotfile (Encapsulated PostScript)."
+	@echo "The figure of examples/treefile is in run/figure.pdf, run/figure.svg and run/figure.png;"
+	@echo "the classic plot in run/tree.ps (command line) and run/plotfile (dialogue), Encapsulated PostScript."
 
 # Installs the program, its font and its man page under PREFIX
 # (DESTDIR stages the install elsewhere).

@@ -171,6 +171,7 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   if (settings.support) {
     text::FontSpec sf = base;
     sf.size_pt = support_em * s0;
+    sf.italic = false;
     for (std::size_t i = 1; i < n; ++i) {
       if (tree.tip[i]) continue;
       std::string t = support_text(tree.support[i], settings.support_min);
@@ -426,6 +427,7 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     const std::string label = scale_label(length);
     text::FontSpec bar_font = base;
     bar_font.size_pt = size;
+    bar_font.italic = false;  // --italic is for the species' names
     const text::TextExtent e = measurer.measure(label, bar_font);
     const FontId bar_id = fig.font(bar_font);
     for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
@@ -457,6 +459,7 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     const double sf = ss / (support_em * s0);
     text::FontSpec support_font = base;
     support_font.size_pt = ss;
+    support_font.italic = false;
     const FontId support_id = fig.font(support_font);
     std::vector<BoxIndex> index;
     for (const Page& page : fig.pages) {
