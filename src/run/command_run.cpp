@@ -131,8 +131,11 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
       streams.out.flush();
       return 0;
     }
-    const bool figure = o.look == "figure" && !classic_drawing_asked(o) &&
-                        device_row(ctx.device).figure_format.render != nullptr;
+    const bool figure_look = o.look == "figure" && !classic_drawing_asked(o);
+    const bool figure = figure_look && device_row(ctx.device).figure_format.render != nullptr;
+    // A device with no surface (the empty slot) draws nothing in any look.
+    const bool pen_figure = figure_look && draws_figure_with_pen(device_row(ctx.device)) &&
+                            ctx.device.paper_width > 0 && ctx.device.paper_height > 0;
     if (given.font != nullptr) {
       ctx.font = *given.font;
     } else if (!figure) {
@@ -167,9 +170,13 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     pictures_may_not_replace.push_back(
         GuardedInput{o.output, "plot file", ctx.files.plot_identity});
     ctx.screens.guard(pictures_may_not_replace);
-    if (figure) {
+    if (figure || pen_figure) {
       std::vector<std::string> warnings;
-      draw_figure(o, ctx, warnings);
+      if (figure) {
+        draw_figure(o, ctx, warnings);
+      } else {
+        draw_figure_through_device(o, ctx, warnings);
+      }
       output.finish(streams.out);
       for (const std::string& w : warnings) streams.err << program << ": " << w << "\n";
       return 0;

@@ -154,7 +154,8 @@ void lay_out(RunContext& ctx) {
   }
 }
 
-void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
+void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra,
+               const std::function<void(Pen&)>& picture) {
   Console& con = ctx.console;
 
   // Printer streams and image files must pass every byte unchanged: the
@@ -174,7 +175,11 @@ void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra) {
   ctx.geometry.x_offset = 0.0;
   ctx.geometry.y_offset = 0.0;
   plotter.draw([&](Pen& pen) {
-    draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+    if (picture) {
+      picture(pen);
+    } else {
+      draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+    }
     if (extra) extra(pen);
   });
   plotter.finish();

@@ -41,7 +41,10 @@ void lay_out(RunContext& ctx);
 
 // The plot of the laid-out tree onto the open plot file, then the files are
 // closed and the closing message is printed. `extra` draws after the picture,
-// through the same pen (the command line's support values).
-void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra = nullptr);
+// through the same pen (the command line's support values). `picture`, when
+// given, draws in place of the tree's classic picture (the command line's
+// figure look on a device without a figure writer of its own).
+void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra = nullptr,
+               const std::function<void(Pen&)>& picture = nullptr);
 
 }  // namespace treeplot

@@ -4,6 +4,11 @@
 #include <stdexcept>
 
 #include "base/plot_file.h"
+#include "drawing/font.h"
+#include "drawing/labels.h"
+#include "drawing/pen.h"
+#include "layout/geometry.h"
+#include "run/driver.h"
 #include "base/sink.h"
 #include "base/stop.h"
 #include "devices/catalogue.h"
@@ -27,7 +32,61 @@ std::string number_words(double v) {
   return s;
 }
 
+// The stroke font measured as the figure sets it: a name of size s has
+// capitals 0.73 s tall (as DejaVu Sans's are), descenders a third of that.
+constexpr double stroke_cap_share = 0.73;
+
+class StrokeMeasurer final : public text::TextMeasurer {
+ public:
+  explicit StrokeMeasurer(const StrokeFont& font) : font_(font), a0_(nominal_height(font)) {}
+  text::TextExtent measure(std::string_view utf8, const text::FontSpec& f) override {
+    const double h = stroke_cap_share * f.size_pt;
+    const double units = text_width(font_, utf8.data(), static_cast<int>(utf8.size()));
+    return text::TextExtent{a0_ != 0 ? units / a0_ * h : 0, h, h / 3};
+  }
+
+ private:
+  const StrokeFont& font_;
+  double a0_;
+};
+
+// The figure's first page through a pen, in device units: points to cm
+// from the page's bottom left, then the device's mapping with the offsets
+// the raster strips move. Names in the stroke font.
+void draw_with_pen(const figure::Figure& fig, const PlotGeometry& g, const StrokeFont& font,
+                   double aspect, double unit_pt, Pen& pen) {
+  if (fig.pages.empty()) return;
+  const figure::Page& page = fig.pages[0];
+  const auto dx = [&](double x) { return (x / unit_pt + g.x_offset) * g.x_scale; };
+  const auto dy = [&](double y) { return ((page.height - y) / unit_pt + g.y_offset) * g.y_scale; };
+  for (const figure::Segment& s : page.segments) {
+    pen.plot(PenAction::pen_up, dx(s.a.x), dy(s.a.y));
+    pen.plot(PenAction::pen_down, dx(s.b.x), dy(s.b.y));
+  }
+  for (const figure::Polyline& l : page.polylines) {
+    for (uint32_t i = 0; i < l.count; ++i) {
+      const figure::Point& p = page.points[l.first + i];
+      pen.plot(i == 0 ? PenAction::pen_up : PenAction::pen_down, dx(p.x), dy(p.y));
+    }
+  }
+  const bool single = pen.single_pen();
+  if (!single) pen.change_pen(PenChoice::label_pen);
+  for (const figure::Text& t : page.texts) {
+    const figure::Point o = figure::baseline_origin(t);
+    const std::string_view text = page.text_of(t);
+    const double h = stroke_cap_share * fig.fonts[t.font].size_pt / unit_pt * g.y_scale;
+    plot_text(font, pen, text.data(), static_cast<int>(text.size()), h, aspect, dx(o.x), dy(o.y),
+              -t.angle, "Hershey");
+  }
+  if (!single) pen.change_pen(PenChoice::tree_pen);
+}
+
 }  // namespace
+
+bool draws_figure_with_pen(const DeviceRow& row) {
+  return row.figure_format.render == nullptr && row.writes_plot_file && !row.margins_in_pixels &&
+         row.screen_set_up == nullptr;
+}
 
 bool classic_drawing_asked(const CommandLineOptions& o) {
   return o.grows_horizontally || o.style || o.label_angle || o.horizontal_margin ||
@@ -114,6 +173,53 @@ void append_pages(figure::Figure& into, figure::Figure&& from) {
     for (figure::Text& x : page.texts) x.font = fonts[x.font];
     into.pages.push_back(std::move(page));
   }
+}
+
+}  // namespace treeplot
+
+namespace treeplot {
+
+void draw_figure_through_device(const CommandLineOptions& o, RunContext& ctx,
+                                std::vector<std::string>& warnings) {
+  figure::FigureSettings s;
+  s.font.family = "Hershey";
+  if (o.font_size) s.font.size_pt = *o.font_size;
+  if (o.min_font_size) s.min_font_size = *o.min_font_size;
+  if (s.font.size_pt < s.min_font_size) {
+    throw RunStop("--font-size: " + number_words(s.font.size_pt) + " pt is below the least size, " +
+                      number_words(s.min_font_size) + " pt (--min-font-size)\n",
+                  2);
+  }
+  s.names = o.names;
+  // The device's own sheet, a page the figure must fit on: in cm, or in
+  // pixels where a device's units per cm are 1 (a picture), a pixel taken
+  // as a point.
+  const DeviceSettings& d = ctx.device;
+  const double unit_pt = d.x_units_per_cm == 1 && d.y_units_per_cm == 1 ? 1 : points_per_cm;
+  s.page_width = d.paper_width * unit_pt;
+  s.page_height = d.paper_height * unit_pt;
+  s.format_name = device_row(ctx.device).name;
+  if (o.use_lengths) s.lengths = *o.use_lengths ? figure::Lengths::yes : figure::Lengths::no;
+  if (o.scale_bar) {
+    if (*o.scale_bar == "off") {
+      s.scale_bar = figure::ScaleBar::off;
+    } else if (*o.scale_bar != "auto") {
+      s.scale_bar = figure::ScaleBar::fixed;
+      s.scale_bar_length = std::stod(*o.scale_bar);
+    }
+  }
+  s.support = o.support;
+  s.support_min = o.support_min;
+  const figure::TreeView view = figure::view_of(ctx.tree, o.support_key);
+  StrokeMeasurer measurer(ctx.font);
+  const figure::Figure fig = figure::rectangular_figure(view, s, measurer, warnings);
+  // The line widths the plot starts with come from the character height:
+  // 0.18 of it for the branches is the figure's line width.
+  PlotGeometry& g = ctx.geometry;
+  g.scale = 1;
+  g.char_height = s.line_width / unit_pt / 0.18;
+  const double aspect = ctx.device.x_units_per_cm / ctx.device.y_units_per_cm;
+  draw_plot(ctx, nullptr, [&](Pen& pen) { draw_with_pen(fig, g, ctx.font, aspect, unit_pt, pen); });
 }
 
 }  // namespace treeplot

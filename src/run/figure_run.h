@@ -14,7 +14,13 @@
 namespace treeplot {
 
 struct CommandLineOptions;
+struct DeviceRow;
 struct RunContext;
+
+// A device without a figure writer of its own that draws the figure look
+// through its pen (the names in the stroke font): a plot file on paper, not
+// a screen or a scene.
+bool draws_figure_with_pen(const DeviceRow& row);
 
 // Whether the options ask for the classic drawing in some way of its own
 // (a style, a direction, an angle, margins, scales, a printer font, a
@@ -46,5 +52,11 @@ void draw_figure(const CommandLineOptions& options, RunContext& ctx,
 // fonts entered in `into`'s tables (a file of many trees, a page or more
 // each). Node ids stay those of each tree; the node table is `into`'s.
 void append_pages(figure::Figure& into, figure::Figure&& from);
+
+// The figure look through the device's pen, on its own sheet: the same
+// layout, measured in the stroke font (ctx.font, loaded), drawn by the run
+// driver's plot so raster devices draw it strip by strip.
+void draw_figure_through_device(const CommandLineOptions& options, RunContext& ctx,
+                                std::vector<std::string>& warnings);
 
 }  // namespace treeplot

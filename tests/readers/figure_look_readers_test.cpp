@@ -299,4 +299,22 @@ TEST(FigureLookPng, ATreeTooLargeStopsAndItsShapeAloneDraws) {
             img.height);
 }
 
+// A device without a figure writer of its own draws the figure look with
+// its pen: hp2xx draws the HP-GL with the branches on the left and the
+// names on the right.
+TEST(FigureLookPen, Hp2xxDrawsTheTreeAndItsNames) {
+  TREEPLOT_REQUIRE_READER("hp2xx");
+  TREEPLOT_REQUIRE_READER("pngtopnm");
+  testkit::ScratchDir dir;
+  const auto h = random_tree(30, 8, true, true, 12);
+  testkit::write_file("tree.nwk", newick_text(h));
+  std::string output;
+  ASSERT_EQ(testkit::run_command(program() + " --support tree.nwk -o tree.hpgl && hp2xx -q -m png "
+                                 "-f tree.png tree.hpgl && pngtopnm tree.png > tree.pnm",
+                                 &output),
+            0)
+      << output;
+  expect_tree_and_names(readers::read_pnm("tree.pnm"));
+}
+
 }  // namespace

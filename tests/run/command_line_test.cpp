@@ -14,6 +14,7 @@
 #include "devices/catalogue.h"
 #include "run/command_run.h"
 #include "testkit.h"
+#include "run/figure_run.h"
 
 namespace {
 
@@ -379,6 +380,8 @@ TEST_F(CommandLineRun, NoPromptAndNoReadOnAnyDevice) {
     if (name == "rayshade") {
       args.insert(args.end(), {"--scene-size", "300x200", "--scene-tree-color", "red"});
     }
+    // Each device's run alone: a file left by an earlier one says nothing.
+    std::remove("out");
     const Outcome o = run_cli(args);
     EXPECT_EQ(o.out, "") << name;
     for (const char* prompt : {"Choose one", "Type Y or N", "resolution?", "Please enter"}) {
@@ -469,6 +472,24 @@ TEST_F(CommandLineRun, PrintSettingsShowsTheMenuPage) {
             "(10)          Ancestral nodes:  Intermediate\n"
             "(11)          Font           :  Times-Roman\n");
   EXPECT_FALSE(file_exists("plotfile"));
+}
+
+// Every plot device without a figure writer of its own draws the figure
+// look through its pen: a plot of its own, not the classic one.
+TEST_F(CommandLineRun, TheFigureLookOnEveryPenDevice) {
+  int drawn = 0;
+  for (const treeplot::DeviceFacts& f : treeplot::device_table()) {
+    if (!treeplot::draws_figure_with_pen(f) || f.paper_width <= 0) continue;
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(run_cli({"tree.nwk", "-d", f.name, "-o", "figure.out"}).status, 0);
+    ASSERT_EQ(run_cli({"tree.nwk", "-d", f.name, "--look", "classic", "-o", "classic.out"}).status,
+              0);
+    const std::string figure = testkit::read_file("figure.out");
+    EXPECT_FALSE(figure.empty());
+    EXPECT_NE(figure, testkit::read_file("classic.out"));
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 5);
 }
 
 // The figure look sets the classic drawing's defaults to a tree growing to
@@ -567,8 +588,8 @@ namespace {
 // standard input never read (not a terminal), and the plot the same as
 // without it.
 TEST_F(CommandLineRun, PreviewDrawsThePictureAndAsksNothing) {
-  ASSERT_EQ(run_cli({"tree.nwk", "-o", "plain.hpgl"}).status, 0);
-  std::vector<std::string> args = {"treeplot", "tree.nwk", "-o", "shown.hpgl", "--preview",
+  ASSERT_EQ(run_cli({"tree.nwk", "--look", "classic", "-o", "plain.hpgl"}).status, 0);
+  std::vector<std::string> args = {"treeplot", "tree.nwk", "--look", "classic", "-o", "shown.hpgl", "--preview",
                                    "pcscreen"};
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
