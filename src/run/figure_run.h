@@ -1,7 +1,8 @@
 // The command line's figure look on a device that writes the figure model
 // itself (its row names a figure format): the tree's view, the rectangular
-// layout measured in the real font, the format's writer. Devices without a
-// figure format draw the look through the classic drawing instead.
+// layout measured in the real font, the format's writer. A plot device
+// without a figure format draws the same layout through its pen; a screen
+// or a scene draws the look through the classic drawing.
 #pragma once
 
 #include <ostream>
