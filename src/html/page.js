@@ -565,12 +565,17 @@
     // Search matches: a mark at every match in view (at the collapsed
     // clade that hides it, if any), drawn whatever the zoom.
     if (matchFlag) {
+      // One mark per pixel is enough, however many matches share it.
+      const marked = new Set();
       for (const m of matches) {
         let n = m;
-        const h = hiddenBy(m);
+        const h = collapsedCount > 0 ? hiddenBy(m) : -1;
         if (h >= 0) n = h;
         const x = a.nodeX[n] * X + tx, y = a.nodeY[n] * K + ty;
         if (x < -10 || x > W + 10 || y < -10 || y > H + 10) continue;
+        const pixel = Math.round(y) * 65536 + Math.round(x);
+        if (marked.has(pixel)) continue;
+        marked.add(pixel);
         L.markers.push(x, y);
         // A match's name is tried first, wherever it stands.
         if (h < 0) {
