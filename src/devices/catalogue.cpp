@@ -12,6 +12,7 @@
 #include "base/stop.h"
 #include "devices/cairo_module.h"
 #include "devices/device.h"
+#include "html/page.h"
 #include "preview/screen.h"
 
 namespace treeplot {
@@ -283,6 +284,7 @@ std::vector<DeviceRow> program_rows() {
           .units(points, points)
           .paper(21.59, 27.94)
           .surface(S::growing_page)
+          .figure(html::page_format())
           .maker(make_html_device),
   };
 }

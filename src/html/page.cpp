@@ -608,6 +608,15 @@ void write_page(const Figure& figure, const std::vector<NodeData>& nodes, Sink& 
   sink.write(rest);
 }
 
+void render_page(const Figure& figure, const render::RenderOptions& options, Sink& sink) {
+  write_page(figure, options.tree ? node_data_of(*options.tree, options.support_key)
+                                  : std::vector<NodeData>(),
+             sink);
+}
+
+// One page of any height: the page draws only what is in view.
+render::FigureFormat page_format() { return render::FigureFormat{render_page, "HTML"}; }
+
 std::string page_text(const Figure& figure, const std::vector<NodeData>& nodes) {
   StringSink sink;
   write_page(figure, nodes, sink);

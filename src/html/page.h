@@ -14,6 +14,7 @@
 
 #include "figure/model.h"
 #include "figure/tree_view.h"
+#include "render/format.h"
 
 namespace treeplot {
 class Sink;
@@ -47,6 +48,11 @@ std::vector<NodeData> node_data_of(const Tree& tree, std::string_view support_ke
 // carry `nodes`: pages of the figure one under the other, every shape and
 // text linked to its node. A node past the end of `nodes` has no data.
 void write_page(const figure::Figure& figure, const std::vector<NodeData>& nodes, Sink& sink);
+
+// The page as a figure format of the device table: the figure with the
+// data of RenderOptions::tree.
+void render_page(const figure::Figure& figure, const render::RenderOptions& options, Sink& sink);
+render::FigureFormat page_format();
 
 // The same page as a string.
 std::string page_text(const figure::Figure& figure, const std::vector<NodeData>& nodes);

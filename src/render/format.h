@@ -4,14 +4,24 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include "base/sink.h"
 #include "figure/model.h"
+
+namespace treeplot {
+struct Tree;
+}
 
 namespace treeplot::render {
 
 struct RenderOptions {
   double dpi = 150;  // a raster format's pixels per inch of the page
+  // The tree drawn and the annotation its support values come from (empty:
+  // the interior labels), for a format that carries the tree's data beside
+  // the figure (the html page); null where there is none.
+  const Tree* tree = nullptr;
+  std::string support_key;
 };
 
 // Writes the whole figure to `sink`; throws RunStop when it cannot.

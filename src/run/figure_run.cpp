@@ -100,6 +100,7 @@ FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
   const render::FigureFormat& format = row.figure_format;
   render::RenderOptions render_options;
   if (o.dpi) render_options.dpi = *o.dpi;
+  render_options.support_key = o.support_key;
 
   figure::FigureSettings s;
   if (o.font_family) s.font.family = *o.font_family;
@@ -143,7 +144,9 @@ void write_figure(const FigureOutput& out, RunContext& ctx) {
   if (row.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
   if (ctx.files.plot_in_place) sink.hold_until_flush();
-  row.figure_format.render(out.figure, out.options, sink);
+  render::RenderOptions options = out.options;
+  options.tree = &ctx.tree;
+  row.figure_format.render(out.figure, options, sink);
   sink.flush();
   finish_plot_file(ctx.files);
   ctx.files.close_all();

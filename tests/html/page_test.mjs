@@ -1,11 +1,12 @@
 // The interactive page in a real browser: headless Chromium opens pages
 // written by the program and is driven as a reader would drive it.
 //
-//   node page_test.mjs WORK_DIR FIXTURE LAYOUT_PAGE
+//   node page_test.mjs WORK_DIR FIXTURE LAYOUT_PAGE TREEPLOT
 //
 // FIXTURE writes a page of a made-up rectangular figure:
 // `FIXTURE OUT.html TIPS SEED [NAME...]`; LAYOUT_PAGE one drawn by the
-// program's layouts: `LAYOUT_PAGE OUT.html TIPS SEED circular`.
+// program's layouts: `LAYOUT_PAGE OUT.html TIPS SEED circular`; TREEPLOT
+// is the program, whose `-o tree.html` is read as a user would read it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -14,9 +15,9 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, findOnPath, missingReader } from './browser.mjs';
 
-const [workDir, makePage, layoutPage] = process.argv.slice(2);
-if (!makePage || !workDir || !layoutPage) {
-  console.error('usage: node page_test.mjs WORK_DIR FIXTURE LAYOUT_PAGE');
+const [workDir, makePage, layoutPage, treeplot] = process.argv.slice(2);
+if (!makePage || !workDir || !layoutPage || !treeplot) {
+  console.error('usage: node page_test.mjs WORK_DIR FIXTURE LAYOUT_PAGE TREEPLOT');
   process.exit(2);
 }
 const xmllint = findOnPath(['xmllint']);
@@ -46,6 +47,25 @@ before(async () => {
     circular: path.join(workDir, 'circular.html'),
   };
   execFileSync(layoutPage, [pages.circular, '300', '4', 'circular'], { stdio: 'inherit' });
+  // The program's own page of a tree file: a thousand tips, a few hostile
+  // names among them, support values and annotations.
+  const tips = Array.from({ length: 1000 }, (_, i) => `t${i + 1}`);
+  HOSTILE.forEach((name, i) => { tips[i] = name; });
+  const quoted = (n) => `'${n.replace(/'/g, "''")}'`;
+  let level = tips.map((n, i) => `${quoted(n)}:${(0.1 + (i % 7) / 10).toFixed(2)}`);
+  let serial = 0;
+  while (level.length > 1) {
+    const next = [];
+    for (let i = 0; i < level.length; i += 2) {
+      if (i + 1 === level.length) { next.push(level[i]); continue; }
+      serial++;
+      next.push(`(${level[i]},${level[i + 1]})${50 + (serial % 50)}[&posterior=0.${serial % 10}]:0.5`);
+    }
+    level = next;
+  }
+  fs.writeFileSync(path.join(workDir, 'tree.nwk'), level[0] + ';\n');
+  pages.program = path.join(workDir, 'program.html');
+  execFileSync(treeplot, ['--reader', 'newick', path.join(workDir, 'tree.nwk'), '-o', pages.program], { stdio: 'inherit' });
 });
 after(async () => {
   if (browser) await browser.close();
@@ -357,5 +377,62 @@ test('a page of 20,000 tips (its data deflated) opens, draws and finds names', a
   assert.equal(await page.evaluate(() => window.treeplot.search('"t19999"')), 1);
   await page.waitForTimeout(100);
   assert.ok((await page.evaluate(() => window.treeplot.drawnTexts())).includes('t19999'));
+  await page.close();
+});
+
+test("the program's page of a tree file: every name found, hostile names text, cards, collapse, saved view", async () => {
+  const { page, seen, url } = await open(pages.program);
+  await page.waitForTimeout(100);
+  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(seen.dialogs, []);
+  assert.deepEqual(seen.requests.filter((r) => r !== url), []);
+  assert.equal(await page.evaluate(() => window.pwned), undefined);
+  assert.equal(await page.locator('img').count(), 0);
+  assert.equal(await page.evaluate(() => window.treeplot.tipCount()), 1000);
+  const names = Array.from({ length: 1000 }, (_, i) => `t${i + 1}`);
+  HOSTILE.forEach((name, i) => { names[i] = name; });
+  const missing = await page.evaluate((all) => all.filter((n) => window.treeplot.search(`"${n}"`) !== 1), names);
+  assert.deepEqual(missing, []);
+  // The search box, the count, the view on the match.
+  await page.fill('#search', 't12');
+  await page.press('#search', 'Enter');
+  await page.waitForFunction(() => /11 matches/.test(document.getElementById('count').textContent));
+  // A tip's card: its name as it is, its branch length; its parent's:
+  // support and annotation.
+  const at = await page.evaluate((n) => {
+    const t = window.treeplot;
+    const i = t.find(n);
+    t.centreOn(i);
+    return t.screenOf(i);
+  }, HOSTILE[0]);
+  await page.waitForTimeout(100);
+  const box = await page.locator('#figure').boundingBox();
+  await page.mouse.move(box.x + at.x + 1, box.y + at.y);
+  await page.waitForSelector('#info:not([hidden])');
+  assert.equal(await page.textContent('#info .name'), HOSTILE[0]);
+  assert.match(await page.textContent('#info'), /branch length0.1/);
+  const drawn = await page.evaluate(() => window.treeplot.drawnTexts());
+  assert.ok(drawn.includes(HOSTILE[0]));
+  const parent = await page.evaluate((n) => {
+    const t = window.treeplot;
+    const p = t.parentOf(t.find(n));
+    t.centreOn(p);
+    return { p, under: t.tipsUnder(p) };
+  }, 't500');
+  await page.waitForTimeout(100);
+  const pat = await page.evaluate((p) => window.treeplot.screenOf(p), parent.p);
+  await page.mouse.move(box.x + pat.x, box.y + pat.y);
+  await page.waitForTimeout(50);
+  const card = await page.textContent('#info');
+  assert.match(card, /support\d+/);
+  assert.match(card, /posterior0\.\d/);
+  await page.mouse.click(box.x + pat.x, box.y + pat.y);
+  assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000 - parent.under);
+  await page.mouse.click(box.x + pat.x, box.y + pat.y);
+  assert.equal(await page.evaluate(() => window.treeplot.drawnTips()), 1000);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const file = path.join(workDir, 'program-view.svg');
+  await download.saveAs(file);
+  execFileSync(xmllint, ['--noout', file]);
   await page.close();
 });
