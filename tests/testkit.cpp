@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <fstream>
@@ -130,6 +131,43 @@ std::string shipped_font_path() { return source_dir() + "/data/fontfile"; }
 std::string shipped_font() { return read_file(shipped_font_path()); }
 void copy_shipped_font(const std::string& folder) {
   write_file(folder + "/fontfile", shipped_font());
+}
+
+std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
+  const int tips = shape.min_tips + rng.below(shape.max_tips - shape.min_tips + 1);
+  const auto length = [&]() -> std::string {
+    if (!shape.lengths) return "";
+    if (shape.length_texts.empty()) return fmt(":%.2f", (1 + rng.below(300)) / 100.0);
+    return shape.length_texts[static_cast<std::size_t>(rng.below(static_cast<int>(shape.length_texts.size())))];
+  };
+  std::vector<std::string> parts;
+  for (int i = 0; i < tips; ++i) {
+    std::string name;
+    if (shape.longest_name <= 1) {
+      name = std::string(1, static_cast<char>('A' + i % 26));
+      if (i >= 26) name += std::to_string(i / 26);
+    } else {
+      const int letters = 1 + rng.below(shape.longest_name);
+      for (int k = 0; k < letters; ++k) name += static_cast<char>('A' + rng.below(26));
+    }
+    if (rng.chance(shape.suffix_percent)) name += "xy";
+    if (!shape.named) name.clear();
+    parts.push_back(name + length());
+  }
+  while (parts.size() > 1) {
+    const std::size_t at = static_cast<std::size_t>(rng.below(static_cast<int>(parts.size()) - 1));
+    const std::size_t most = std::min<std::size_t>(parts.size() - at, static_cast<std::size_t>(shape.max_children));
+    const std::size_t n = 2 + static_cast<std::size_t>(rng.below(static_cast<int>(most) - 1));
+    std::string group = "(";
+    for (std::size_t k = 0; k < n; ++k) group += (k > 0 ? "," : "") + parts[at + k];
+    group += ")";
+    if (parts.size() > n) group += length();
+    parts.erase(parts.begin() + static_cast<long>(at), parts.begin() + static_cast<long>(at + n));
+    parts.insert(parts.begin() + static_cast<long>(at), group);
+  }
+  // A lone tip is a tree of one group.
+  if (parts[0].empty() || parts[0][0] != '(') parts[0] = "(" + parts[0] + ")";
+  return parts[0] + ";\n";
 }
 
 int run_command(const std::string& command, std::string* output) {

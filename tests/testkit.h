@@ -68,6 +68,23 @@ struct Rng {
   bool chance(int percent) { return below(100) < percent; }
 };
 
+// The test kit's one generator of random trees, as Newick text ending in
+// ";\n". Tips get names in file order, branches their lengths, and
+// neighbouring subtrees are joined in groups until one remains, so any depth
+// of nesting is built without recursion.
+struct RandomTreeShape {
+  int min_tips = 2;
+  int max_tips = 8;
+  int max_children = 3;      // an interior node joins 2 .. max_children subtrees
+  bool lengths = true;       // every branch but the root's carries a length
+  bool named = true;         // false: the tips have no names
+  int longest_name = 1;      // 1: "A", "B", ... in tip order; more: 1 .. that many random capitals
+  int suffix_percent = 0;    // the chance that a name has "xy" added
+  // Lengths drawn from, each as likely; empty: ":%.2f" of 0.01 to 3.00.
+  std::vector<std::string> length_texts;
+};
+std::string random_newick(Rng& rng, const RandomTreeShape& shape);
+
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 

@@ -54,6 +54,8 @@ struct DeviceOption {
   std::string (*read)(const std::string& text, DeviceSettings& into);
   // The values --help shows after the value name ("{75, 150, 300}"); empty: none.
   std::string shown_values = "";
+  // A value it takes that is not its default, for the tests that walk the table.
+  std::string example = "";
 };
 
 // One row. Built with named setters, each returning the row:

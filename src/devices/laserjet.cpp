@@ -50,7 +50,7 @@ std::vector<DeviceOption> laserjet_options() {
              if (refusal.empty()) d.laserjet.dpi = static_cast<int32_t>(*integer_text(text));
              return refusal;
            },
-           "{" + joined_words(dpi_names()) + "}"}};
+           "{" + joined_words(dpi_names()) + "}", "75"}};
 }
 
 std::unique_ptr<Device> make_laserjet_device(const DeviceContext& context) {

@@ -58,7 +58,7 @@ std::vector<DeviceOption> pcx_options() {
              }
              return refusal;
            },
-           "{" + joined_words(size_names()) + "}"}};
+           "{" + joined_words(size_names()) + "}", "640x350"}};
 }
 
 std::unique_ptr<Device> make_pcx_device(const DeviceContext& context) {

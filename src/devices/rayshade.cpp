@@ -55,13 +55,16 @@ std::vector<DeviceOption> rayshade_options() {
   return {
       {"--scene-tree-color", "COLOUR",
        "Rayshade tree colour: " + joined_words(scene_color_names()) + " (default blue)",
-       [](const std::string& text, DeviceSettings& d) { return read_color(text, d.scene.tree_color); }},
+       [](const std::string& text, DeviceSettings& d) { return read_color(text, d.scene.tree_color); },
+       "", "red"},
       {"--scene-names-color", "COLOUR", "Rayshade names colour (default yellow)",
-       [](const std::string& text, DeviceSettings& d) { return read_color(text, d.scene.names_color); }},
+       [](const std::string& text, DeviceSettings& d) { return read_color(text, d.scene.names_color); },
+       "", "7"},
       {"--scene-background", "COLOUR", "Rayshade background colour (default white)",
        [](const std::string& text, DeviceSettings& d) {
          return read_color(text, d.scene.background_color);
-       }},
+       },
+       "", "Green"},
       {"--scene-size", "WxH", "Rayshade image size in pixels, WIDTHxHEIGHT (default 512x512)",
        [](const std::string& text, DeviceSettings& d) {
          const auto parts = size_text(text);
@@ -76,7 +79,8 @@ std::vector<DeviceOption> rayshade_options() {
          d.scene.x_resolution = static_cast<int32_t>(*width);
          d.scene.y_resolution = static_cast<int32_t>(*height);
          return std::string();
-       }},
+       },
+       "", "300x200"},
   };
 }
 

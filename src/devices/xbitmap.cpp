@@ -88,7 +88,8 @@ std::vector<DeviceOption> xbitmap_options() {
              d.xbitmap.width = *width;
              d.xbitmap.height = *height;
              return std::string();
-           }}};
+           },
+           "", "100x80"}};
 }
 
 std::unique_ptr<Device> make_xbitmap_device(const DeviceContext& context) {

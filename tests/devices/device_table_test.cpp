@@ -206,3 +206,26 @@ TEST(DeviceTable, FactsConsistentWithEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every device option reads its example into its record, refuses a value
+// no question would take with a line naming it, and is listed once.
+TEST(DeviceTable, EveryOptionReadsItsExampleAndRefusesNonsense) {
+  std::set<std::string> flags;
+  for (const treeplot::DeviceRow& row : treeplot::device_table()) {
+    for (const treeplot::DeviceOption& option : row.options) {
+      SCOPED_TRACE(option.flag);
+      EXPECT_TRUE(flags.insert(option.flag).second) << "an option of two rows";
+      EXPECT_EQ(option.flag.rfind("--", 0), 0u);
+      EXPECT_FALSE(option.help.empty());
+      treeplot::DeviceSettings d;
+      EXPECT_EQ(option.read(option.example, d), "");
+      treeplot::DeviceSettings untouched;
+      const std::string refusal = option.read("nonsense", untouched);
+      EXPECT_EQ(refusal.rfind("'nonsense' is not", 0), 0u) << refusal;
+    }
+  }
+}
+
+}  // namespace

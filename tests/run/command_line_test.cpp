@@ -374,11 +374,8 @@ TEST_F(CommandLineRun, NoPromptAndNoReadOnAnyDevice) {
   for (const treeplot::DeviceFacts& f : treeplot::device_table()) {
     std::vector<std::string> args = {"tree.nwk", "-o", "out", "--device", f.name};
     const std::string name = f.name;
-    if (name == "laserjet") args.insert(args.end(), {"--laserjet-dpi", "75"});
-    if (name == "pcx") args.insert(args.end(), {"--pcx-size", "640x350"});
-    if (name == "xbitmap") args.insert(args.end(), {"--xbitmap-size", "100x80"});
-    if (name == "rayshade") {
-      args.insert(args.end(), {"--scene-size", "300x200", "--scene-tree-color", "red"});
+    for (const treeplot::DeviceOption& option : f.options) {
+      args.insert(args.end(), {option.flag, option.example});
     }
     // Each device's run alone: a file left by an earlier one says nothing.
     std::remove("out");

@@ -178,16 +178,12 @@ void lay_out(treeplot::Tree& tree, const Final& f, const treeplot::DrawingSettin
 }
 
 std::string random_tree(std::mt19937& gen) {
-  const int tips = std::uniform_int_distribution<int>(2, 6)(gen);
-  std::string t = "(";
-  for (int i = 0; i < tips; ++i) {
-    if (i) t += ",";
-    if (i == 1 && tips > 2) t += "(";
-    t += static_cast<char>('A' + i);
-    t += fmt(":%.1f", std::uniform_int_distribution<int>(1, 30)(gen) / 10.0);
-    if (i == 2 && tips > 2) t += "):0.5";
-  }
-  return t + ");\n";
+  testkit::RandomTreeShape shape;
+  shape.min_tips = 2;
+  shape.max_tips = 6;
+  shape.length_texts = {":0.3", ":0.5", ":1.0", ":1.7", ":2.4", ":3.0"};
+  testkit::Rng rng(gen());
+  return testkit::random_newick(rng, shape);
 }
 
 TEST(PreviewAgainstReference, TerminalPreviewsOverVectorPlotters) {

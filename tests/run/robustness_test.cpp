@@ -606,38 +606,21 @@ TEST(Robustness, TruncatedShippedFontDrawsOrStopsCleanly) {
 // A seeded sweep
 
 std::string random_tree(std::mt19937& rng, bool lengths) {
-  // Built bottom-up from a pool of finished subtrees, so no recursion.
-  std::vector<std::string> pool;
-  const int tips = 1 + static_cast<int>(rng() % 9);
-  for (int i = 0; i < tips; ++i) {
-    std::string name(1 + rng() % 6, static_cast<char>('A' + rng() % 26));
-    pool.push_back(name);
-  }
-  auto length = [&]() -> std::string {
-    if (!lengths) return "";
-    switch (rng() % 6) {
-      case 0: return ":0";
-      case 1: return ":" + std::to_string(rng() % 100) + "." + std::to_string(rng() % 1000);
-      case 2: return ":0.0001";
-      case 3: return ":1e3";  // reads as 1, then 'e' separates
-      default: return ":" + std::to_string(1 + rng() % 5);
-    }
-  };
-  for (std::string& t : pool) t += length();
-  while (pool.size() > 1 || rng() % 4 == 0) {
-    const std::size_t take = 1 + rng() % std::min<std::size_t>(pool.size(), 3);
-    std::string group = "(";
-    for (std::size_t i = 0; i < take; ++i) {
-      if (i > 0) group += ",";
-      group += pool.back();
-      pool.pop_back();
-    }
-    group += ")" + length();
-    pool.insert(pool.begin() + static_cast<long>(rng() % (pool.size() + 1)), group);
-  }
+  testkit::RandomTreeShape shape;
+  shape.min_tips = 1;
+  shape.max_tips = 9;
+  shape.lengths = lengths;
+  shape.longest_name = 6;
+  // Zero, long and tiny lengths, and one the classic reader takes as 1
+  // (its 'e' separates).
+  shape.length_texts = {":0", ":37.125", ":0.0001", ":1e3", ":1", ":2", ":5"};
+  testkit::Rng tree_rng(rng());
+  std::string tree = testkit::random_newick(tree_rng, shape);
   // A lone tip's name runs to a ':' ',' or ')', so it needs its length.
-  if (pool.front().find_first_of("(:") == std::string::npos) pool.front() += ":1";
-  return pool.front() + ";\n";
+  if (tree.find(',') == std::string::npos && tree.find(':') == std::string::npos) {
+    tree.insert(tree.size() - 3, ":1");
+  }
+  return tree;
 }
 
 std::string random_garble(std::mt19937& rng) {

@@ -40,36 +40,24 @@ struct Case {
 };
 
 std::string random_tree(std::mt19937& g, bool& lengths) {
-  const int tips = std::uniform_int_distribution<int>(1, 7)(g);
+  testkit::RandomTreeShape shape;
+  shape.min_tips = 1;
+  shape.max_tips = 7;
   lengths = std::uniform_int_distribution<int>(0, 3)(g) != 0;
+  shape.lengths = lengths;
   // Some trees carry no names at all: a scene without a label object.
-  const bool named = tips == 1 || std::uniform_int_distribution<int>(0, 4)(g) != 0;
-  std::vector<std::string> parts;
-  for (int i = 0; i < tips; ++i) {
-    std::string name(1, static_cast<char>('A' + i));
-    if (std::uniform_int_distribution<int>(0, 2)(g) == 0) name += "xy";
-    if (!named) name.clear();
-    parts.push_back(name);
+  shape.named = std::uniform_int_distribution<int>(0, 4)(g) != 0;
+  shape.suffix_percent = 33;
+  testkit::Rng rng(g());
+  const std::string tree = testkit::random_newick(rng, shape);
+  // A lone tip keeps its name.
+  if (tree.find(',') == std::string::npos && !shape.named) {
+    shape.named = true;
+    testkit::Rng again(g());
+    shape.max_tips = 1;
+    return testkit::random_newick(again, shape);
   }
-  auto len = [&]() {
-    return lengths ? fmt(":%.2f", std::uniform_int_distribution<int>(1, 300)(g) / 100.0)
-                   : std::string();
-  };
-  for (auto& p : parts) p += len();
-  // Join neighbours into groups until one remains.
-  while (parts.size() > 1) {
-    const std::size_t i = std::uniform_int_distribution<std::size_t>(0, parts.size() - 2)(g);
-    const std::size_t n =
-        std::min<std::size_t>(parts.size() - i, std::uniform_int_distribution<std::size_t>(2, 3)(g));
-    std::string grouped = "(";
-    for (std::size_t k = 0; k < n; ++k) grouped += (k ? "," : "") + parts[i + k];
-    grouped += ")";
-    if (parts.size() > n) grouped += len();
-    parts.erase(parts.begin() + static_cast<long>(i), parts.begin() + static_cast<long>(i + n));
-    parts.insert(parts.begin() + static_cast<long>(i), grouped);
-  }
-  if (parts[0][0] != '(') parts[0] = "(" + parts[0] + ")";
-  return parts[0] + ";\n";
+  return tree;
 }
 
 std::vector<std::string> random_scene_answers(std::mt19937& g) {
