@@ -6,6 +6,17 @@ namespace treeplot::layouts {
 
 using figure::NodeId;
 
+namespace {
+
+std::string blanks_for_underscores(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (c == '_') c = ' ';
+  return s;
+}
+
+}  // namespace
+
 CladeSpec parse_clade_spec(std::string_view text, std::string_view option) {
   const std::string opt(option);
   const std::size_t eq = text.find('=');
@@ -43,11 +54,11 @@ CladeFinder::CladeFinder(const std::vector<NodeId>& parent,
   for (std::size_t i = n; i-- > 1;) size_[static_cast<std::size_t>(parent[i])] += size_[i];
   by_name_.reserve(n);
   for (std::size_t i = 0; i < n && i < names.size(); ++i)
-    if (!names[i].empty()) by_name_[names[i]].push_back(static_cast<NodeId>(i));
+    if (!names[i].empty()) by_name_[blanks_for_underscores(names[i])].push_back(static_cast<NodeId>(i));
 }
 
 const std::vector<NodeId>* CladeFinder::find(std::string_view name) const {
-  const auto found = by_name_.find(name);
+  const auto found = by_name_.find(blanks_for_underscores(name));
   return found == by_name_.end() ? nullptr : &found->second;
 }
 

@@ -31,7 +31,9 @@ class CladeFinder {
   CladeFinder(const std::vector<figure::NodeId>& parent,
               const std::vector<std::string_view>& names);
 
-  // Every node named `name` (a name that appears twice gives both).
+  // Every node named `name` (a name that appears twice gives both). An
+  // underscore and a blank are the same here: a file's unquoted
+  // Homo_sapiens is read as "Homo sapiens", and either spelling finds it.
   const std::vector<figure::NodeId>* find(std::string_view name) const;
 
   // The most recent common ancestor of the nodes named in `names`. Throws
@@ -52,7 +54,7 @@ class CladeFinder {
   const std::vector<figure::NodeId>& parent_;
   std::vector<figure::NodeId> level_;  // edges from the root
   std::vector<figure::NodeId> size_;
-  std::unordered_map<std::string_view, std::vector<figure::NodeId>> by_name_;
+  std::unordered_map<std::string, std::vector<figure::NodeId>> by_name_;
 };
 
 }  // namespace treeplot::layouts

@@ -229,6 +229,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
           },
           ""))
       ->type_name("off|auto|LENGTH");
+  add_layout_options(app, o.layout_args);
   app.add_flag("--all-trees", o.all_trees,
                "Draw every tree of the file (a NEXUS file's trees, or every Newick tree), each "
                "into the file the output pattern names: -o out/tree-{n}.svg ({n} the tree's "

@@ -14,6 +14,7 @@
 #include "devices/catalogue.h"
 #include "layout/settings.h"
 #include "scene/scene.h"
+#include "run/layout_options.h"
 
 namespace treeplot {
 
@@ -53,6 +54,7 @@ struct CommandLineOptions {
   std::optional<double> support_min;
   std::optional<std::string> scale_bar;  // "off", "auto" or a length
   std::optional<double> dpi;             // a figure's PNG: pixels per inch
+  LayoutArguments layout_args;           // --layout, the colours, clades, axis (figure look)
 
   std::optional<bool> grows_horizontally;
   std::optional<TreeStyle> style;

@@ -136,6 +136,14 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     // A device with no surface (the empty slot) draws nothing in any look.
     const bool pen_figure = figure_look && draws_figure_with_pen(device_row(ctx.device)) &&
                             ctx.device.paper_width > 0 && ctx.device.paper_height > 0;
+    // The layouts draw arcs and filled shapes, which the figure writers
+    // draw and a pen does not.
+    if (!figure && o.layout_args.any()) {
+      throw RunStop("--layout, the colours, clade labels, collapsed clades, axis and node bars "
+                    "belong to the figure look on svg, pdf, png or postscript (without the "
+                    "classic drawing's options)\n",
+                    2);
+    }
     if (given.font != nullptr) {
       ctx.font = *given.font;
     } else if (!figure) {

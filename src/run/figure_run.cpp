@@ -17,6 +17,8 @@
 #include "render/format.h"
 #include "run/command_line.h"
 #include "run/context.h"
+#include "run/layout_options.h"
+#include "layouts/draw.h"
 #include "text/measure.h"
 
 namespace treeplot {
@@ -136,7 +138,16 @@ FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
   s.support_min = o.support_min;
   const figure::TreeView view = figure::view_of(ctx.tree, o.support_key);
   const std::unique_ptr<text::TextMeasurer> measurer = text::make_font_measurer();
-  return FigureOutput{figure::rectangular_figure(view, s, *measurer, warnings), render_options};
+  layouts::LayoutOptions layout;
+  layouts::Decorations decorations;
+  settle_layout(o.layout_args, ctx.tree, view, layout, decorations);
+  try {
+    return FigureOutput{layouts::draw_figure(view, s, layout, decorations, *measurer, warnings),
+                        render_options};
+  } catch (const std::invalid_argument& e) {
+    // A layout that does not draw what was asked (an axis on an unrooted tree).
+    throw RunStop(std::string(e.what()) + "\n", 2);
+  }
 }
 
 void write_figure(const FigureOutput& out, RunContext& ctx) {

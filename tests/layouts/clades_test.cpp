@@ -44,6 +44,15 @@ TEST(Clades, ANameNotInTheTreeIsNamedInTheMessage) {
   }
 }
 
+TEST(Clades, AnUnderscoreFindsABlank) {
+  std::vector<NodeId> parent{-1, 0, 0};
+  std::vector<std::string_view> names{"", "Homo sapiens", "Pan_paniscus"};
+  CladeFinder finder(parent, names);
+  EXPECT_EQ(finder.clade({"Homo_sapiens"}, "--collapse"), 1);
+  EXPECT_EQ(finder.clade({"Homo sapiens"}, "--collapse"), 1);
+  EXPECT_EQ(finder.clade({"Pan paniscus"}, "--collapse"), 2);
+}
+
 TEST(Clades, ANameTwiceInTheTreeMeansBoth) {
   std::vector<NodeId> parent{-1, 0, 1, 1, 0};
   std::vector<std::string_view> names{"", "", "X", "Y", "X"};
