@@ -288,7 +288,9 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       const double hb = 0.3 * size;
       for (std::size_t i = 0; i < n; ++i) {
         const Interval& b = d.bars[static_cast<std::size_t>(ct.original[i])];
-        if (!b.present || !(b.hi > b.lo)) continue;
+        // An interval narrower than half a point (a tip's height known to
+        // rounding) draws no bar.
+        if (!b.present || !(k * (b.hi - b.lo) >= 0.5)) continue;
         const double a = polar[i].angle;
         const double r0 = k * std::max(0.0, deepest - b.hi), r1 = k * std::max(0.0, deepest - b.lo);
         const Point u{std::cos(a), -std::sin(a)}, w{std::sin(a), std::cos(a)};

@@ -226,7 +226,9 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
       const double hb = std::min(0.3 * pitch, 0.4 * size);
       for (std::size_t i = 0; i < n; ++i) {
         const Interval& b = d.bars[static_cast<std::size_t>(ct.original[i])];
-        if (!b.present || !(b.hi > b.lo)) continue;
+        // An interval narrower than half a point (a tip's height known to
+        // rounding) draws no bar.
+        if (!b.present || !(k * (b.hi - b.lo) >= 0.5)) continue;
         const figure::NodeGeometry& g = fig.nodes[i];
         const double xa = x_root + k * (deepest - b.hi), xb = x_root + k * (deepest - b.lo);
         const double y = g.position.y;

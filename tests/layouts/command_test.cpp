@@ -1,0 +1,317 @@
+// The layouts and decorations through the program: the SVG read back by an
+// XML parser (each colour on the elements of its clade, the texts there),
+// the PNG and PDF drawn (pixels of a clade's colour where its rows are),
+// and bad values ending with one line and status 2.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testkit.h"
+
+namespace {
+
+std::string program() { return testkit::binary_dir() + "/treeplot"; }
+// The primates tree, kept with the tests: BEAST's annotations, a TAXA block
+// and a TRANSLATE table, twelve tips.
+std::string primates_copy() {
+  const std::string here = testkit::source_dir() + "/examples/primates.beast.mcc.tre";
+  return here;
+}
+
+struct Element {
+  std::string tag, text, fill, stroke, transform, d;
+  double x = 0, y = 0;
+};
+
+std::string attribute(xmlNode* node, const char* name) {
+  xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (v == nullptr) return {};
+  std::string s(reinterpret_cast<const char*>(v));
+  xmlFree(v);
+  return s;
+}
+
+// Every <text> and <path>, with the fill and stroke it inherits.
+void collect(xmlNode* node, std::string fill, std::string stroke, std::vector<Element>& out) {
+  for (xmlNode* n = node; n != nullptr; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    Element e;
+    e.tag = reinterpret_cast<const char*>(n->name);
+    const std::string f = attribute(n, "fill"), s = attribute(n, "stroke");
+    e.fill = f.empty() ? fill : f;
+    e.stroke = s.empty() ? stroke : s;
+    if (e.tag == "text" || e.tag == "path") {
+      xmlChar* content = xmlNodeGetContent(n);
+      e.text = content != nullptr ? reinterpret_cast<const char*>(content) : "";
+      xmlFree(content);
+      e.x = std::atof(attribute(n, "x").c_str());
+      e.y = std::atof(attribute(n, "y").c_str());
+      e.transform = attribute(n, "transform");
+      e.d = attribute(n, "d");
+      out.push_back(e);
+      continue;
+    }
+    collect(n->children, e.fill, e.stroke, out);
+  }
+}
+
+std::vector<Element> read_svg(const std::string& file) {
+  const std::string bytes = testkit::read_file(file);
+  std::vector<Element> out;
+  xmlDoc* doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "f.svg", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_HUGE);
+  EXPECT_NE(doc, nullptr) << file << " is not XML";
+  if (doc == nullptr) return out;
+  collect(xmlDocGetRootElement(doc)->children, "#000000", "none", out);
+  xmlFreeDoc(doc);
+  return out;
+}
+
+std::map<std::string, std::string> text_fills(const std::vector<Element>& svg) {
+  std::map<std::string, std::string> m;
+  for (const Element& e : svg)
+    if (e.tag == "text") m[e.text] = e.fill;
+  return m;
+}
+
+int run(const std::string& args, std::string* output) {
+  return testkit::run_command(program() + " " + args, output);
+}
+
+class Layouts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::write_file("primates.tre", testkit::read_file(primates_copy()));
+  }
+  testkit::ScratchDir dir_;
+};
+
+const std::vector<std::string> tips = {"Gorilla",        "Homo sapiens",    "Hylobates",
+                                       "Lemur catta",    "M fascicularis",  "M mulatta",
+                                       "M sylvanus",     "Macaca fuscata",  "Pan",
+                                       "Pongo",          "Saimiri sciureus", "Tarsius syrichta"};
+
+TEST_F(Layouts, EveryLayoutWritesEveryNameOnceTurnedWhereItTurns) {
+  for (const std::string layout : {"rectangular", "circular", "unrooted"}) {
+    std::string out;
+    ASSERT_EQ(run("primates.tre --layout " + layout + " -o t.svg", &out), 0) << out;
+    std::map<std::string, int> seen;
+    std::size_t turned = 0;
+    for (const Element& e : read_svg("t.svg")) {
+      if (e.tag != "text") continue;
+      ++seen[e.text];
+      turned += !e.transform.empty();
+    }
+    for (const std::string& t : tips) EXPECT_EQ(seen[t], 1) << layout << ": " << t;
+    if (layout == "rectangular") {
+      EXPECT_EQ(turned, 0u);
+    } else {
+      EXPECT_GE(turned, 8u) << layout;
+    }
+  }
+}
+
+TEST_F(Layouts, ACladeColourIsOnItsNamesAndBranchesOnly) {
+  std::string out;
+  ASSERT_EQ(run("primates.tre --color-clade Homo_sapiens,Pan=#d62728 --color-clade "
+                "M_mulatta,M_sylvanus=steelblue -o t.svg",
+                &out),
+            0)
+      << out;
+  const auto svg = read_svg("t.svg");
+  const auto fills = text_fills(svg);
+  for (const std::string& t : tips) {
+    // The macaques' clade: M. sylvanus and the three others.
+    const std::string want = t == "Homo sapiens" || t == "Pan" ? "#d62728"
+                             : t[0] == 'M'                    ? "#4682b4"
+                                                              : "#000000";
+    EXPECT_EQ(fills.at(t), want) << t;
+  }
+  // The clade's branches: a path of its colour with lines in it.
+  bool red = false, blue = false;
+  for (const Element& e : svg) {
+    if (e.tag != "path" || e.fill != "none") continue;
+    red |= e.stroke == "#d62728" && e.d.find('H') != std::string::npos;
+    blue |= e.stroke == "#4682b4";
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+}
+
+TEST_F(Layouts, TipColoursFromATableAndAnnotationColours) {
+  testkit::write_file("tips.tsv", "# name\tcolour\nHomo_sapiens\tfirebrick\nPan\t#00ff00\n");
+  std::string out;
+  ASSERT_EQ(run("primates.tre --color-tips tips.tsv -o t.svg", &out), 0) << out;
+  auto fills = text_fills(read_svg("t.svg"));
+  EXPECT_EQ(fills["Homo sapiens"], "#b22222");
+  EXPECT_EQ(fills["Pan"], "#00ff00");
+  EXPECT_EQ(fills["Gorilla"], "#000000");
+
+  // FigTree's own colour annotation, and a discrete value with a legend.
+  testkit::write_file("fig.tre",
+                      "((A[&!color=#ff0000,host=bat]:1,B[&!color=#ff0000,host=bat]:1):1,"
+                      "(C[&!color=#0000ff,host=cow]:1,D[&host=human]:1):1);\n");
+  ASSERT_EQ(run("fig.tre --color-by '!color' -o f.svg", &out), 0) << out;
+  fills = text_fills(read_svg("f.svg"));
+  EXPECT_EQ(fills["A"], "#ff0000");
+  EXPECT_EQ(fills["C"], "#0000ff");
+  EXPECT_EQ(fills["D"], "#000000");
+  ASSERT_EQ(run("fig.tre --color-by host -o h.svg", &out), 0) << out;
+  fills = text_fills(read_svg("h.svg"));
+  EXPECT_EQ(fills.count("host"), 1u);  // the legend's title
+  EXPECT_EQ(fills["bat"], "#000000");  // legend texts in the text colour...
+  EXPECT_NE(fills["A"], fills["C"]);   // ...the names in their value's colour
+  EXPECT_EQ(fills["A"], fills["B"]);
+  EXPECT_NE(fills["C"], fills["D"]);
+}
+
+TEST_F(Layouts, CladeLabelsCollapsedCladesAxisAndNodeBarsAreInTheSvg) {
+  std::string out;
+  ASSERT_EQ(run("primates.tre --clade-label Homo_sapiens,Hylobates=Apes --collapse "
+                "M_mulatta,M_sylvanus=Macaques --axis time --node-bars height_95%_HPD -o t.svg",
+                &out),
+            0)
+      << out;
+  const auto svg = read_svg("t.svg");
+  std::map<std::string, int> texts;
+  std::size_t translucent = 0;
+  for (const Element& e : svg) {
+    if (e.tag == "text") ++texts[e.text];
+  }
+  const std::string bytes = testkit::read_file("t.svg");
+  // Node bars and the collapsed triangle are filled and see-through.
+  std::size_t from = 0;
+  while ((from = bytes.find("fill-opacity", from)) != std::string::npos) ++translucent, ++from;
+  EXPECT_EQ(texts["Apes"], 1);
+  EXPECT_EQ(texts["Macaques"], 1);
+  for (const char* hidden : {"M mulatta", "M sylvanus", "M fascicularis", "Macaca fuscata"})
+    EXPECT_EQ(texts.count(hidden), 0u) << hidden;
+  // The root lies some 74 units back: ticks every 10, from 0.
+  for (const char* tick : {"0", "10", "20", "30", "40", "50", "60", "70"})
+    EXPECT_EQ(texts[tick], 1) << tick;
+  // One bar for each interior node outside the collapsed clade (11 nodes,
+  // 3 inside it, plus the collapsed clade's own node), and the triangle.
+  EXPECT_EQ(translucent, 8u + 1u + 1u);
+}
+
+// Where the clade's rows are, its colour is in the picture; elsewhere not.
+TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
+  for (const char* tool : {"pngtopnm", "pdftoppm"}) {
+    if (!testkit::have_program(tool)) {
+      if (std::getenv("CI") != nullptr) FAIL() << "the reader " << tool << " is missing, and CI is set";
+      GTEST_SKIP() << "the reader " << tool << " is missing";
+    }
+  }
+  std::string out;
+  const std::string look = "primates.tre --color-clade Homo_sapiens,Pan=#ff0000 ";
+  ASSERT_EQ(run(look + "-o t.svg", &out), 0) << out;
+  ASSERT_EQ(run(look + "--dpi 72 -o t.png", &out), 0) << out;
+  ASSERT_EQ(run(look + "-o t.pdf", &out), 0) << out;
+  // The rows of Homo sapiens and Pan, in points from the SVG of the same figure.
+  double top = INFINITY, bottom = -INFINITY;
+  for (const Element& e : read_svg("t.svg")) {
+    if (e.tag != "text" || (e.text != "Homo sapiens" && e.text != "Pan")) continue;
+    top = std::min(top, e.y);
+    bottom = std::max(bottom, e.y);
+  }
+  ASSERT_LT(top, bottom);
+  ASSERT_EQ(testkit::run_command("pngtopnm t.png > png.ppm && pdftoppm -r 72 -singlefile t.pdf pdf",
+                                 &out),
+            0)
+      << out;
+  for (const char* picture : {"png.ppm", "pdf.ppm"}) {
+    SCOPED_TRACE(picture);
+    const std::string ppm = testkit::read_file(picture);
+    std::istringstream in(ppm);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    const std::size_t start = ppm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+    std::size_t inside = 0, outside = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start +
+                                                               (static_cast<std::size_t>(y) * w + x) * 3);
+        if (!(p[0] > 200 && p[1] < 80 && p[2] < 80)) continue;
+        // 72 dpi: a pixel is a point. The clade's rows, and the branch
+        // joining them half-way, lie within a row of its names' baselines.
+        if (y >= top - 14 && y <= bottom + 4) {
+          ++inside;
+        } else {
+          ++outside;
+        }
+      }
+    }
+    EXPECT_GT(inside, 100u);
+    EXPECT_EQ(outside, 0u);
+  }
+  // The PDF's text holds the names.
+  if (testkit::have_program("pdftotext")) {
+    ASSERT_EQ(testkit::run_command("pdftotext t.pdf - | grep -c 'Homo sapiens'", &out), 0) << out;
+  }
+}
+
+TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
+  testkit::write_file("bad.tsv", "Homo_sapiens\tnot-a-colour\n");
+  testkit::write_file("stranger.tsv", "Homo_erectus\tred\n");
+  struct Case {
+    std::string args, says;
+  };
+  const Case cases[] = {
+      {"--color-clade Homo_sapiens,Yeti=red", "--color-clade: 'Yeti' is not a name in the tree"},
+      {"--color-clade Homo_sapiens,Pan=reddish", "--color-clade: 'reddish' is no colour"},
+      {"--color-clade Homo_sapiens", "--color-clade"},
+      {"--color-by nosuchkey", "--color-by: no node of the tree has the annotation 'nosuchkey'"},
+      {"--node-bars nosuchkey", "--node-bars: no node of the tree has the annotation 'nosuchkey'"},
+      {"--node-bars height", "--node-bars: the annotation 'height' is no interval"},
+      {"--collapse Lemur_catta,Pan=All", "--collapse: the clade of 'Lemur_catta,...' is the whole tree"},
+      {"--clade-label Yeti,Pan=X", "--clade-label: 'Yeti' is not a name in the tree"},
+      {"--color-tips bad.tsv", "bad.tsv, line 1: 'not-a-colour' is no colour"},
+      {"--color-tips stranger.tsv", "'Homo_erectus' is not a name in the tree"},
+      {"--color-tips missing.tsv", "--color-tips: can't read missing.tsv"},
+      {"--layout spiral", "--layout"},
+      {"--open-angle 400 --layout circular", "--open-angle"},
+      {"--open-angle 30", "--open-angle: is for --layout circular"},
+      {"--layout unrooted --axis time", "--axis: an unrooted tree has no time or depth axis"},
+      {"--axis sideways", "--axis"},
+      {"--time-origin 2020", "--time-origin: is for --axis time"},
+      {"--axis time --lengths no", "--axis: the tree is drawn without branch lengths"},
+      {"--layout circular --look classic", "belong to the figure look"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run("primates.tre " + c.args + " -o t.svg", &out), 2) << c.args << ": " << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
+    EXPECT_EQ(out.rfind("treeplot: ", 0), 0u) << out;
+  }
+}
+
+// The layouts' options are in --help and in the man page.
+TEST(LayoutsHelp, TheLayoutOptionsAreInTheHelpAndTheManPage) {
+  std::string help;
+  ASSERT_EQ(testkit::run_command(program() + " --help", &help), 0);
+  const std::string man = testkit::read_file(testkit::source_dir() + "/docs/treeplot.1");
+  for (const std::string mine : {"layout", "open-angle", "align-names", "color-tips",
+                                 "color-clade", "color-by", "clade-label", "collapse", "axis",
+                                 "time-origin", "node-bars"}) {
+    EXPECT_NE(help.find("--" + mine + " "), std::string::npos) << mine << " is not in --help";
+    std::string escaped = "\\-\\-";
+    for (char c : mine) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(man.find(escaped), std::string::npos) << mine << " is not in the man page";
+  }
+}
+
+}  // namespace
