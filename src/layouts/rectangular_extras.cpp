@@ -20,6 +20,10 @@ using figure::Point;
 Figure rectangular_with_extras(const figure::TreeView& tree, const figure::FigureSettings& settings,
                                const LayoutOptions& options, const Decorations& d,
                                text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  // Nothing to add: the figure engine's layout as it stands.
+  if (!d.any() && d.legend.empty() && !options.align_names && options.axis == AxisKind::none) {
+    return figure::rectangular_figure(tree, settings, measurer, warnings);
+  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();
@@ -68,7 +72,8 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
     if (fixed) {
       s.page_width = *settings.page_width - keep_left - keep_right;
       s.page_height = *settings.page_height - strip_h;
-      if (*s.page_width < 2 * settings.margin + 4 * s0 || *s.page_height < 2 * settings.margin + 2 * s0) {
+      if ((keep_left + keep_right + strip_h > 0) &&
+          (*s.page_width < 2 * settings.margin + 4 * s0 || *s.page_height < 2 * settings.margin + 2 * s0)) {
         throw RunStop("the clade labels, node bars, axis or legend leave no room for the tree on a page " +
                           cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) +
                           " cm\n",
