@@ -116,21 +116,28 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   if (!(h0 > 0)) h0 = s0;
   std::vector<text::TextExtent> label_extent;
   for (const CladeMark& m : d.labels) label_extent.push_back(measurer.measure(m.text, base));
-  const std::vector<std::string_view> all_names(tree.name.begin(), tree.name.end());
-  const CladeFinder finder(tree.parent, all_names);
-  // Labels inner first.
+  // Labels inner first, each with its tips (of the drawn tree) as a range
+  // of tip numbers. A clade of v is v and the size(v) - 1 nodes after it.
   std::vector<std::size_t> label_order(d.labels.size());
-  for (std::size_t i = 0; i < label_order.size(); ++i) label_order[i] = i;
-  std::stable_sort(label_order.begin(), label_order.end(), [&](std::size_t a, std::size_t b) {
-    return finder.clade_size(d.labels[a].node) < finder.clade_size(d.labels[b].node);
-  });
-  // Each label's tips (of the drawn tree) as a range of tip numbers.
   std::vector<std::pair<std::size_t, std::size_t>> label_tips(d.labels.size(), {SIZE_MAX, 0});
-  for (std::size_t r = 0; r < tips.size(); ++r) {
-    for (std::size_t l = 0; l < d.labels.size(); ++l) {
-      if (!finder.within(ct.original[tips[r]], d.labels[l].node)) continue;
-      label_tips[l].first = std::min(label_tips[l].first, r);
-      label_tips[l].second = std::max(label_tips[l].second, r);
+  if (!d.labels.empty()) {
+    std::vector<NodeId> clade_size(tree.size(), 1);
+    for (std::size_t i = tree.size(); i-- > 1;)
+      clade_size[static_cast<std::size_t>(tree.parent[i])] += clade_size[i];
+    const auto within = [&](NodeId node, NodeId clade) {
+      return node >= clade && node < clade + clade_size[static_cast<std::size_t>(clade)];
+    };
+    for (std::size_t i = 0; i < label_order.size(); ++i) label_order[i] = i;
+    std::stable_sort(label_order.begin(), label_order.end(), [&](std::size_t a, std::size_t b) {
+      return clade_size[static_cast<std::size_t>(d.labels[a].node)] <
+             clade_size[static_cast<std::size_t>(d.labels[b].node)];
+    });
+    for (std::size_t r = 0; r < tips.size(); ++r) {
+      for (std::size_t l = 0; l < d.labels.size(); ++l) {
+        if (!within(ct.original[tips[r]], d.labels[l].node)) continue;
+        label_tips[l].first = std::min(label_tips[l].first, r);
+        label_tips[l].second = std::max(label_tips[l].second, r);
+      }
     }
   }
 
