@@ -150,6 +150,41 @@ TEST(PlotDispatch, NonFinitePointWritesNothingOnAnyVectorDevice) {
   }
 }
 
+// A run of points handed to the pen at once (a glyph's) writes what the
+// same points one at a time write, on every vector device: with points
+// that are not finite inside a run, a run that starts after one, and runs
+// of one point.
+TEST(PlotDispatch, ARunOfPointsWritesWhatItsPointsWriteOneByOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> xs = {10, 20.5, nan, 30, 40.25, 41, -5, 5000, 12, 13, 14, inf, 15};
+  const std::vector<double> ys = {10, 30.5, 1, 20, 35.75, 36, 700, -3, 12, 13, 14, 1, 16};
+  const bool draws[] = {false, true, true, true, false, true, true, true, true, false, true, true,
+                        true};
+  const std::vector<std::vector<std::size_t>> cuts = {{13}, {2, 11}, {3, 1, 9}, {1, 1, 1, 10}};
+  for (PlotterKind kind : {PlotterKind::postscript, PlotterKind::hp7470, PlotterKind::tektronix,
+                           PlotterKind::houston, PlotterKind::regis, PlotterKind::fig,
+                           PlotterKind::pict}) {
+    PenRun one(kind);
+    one.widths.line_width = 3.0;
+    one.start();
+    for (std::size_t i = 0; i < xs.size(); ++i) one.plot(draws[i] ? down : up, xs[i], ys[i]);
+    one.finish();
+    for (const std::vector<std::size_t>& cut : cuts) {
+      PenRun runs(kind);
+      runs.widths.line_width = 3.0;
+      runs.start();
+      std::size_t at = 0;
+      for (std::size_t n : cut) {
+        runs.pen().plot_run(xs.data() + at, ys.data() + at, draws + at, n);
+        at += n;
+      }
+      runs.finish();
+      EXPECT_EQ(runs.file(), one.file()) << static_cast<int>(kind) << ", " << cut.size() << " runs";
+    }
+  }
+}
+
 TEST(PostscriptPen, MovesStrokeAndLinesUseTheRealCoordinates) {
   PenRun run(PlotterKind::postscript);
   run.plot(up, 100, 200);
