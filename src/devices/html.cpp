@@ -21,8 +21,8 @@ class HtmlDevice final : public Device {
     const DeviceSettings& d = settings();
     page_.width = d.paper_width * d.x_units_per_cm;
     page_.height = d.paper_height * d.y_units_per_cm;
-    stroke_ = figure_.stroke(figure::Stroke{{0, 0, 0, 255}, width(), figure::Dash::solid,
-                                            figure::LineCap::round});
+    stroke_ = figure_.stroke(
+        figure::Stroke{{0, 0, 0, 255}, width(), figure::Dash::solid, figure::LineCap::round});
   }
   void pen(PenAction action, double x, double y) override {
     const figure::Point to{x, page_.height - y};
@@ -31,8 +31,8 @@ class HtmlDevice final : public Device {
     has_point_ = true;
   }
   void pen_changed(PenChoice) override {
-    stroke_ = figure_.stroke(figure::Stroke{{0, 0, 0, 255}, width(), figure::Dash::solid,
-                                            figure::LineCap::round});
+    stroke_ = figure_.stroke(
+        figure::Stroke{{0, 0, 0, 255}, width(), figure::Dash::solid, figure::LineCap::round});
   }
   void finish() override {
     figure_.pages.push_back(std::move(page_));

@@ -515,8 +515,8 @@ void write_data(const Packed& packed, Sink& sink) {
     } while (z.avail_out == 0);
   };
   pump(head, 4, Z_NO_FLUSH);
-  pump(reinterpret_cast<const unsigned char*>(packed.description.data()),
-       packed.description.size(), Z_NO_FLUSH);
+  pump(reinterpret_cast<const unsigned char*>(packed.description.data()), packed.description.size(),
+       Z_NO_FLUSH);
   // In pieces, as avail_in is 32 bits wide.
   const std::size_t piece = std::size_t{1} << 30;
   const auto& body = packed.body;
@@ -609,9 +609,10 @@ void write_page(const Figure& figure, const std::vector<NodeData>& nodes, Sink& 
 }
 
 void render_page(const Figure& figure, const render::RenderOptions& options, Sink& sink) {
-  write_page(figure, options.tree ? node_data_of(*options.tree, options.support_key)
-                                  : std::vector<NodeData>(),
-             sink);
+  write_page(
+      figure,
+      options.tree ? node_data_of(*options.tree, options.support_key) : std::vector<NodeData>(),
+      sink);
 }
 
 // One page of any height: the page draws only what is in view.

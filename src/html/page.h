@@ -19,7 +19,7 @@
 namespace treeplot {
 class Sink;
 struct Tree;
-}
+}  // namespace treeplot
 
 namespace treeplot::html {
 

@@ -73,12 +73,18 @@ std::vector<unsigned char> base64_decode(const std::string& text) {
   int bits = 0;
   for (char c : text) {
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else continue;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else
+      continue;
     value = (value << 6) | static_cast<unsigned>(v);
     bits += 6;
     if (bits >= 8) {
@@ -153,12 +159,13 @@ TEST(HtmlPage, DataBlockIsBase64AndLoadsNothing) {
   ASSERT_EQ(block.substr(0, 4), "raw:");
   block = block.substr(4);
   ASSERT_FALSE(block.empty());
-  EXPECT_EQ(block.find_first_not_of(
-                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-            std::string::npos);
+  EXPECT_EQ(
+      block.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+      std::string::npos);
   // No address the browser would fetch: the policy allows no source at all.
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
-  for (const char* fetching : {"src=\"http", "href=\"http", "url(", "@import", "fetch(", "XMLHttpRequest"})
+  for (const char* fetching :
+       {"src=\"http", "href=\"http", "url(", "@import", "fetch(", "XMLHttpRequest"})
     EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
 }
 
@@ -193,15 +200,19 @@ TEST(HtmlPage, NodesShapesTextsAndStringsAreDescribed) {
   data[1].length = 0.125;
   data[0].annotations.push_back({"posterior", "0.97"});
   const Data d = data_of(html::page_text(two_tips("Ångström sp.", "b"), data));
-  EXPECT_NE(d.description.find("{\"name\":\"nodeParent\",\"type\":\"i32\",\"offset\":0,\"count\":3}"),
-            std::string::npos)
+  EXPECT_NE(
+      d.description.find("{\"name\":\"nodeParent\",\"type\":\"i32\",\"offset\":0,\"count\":3}"),
+      std::string::npos)
       << d.description;
   EXPECT_NE(d.description.find("\"name\":\"shapeNode\",\"type\":\"i32\""), std::string::npos);
   EXPECT_NE(d.description.find("\"name\":\"annoKey\""), std::string::npos);
   // The strings: each name once (the tip's name and its text share one
   // entry), the annotation's key and value, separated by NUL.
   EXPECT_EQ(count_of(d.body, "Ångström sp."), 1u);
-  EXPECT_NE(d.body.find(std::string("posterior\0" "0.97", 14)), std::string::npos);
+  EXPECT_NE(d.body.find(std::string("posterior\0"
+                                    "0.97",
+                                    14)),
+            std::string::npos);
 }
 
 TEST(HtmlPage, NodeDataFromTheTreeView) {
@@ -227,7 +238,8 @@ TEST(HtmlPage, NodeDataFromTheTreeView) {
 
 TEST(HtmlPage, NodeDataFromTheTree) {
   Tree tree;
-  read_newick_text(tree, "((a:0.5[&rate=1.5,host=\"bat\"],b:1)95:0.25,(c,d)Mammalia[&posterior=0.8]);",
+  read_newick_text(tree,
+                   "((a:0.5[&rate=1.5,host=\"bat\"],b:1)95:0.25,(c,d)Mammalia[&posterior=0.8]);",
                    "treefile");
   const std::vector<html::NodeData> d = html::node_data_of(tree);
   ASSERT_EQ(d.size(), 7u);
