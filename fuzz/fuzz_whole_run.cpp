@@ -30,19 +30,34 @@ std::FILE* served(const std::string& bytes) {
 }  // namespace
 
 // The fuzzer's own folder (its corpus paths are relative to it) and the
-// scratch folder the runs write their plot files into; each run goes there
-// and comes back.
+// scratch folder under $TMPDIR the runs write their plot files into; each
+// run goes there and comes back, and the folder goes when the process ends.
 struct Folders {
   int home = -1;
   int scratch = -1;
 };
 
+// The scratch folder's path, for its removal when the process ends (a
+// crash never gets there; its input is kept elsewhere anyway).
+std::string& scratch_path() {
+  static std::string path;
+  return path;
+}
+
+void remove_scratch() {
+  std::error_code ignored;
+  if (!scratch_path().empty()) std::filesystem::remove_all(scratch_path(), ignored);
+}
+
 Folders make_folders() {
   Folders f;
-  char folder[] = "/tmp/treeplot-fuzz-run-XXXXXX";
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "treeplot-fuzz-run-XXXXXX").string();
   f.home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (f.home < 0 || ::mkdtemp(folder) == nullptr) std::abort();
-  f.scratch = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (f.home < 0 || ::mkdtemp(folder.data()) == nullptr) std::abort();
+  scratch_path() = folder;
+  std::atexit(remove_scratch);
+  f.scratch = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (f.scratch < 0) std::abort();
   return f;
 }

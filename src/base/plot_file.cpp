@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "base/console.h"
@@ -294,6 +296,23 @@ void finish_plot_file(RunFiles& files) {
     }
     remove_on_signal("");  // the name now holds the finished plot
     files.plot_temp_name.clear();
+  }
+}
+
+void writing_plot(FileSink& sink, const std::function<void()>& write) {
+  const auto incomplete = [&] {
+    return sink.name() +
+           " is left incomplete: its folder takes no new file, so it was being "
+           "written in place.\n";
+  };
+  try {
+    write();
+  } catch (const RunStop& stop) {
+    if (!sink.wrote_in_place()) throw;
+    throw RunStop(stop.message + incomplete(), stop.status);
+  } catch (const std::bad_alloc&) {
+    if (!sink.wrote_in_place()) throw;
+    throw RunStop("Error allocating memory\n" + incomplete(), memory_status);
   }
 }
 

@@ -5,6 +5,7 @@
 // directly: they cannot be replaced, and what they are sent is gone anyway.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace treeplot {
 
 class Console;
+class FileSink;
 struct RunFiles;
 
 // An input file the plot file must not be (`name` as the run will open it
@@ -66,5 +68,12 @@ void reopen_plot_file_binary(RunFiles& files, const std::string& program_name);
 // run with "\nCannot write the plot file <name>: <reason>.\n"; the
 // temporary file is then removed by RunFiles::close_all.
 void finish_plot_file(RunFiles& files);
+
+// Runs `write`, the writing of the plot through `sink`. A plot file written
+// in place keeps its old bytes until the sink must hand on its first block
+// (FileSink::hold_until_flush); a stop after that has changed the file,
+// and its message ends by saying so: "<name> is left incomplete: its folder
+// takes no new file, so it was being written in place.\n".
+void writing_plot(FileSink& sink, const std::function<void()>& write);
 
 }  // namespace treeplot

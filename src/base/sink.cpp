@@ -1,6 +1,8 @@
 #include "base/sink.h"
 
 #include <stdio_ext.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -106,6 +108,20 @@ bool FileSink::patch(uint64_t at, const char* data, std::size_t count) {
   errno = 0;
   if (std::fseek(stream_, here, SEEK_SET) != 0) fail(last_error());
   return true;
+}
+
+void FileSink::check_room(uint64_t bytes, const std::string& what) const {
+  const int fd = stream_ != nullptr ? ::fileno(stream_) : -1;
+  struct stat st {};
+  struct statvfs fs {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fstatvfs(fd, &fs) != 0) return;
+  const uint64_t free_bytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+  const uint64_t room = free_bytes + static_cast<uint64_t>(st.st_size);
+  if (bytes <= room) return;
+  throw RunStop("\nThe plot file " + name_ + " would take at least " + std::to_string(bytes) +
+                    " bytes (" + what + "), but its file system has " + std::to_string(free_bytes) +
+                    " bytes free; nothing has been written.\n",
+                bad_input_status);
 }
 
 ConsoleSink::~ConsoleSink() = default;

@@ -94,6 +94,15 @@ class Sink {
   // Hands every buffered byte on; throws RunStop on a write error.
   virtual void flush() { flush_buffer(); }
 
+  // Said before a plot whose size is known from the start (`what` names
+  // it: "an X bitmap of 512 x 512 dots"): a destination that cannot take
+  // `bytes` more stops the run before anything is written. Only a file on
+  // a file system can say.
+  virtual void check_room(uint64_t bytes, const std::string& what) const {
+    (void)bytes;
+    (void)what;
+  }
+
  protected:
   // Writes bytes to the destination; throws RunStop when it cannot.
   virtual void emit(const char* data, std::size_t count) = 0;
@@ -108,6 +117,15 @@ class Sink {
   }
   // From now on write() and put() hand nothing on; flush() does.
   void hold_everything() { spill_at_ = SIZE_MAX; }
+  // The same, until more than about `limit` bytes are held (at most twice
+  // it, as the buffer grows by doubling): then they are handed on and the
+  // sink goes on as usual.
+  void hold_up_to(std::size_t limit) {
+    hold_everything();
+    hold_limit_ = limit;
+  }
+  // Bytes have been handed on since a hold_up_to().
+  bool released() const { return released_; }
 
  private:
   // Small enough to stay in the cache and on the heap (below the size at
@@ -121,6 +139,7 @@ class Sink {
   // sink too. Kept out of the callers' lines, where they would only bloat
   // the loops.
   [[gnu::noinline]] void write_past_buffer(const char* data, std::size_t count) {
+    release_if_over(count);
     offset_ += count;
     if (holding()) {
       grow(count);
@@ -143,6 +162,7 @@ class Sink {
   }
 
   [[gnu::noinline]] void make_room(std::size_t count) {
+    release_if_over(count);
     if (holding()) {
       grow(count);
     } else {
@@ -159,6 +179,15 @@ class Sink {
     emit(buffer_.get(), block_size);
     std::memmove(buffer_.get(), buffer_.get() + block_size, tail);
     size_ = tail;
+  }
+
+  // A bounded hold that would pass its limit ends: what is held goes.
+  void release_if_over(std::size_t count) {
+    if (hold_limit_ == 0 || !holding() || size_ + count <= hold_limit_) return;
+    hold_limit_ = 0;
+    released_ = true;
+    spill_at_ = block_size;
+    flush_buffer();
   }
 
   void grow(std::size_t count) {
@@ -179,6 +208,8 @@ class Sink {
   std::size_t capacity_;
   std::size_t spill_at_ = block_size;  // SIZE_MAX while holding everything
   uint64_t offset_ = 0;
+  std::size_t hold_limit_ = 0;  // 0: no bounded hold
+  bool released_ = false;
 
   bool holding() const { return spill_at_ == SIZE_MAX; }
 };
@@ -197,9 +228,22 @@ class FileSink final : public Sink {
   bool patch(uint64_t at, const char* data, std::size_t count) override;
   void keep_for_patch() override;
   void flush() override;
-  // Hands nothing on before flush(): for a file written in place, which
-  // must keep its old bytes until the run has succeeded.
-  void hold_until_flush() { hold_everything(); }
+  // Against the free space of the file's file system; a file written in
+  // place counts its own bytes as room, as they are written over. Stops the
+  // run with "\nThe plot file <name> would take at least <bytes> bytes
+  // (<what>), but its file system has <free> bytes free; nothing has been
+  // written.\n".
+  void check_room(uint64_t bytes, const std::string& what) const override;
+  // For a file written in place, which keeps its old bytes as long as it
+  // can: nothing is handed on before flush() while the plot is at most
+  // in_place_hold bytes (nearly every plot), so a run that stops leaves the
+  // file as it was; a larger plot is written over the old bytes as it
+  // comes, its memory bounded (see wrote_in_place).
+  static constexpr std::size_t in_place_hold = std::size_t{16} << 20;
+  void hold_until_flush() { hold_up_to(in_place_hold); }
+  // The held bytes have begun to reach the file: a run that stops now
+  // leaves it incomplete.
+  bool wrote_in_place() const { return released(); }
   std::FILE* stream() const { return stream_; }
   const std::string& name() const { return name_; }
 

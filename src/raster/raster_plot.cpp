@@ -102,6 +102,18 @@ RasterPlot::RasterPlot(const RasterPage& page, Sink& sink, Console& console, std
   if (page.kind == RasterKind::pcx && (page.raster_width > 65535 || page_rows_ > 65535.0)) {
     refuse("a PCX image holds at most 65535 dots each way");
   }
+  if (page.kind == RasterKind::xbitmap) {
+    // An X bitmap is the same size whatever is drawn on it: five bytes for
+    // each byte of a row, a line end after every fifteen. Of a large page
+    // that is terabytes, which must fit the plot file's file system; it is
+    // checked before a byte is written or a row allocated.
+    const auto row_bytes = static_cast<uint64_t>((page.raster_width - 1) / 8 + 1);
+    const uint64_t entries = row_bytes * static_cast<uint64_t>(page_rows_);
+    const uint64_t bytes = entries * 5 + entries / 15;
+    const std::string what = "an X bitmap of " + std::to_string(page.raster_width) + " x " +
+                             std::to_string(static_cast<int64_t>(page_rows_)) + " dots";
+    sink.check_room(bytes, what);
+  }
 
   if (line) {
     const int32_t obtained = allocate_strip_rows(strip_.rows, page.raster_width / 8,

@@ -164,26 +164,29 @@ void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra,
   if (facts.binary) reopen_plot_file_binary(ctx.files, ctx.program_name);
   FileSink sink(ctx.files.plot_file, ctx.files.plot_file_name);
   if (ctx.files.plot_in_place) sink.hold_until_flush();
-  // A raster device sets up its strip here, before its start sequence: rows
-  // that cannot be had stop the run before anything is drawn.
-  Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,
-                  &ctx.settings, ctx.screens.open_device_screen());
-  plotter.start(ctx.tree.tip_count);
-  if (facts.writes_plot_file) con.print("Writing plot file ...\n");
+  writing_plot(sink, [&] {
+    // A raster device sets up its strip here, before its start sequence:
+    // rows that cannot be had stop the run before anything is drawn.
+    Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,
+                    &ctx.settings, ctx.screens.open_device_screen());
+    plotter.start(ctx.tree.tip_count);
+    if (facts.writes_plot_file) con.print("Writing plot file ...\n");
 
-  // The drawing starts from no offset; a raster device issues it once per strip.
-  ctx.geometry.x_offset = 0.0;
-  ctx.geometry.y_offset = 0.0;
-  plotter.draw([&](Pen& pen) {
-    if (picture) {
-      picture(pen);
-    } else {
-      draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
-    }
-    if (extra) extra(pen);
+    // The drawing starts from no offset; a raster device issues it once per
+    // strip.
+    ctx.geometry.x_offset = 0.0;
+    ctx.geometry.y_offset = 0.0;
+    plotter.draw([&](Pen& pen) {
+      if (picture) {
+        picture(pen);
+      } else {
+        draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+      }
+      if (extra) extra(pen);
+    });
+    plotter.finish();
+    sink.flush();
   });
-  plotter.finish();
-  sink.flush();
 
   // Only now, with every byte written, does the drawing replace the plot
   // file; a close or a move that fails stops the run like a failed write.

@@ -157,8 +157,10 @@ void write_figure(const FigureOutput& out, RunContext& ctx) {
   if (ctx.files.plot_in_place) sink.hold_until_flush();
   render::RenderOptions options = out.options;
   options.tree = &ctx.tree;
-  row.figure_format.render(out.figure, options, sink);
-  sink.flush();
+  writing_plot(sink, [&] {
+    row.figure_format.render(out.figure, options, sink);
+    sink.flush();
+  });
   finish_plot_file(ctx.files);
   ctx.files.close_all();
 }

@@ -143,4 +143,29 @@ TEST(Inputs, ThePreviewPictureReplacesNoInputAndSitsBesideNoDevice) {
   }
 }
 
+// An X bitmap's file is as large as its page, whatever is drawn: 1073741816
+// x 1000000 dots is some 7 x 10^14 bytes, which no disk here holds. The run
+// compares it with the free space of the plot file's file system before it
+// writes a byte, and names both; a page that fits is drawn as before.
+TEST(RasterPlot, AnXBitmapLargerThanTheDiskIsRefusedBeforeWriting) {
+  ScratchDir dir;
+  testkit::write_file("tree", small_tree);
+  testkit::write_file("out.xbm", "an earlier plot\n");
+  std::string said;
+  const int status = run("tree -d xbitmap --xbitmap-size 1073741816x1000000 -o out.xbm", &said);
+  EXPECT_EQ(status, 1) << said;
+  // 134217727 bytes a row, 10^6 rows: 5 bytes each and a line end every 15.
+  EXPECT_NE(
+      said.find("The plot file out.xbm would take at least 680036483466666 bytes (an X bitmap "
+                "of 1073741816 x 1000000 dots), but its file system has "),
+      std::string::npos)
+      << said;
+  EXPECT_NE(said.find(" bytes free; nothing has been written."), std::string::npos) << said;
+  EXPECT_EQ(testkit::read_file("out.xbm"), "an earlier plot\n");
+  EXPECT_EQ(folder_names(), (std::set<std::string>{"out.xbm", "tree"}));
+  ASSERT_EQ(run("tree -d xbitmap --xbitmap-size 64x32 -o small.xbm", &said), 0) << said;
+  EXPECT_NE(testkit::read_file("small.xbm").find("#define treeplot_width    64"),
+            std::string::npos);
+}
+
 }  // namespace

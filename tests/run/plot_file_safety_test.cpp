@@ -310,6 +310,75 @@ TEST(PlotFileInPlace, WrittenOnlyWhenTheRunSucceeds) {
   }
 }
 
+// A plot file written in place holds its new bytes only up to a bound
+// (FileSink::in_place_hold, 16 MiB): a plot larger than that (50,000 tips
+// of PostScript, about 100 MB) is written over the old bytes as it comes,
+// so the run needs no memory of the plot's size, and the file ends as the
+// same plot made in an ordinary folder. A run that fails after it has
+// begun to write says that the file is left incomplete. (As root the
+// program runs as "nobody", for whom the folder's permissions hold.)
+TEST(PlotFileInPlace, ALargePlotIsStreamedWithItsMemoryBounded) {
+  if (built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer's memory hides the plot's";
+  if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "/usr/bin/time is missing (package time)";
+  ScratchDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string exe = testkit::binary_dir() + "/treeplot";
+  std::string as_user;
+  if (geteuid() == 0) {
+    if (!testkit::have_program("setpriv")) GTEST_SKIP() << "setpriv is missing";
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+  }
+  testkit::run_command("mkdir ro ref");
+  for (const char* folder : {"ro", "ref"}) {
+    testkit::write_file(std::string(folder) + "/treefile", wide_tree(50000));
+    testkit::copy_shipped_font(folder);
+  }
+  testkit::write_file("answers.in", "L\nN\nY\n");
+  testkit::run_command("cd ref && " + exe + " < ../answers.in > /dev/null");
+  const std::string reference = testkit::read_file("ref/plotfile");
+  ASSERT_GT(reference.size(), std::size_t{64} << 20);
+  testkit::run_command("rm -rf ref");
+  testkit::write_file("ro/plotfile", "an earlier plot\n");
+  ASSERT_EQ(chmod("ro/plotfile", 0666), 0);
+  ASSERT_EQ(chmod("ro", 0555), 0);
+  std::string console;
+  const int status = testkit::run_command(
+      "cd ro && /usr/bin/time -f 'peak %M kB' -o ../rss.out " + as_user + exe + " < ../answers.in",
+      &console);
+  EXPECT_EQ(status, 0) << console;
+  std::string left;
+  testkit::run_command("ls -A ro", &left);
+  EXPECT_EQ(left, "fontfile\nplotfile\ntreefile\n");
+  const std::string plot = testkit::read_file("ro/plotfile");
+  EXPECT_EQ(plot.size(), reference.size());
+  EXPECT_TRUE(plot == reference) << "the plot written in place differs";
+  // Holding the whole plot would take more than its size; the run takes far
+  // less than that (the tree, the 16 MiB held at first, the buffers).
+  const std::string rss = testkit::read_file("rss.out");
+  const long peak_kb = std::stol(rss.substr(rss.find("peak ") + 5));
+  EXPECT_LT(static_cast<double>(peak_kb) * 1024.0, 0.75 * static_cast<double>(reference.size()))
+      << rss;
+
+  // The same run with a file-size limit that stops it halfway: the file
+  // has begun to change, and the message says so.
+  testkit::write_file("answers.in", "L\nN\nY\n");
+  ASSERT_EQ(chmod("ro", 0755), 0);
+  testkit::write_file("ro/plotfile", "an earlier plot\n");
+  ASSERT_EQ(chmod("ro/plotfile", 0666), 0);
+  ASSERT_EQ(chmod("ro", 0555), 0);
+  const int stopped = testkit::run_command(
+      "cd ro && ulimit -f 65536 && " + as_user + exe + " < ../answers.in", &console);
+  ASSERT_EQ(chmod("ro", 0755), 0);
+  EXPECT_NE(stopped, 0) << console;
+  EXPECT_NE(console.find("Cannot write the plot file plotfile: File too large."), std::string::npos)
+      << console;
+  EXPECT_NE(console.find("plotfile is left incomplete: its folder takes no new file, so it was "
+                         "being written in place."),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("Finished."), std::string::npos) << console;
+}
+
 // A run ended by a signal while it waits at a question removes its
 // temporary file and leaves the earlier plot file as it was; it still ends
 // by that signal. Every signal whose default ends the process counts: the
