@@ -163,8 +163,8 @@ TEST(RasterPlot, AnXBitmapLargerThanTheDiskIsRefusedBeforeWriting) {
   EXPECT_NE(said.find(" bytes free; nothing has been written."), std::string::npos) << said;
   EXPECT_EQ(testkit::read_file("out.xbm"), "an earlier plot\n");
   EXPECT_EQ(folder_names(), (std::set<std::string>{"out.xbm", "tree"}));
-  ASSERT_EQ(run("tree -d xbitmap --xbitmap-size 64x32 -o small.xbm", &said), 0) << said;
-  EXPECT_NE(testkit::read_file("small.xbm").find("#define treeplot_width    64"),
+  ASSERT_EQ(run("tree -d xbitmap --xbitmap-size 640x480 -o small.xbm", &said), 0) << said;
+  EXPECT_NE(testkit::read_file("small.xbm").find("#define treeplot_width   640"),
             std::string::npos);
 }
 
