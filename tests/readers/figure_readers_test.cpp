@@ -206,6 +206,30 @@ TEST(FigurePostScript, GhostscriptDrawsItWithEmbeddedFonts) {
   EXPECT_GT(ink.right, 280);
 }
 
+// The tall figure as PostScript: one DSC page per piece, each no larger
+// than the PDF's, and Ghostscript draws every one without an error.
+TEST(FigurePostScript, TallFigureIsPagesGhostscriptReads) {
+  TREEPLOT_REQUIRE_READER("gs");
+  testkit::ScratchDir dir;
+  const std::string ps =
+      write(comb(numbered(3000), measurer()), CairoFormat::postscript, dir.file("tall.ps"));
+  const std::string text = testkit::read_file(ps);
+  EXPECT_NE(text.find("\n%%Pages: 3\n"), std::string::npos);
+  // Each page's ink box, which lies inside its page.
+  const std::regex box(R"(%%PageBoundingBox: -?\d+ -?\d+ (\d+) (\d+))");
+  int pages = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), box); it != std::sregex_iterator();
+       ++it, ++pages) {
+    EXPECT_LE(std::stoi((*it)[2]), 14400) << (*it)[0];
+  }
+  EXPECT_EQ(pages, 3);
+  int status = 0;
+  const std::string gs =
+      output_of("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + ps, &status);
+  EXPECT_EQ(status, 0) << gs;
+  EXPECT_EQ(gs.find("Error"), std::string::npos) << gs;
+}
+
 // The same file through ps2pdf and pdftotext: the Latin and Chinese names
 // are text in the PostScript too. (Greek comes back from ps2pdf as a font
 // without its text, though the file names each glyph by its character,
