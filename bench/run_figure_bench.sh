@@ -3,7 +3,8 @@
 # for both, on the same random trees: hyperfine's mean wall time of whole
 # processes, interleaved, and peak resident memory from /usr/bin/time.
 #
-#   PNG, 1,000 tips: TREEPLOT's figure at 150 dpi (bench/figure_render) and
+#   PNG, 1,000 tips: TREEPLOT's figure at 150 dpi (the program, `treeplot
+#     tree -o out.png`, its defaults) and
 #     ape at the same pixel size, and ape at its default 480 x 480 (an
 #     illegible picture, but the cheapest it draws).
 #   PDF, 10,000 and 100,000 tips: TREEPLOT's figure, ape on an A4-wide page
@@ -18,6 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 render=$build/bench/figure_render
+program=$build/treeplot
 make_tree=$build/bench/make_tree
 
 work=$(mktemp -d)
@@ -42,15 +44,16 @@ echo "## PNG, 1,000 tips"
 set -- $(size_of_png ours.png)
 w=$1 h=$2
 hyperfine -N --style none --warmup 1 --runs 10 --export-json png.json \
-  "$render png t1000.nwk ours.png" \
+  "$program t1000.nwk -o ours.png" \
   "Rscript $root/bench/ape_png.R t1000.nwk ape.png $w $h" \
   "Rscript $root/bench/ape_png.R t1000.nwk ape480.png 480 480" > /dev/null
 ours=$(mean png.json 0) same=$(mean png.json 1) small=$(mean png.json 2)
 echo "TREEPLOT ${w}x${h}: $ours s; ape same size: $same s; ape 480x480: $small s"
 awk -v o="$ours" -v a="$same" -v b="$small" 'BEGIN {
   printf "ratio to ape same size %.2f, to ape 480x480 %.2f (goal at most 0.3)\n", o / a, o / b }'
-echo "peak memory: 1,000 tips $(rss "$render" png t1000.nwk ours.png) KiB," \
-  "50,000 tips without names $(rss "$render" png t50000.nwk ours2.png none) KiB (goal under 65536)"
+echo "peak memory: 1,000 tips $(rss "$program" t1000.nwk -o ours.png) KiB," \
+  "50,000 tips without names $(rss "$program" t50000.nwk --labels none -o ours2.png) KiB" \
+  "(goal under 65536)"
 
 for n in 10000 100000; do
   echo "## PDF, $n tips"
@@ -59,7 +62,7 @@ for n in 10000 100000; do
   runs=10 peer_runs=5
   [ $n -ge 100000 ] && runs=5 peer_runs=1
   hyperfine -N --style none --warmup 1 --runs $runs --export-json pdf$n.json \
-    "$render pdf t$n.nwk ours.pdf" > /dev/null
+    "$program t$n.nwk -o ours.pdf" > /dev/null
   hyperfine -N --style none --runs $peer_runs --export-json ape$n.json \
     "Rscript $root/bench/ape_pdf.R t$n.nwk ape.pdf 8.27 $tall" \
     "Rscript $root/bench/ape_pdf.R t$n.nwk ape7.pdf 7 7" > /dev/null
@@ -70,4 +73,4 @@ for n in 10000 100000; do
 done
 
 echo "## PDF, 1,000,000 tips"
-/usr/bin/time -f '%e s, %M KiB peak' "$render" pdf t1000000.nwk ours.pdf
+/usr/bin/time -f '%e s, %M KiB peak' "$program" t1000000.nwk -o ours.pdf

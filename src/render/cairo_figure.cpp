@@ -295,7 +295,8 @@ class Painter {
     each(tile ? &tile->texts : nullptr, page.texts.size(), [&](std::size_t i) {
       const figure::Text& t = page.texts[i];
       if (t.font >= figure_.fonts.size() || t.colour.a == 0) return;
-      const Point o = figure::baseline_origin(t);
+      Point o = figure::baseline_origin(t);
+      if (!raster_) o = {eighths(o.x), eighths(o.y)};
       set_source(cr_, t.colour);
       text_.draw(cr_, page.text_of(t), figure_.fonts[t.font], o.x, o.y, t.angle);
     });
@@ -308,7 +309,16 @@ class Painter {
   // cost of a stroke per line.
   static constexpr int lines_per_stroke = 1000;
 
-  Point map(Point p) const { return {p.x * scale_ + offset_.x, p.y * scale_ + offset_.y}; }
+  Point map(Point p) const {
+    const Point q{p.x * scale_ + offset_.x, p.y * scale_ + offset_.y};
+    return raster_ ? q : Point{eighths(q.x), eighths(q.y)};
+  }
+  // A vector page's coordinates to an eighth of a point (44 um, under a
+  // dot of a 600 dpi printer). cairo keeps coordinates in 256ths and writes
+  // each number with the digits it has: eighths take at most three, of
+  // eight kinds, and the compression of those digits is a third of a PDF's
+  // time.
+  static double eighths(double v) { return std::round(v * 8) / 8; }
   // To the middle of a pixel for an odd width, to a pixel's edge for an
   // even one; the same for a strip of any offset (floor, not round, which
   // takes halves away from zero).
