@@ -159,8 +159,8 @@ TEST(PlotDispatch, ARunOfPointsWritesWhatItsPointsWriteOneByOne) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<double> xs = {10, 20.5, nan, 30, 40.25, 41, -5, 5000, 12, 13, 14, inf, 15};
   const std::vector<double> ys = {10, 30.5, 1, 20, 35.75, 36, 700, -3, 12, 13, 14, 1, 16};
-  const bool draws[] = {false, true, true, true, false, true, true, true, true, false, true, true,
-                        true};
+  const bool draws[] = {false, true, true,  true, false, true, true,
+                        true,  true, false, true, true,  true};
   const std::vector<std::vector<std::size_t>> cuts = {{13}, {2, 11}, {3, 1, 9}, {1, 1, 1, 10}};
   for (PlotterKind kind : {PlotterKind::postscript, PlotterKind::hp7470, PlotterKind::tektronix,
                            PlotterKind::houston, PlotterKind::regis, PlotterKind::fig,
