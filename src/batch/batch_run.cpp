@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "drawing/font.h"
 #include "run/command_parts.h"
 #include "run/figure_run.h"
+#include "text/measure.h"
 #include "tree/newick.h"
 #include "tree/tree.h"
 
@@ -195,6 +197,46 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     }
   };
 
+  // One measurer per thread at work, its font cache filled once for every
+  // tree it measures (made afresh for each tree, the fonts are looked up
+  // again each time: most of a small tree's time). Only the figure look
+  // measures.
+  bool measures = false;
+  try {
+    measures = o.look == "figure" && !classic_drawing_asked(o) &&
+               chosen_device(o, devices).figure_format.render != nullptr;
+  } catch (const std::exception&) {
+    measures = false;  // the run of the first tree says what is wrong
+  }
+  std::mutex measurers_lock;
+  std::vector<std::unique_ptr<text::TextMeasurer>> measurers;
+  struct Lent {
+    std::mutex& lock;
+    std::vector<std::unique_ptr<text::TextMeasurer>>& shelf;
+    std::unique_ptr<text::TextMeasurer> m;
+    ~Lent() {
+      if (!m) return;
+      std::lock_guard<std::mutex> hold(lock);
+      shelf.push_back(std::move(m));
+    }
+  };
+  const auto take_measurer = [&]() -> std::unique_ptr<text::TextMeasurer> {
+    if (!measures) return nullptr;
+    {
+      std::lock_guard<std::mutex> hold(measurers_lock);
+      if (!measurers.empty()) {
+        std::unique_ptr<text::TextMeasurer> m = std::move(measurers.back());
+        measurers.pop_back();
+        return m;
+      }
+    }
+    try {
+      return text::make_font_measurer();
+    } catch (const std::exception&) {
+      return nullptr;  // the tree's own run says why it cannot measure
+    }
+  };
+
   const auto work = [&](Job& job) -> Done {
     Done d;
     if (!job.failure.empty()) {
@@ -209,8 +251,9 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
       std::ostream no_output(&nowhere);
       CommandLineStreams own{no_input, no_output, said, false, streams.screens};
       d.figure = std::make_unique<FigureOutput>();
+      const Lent lent{measurers_lock, measurers, take_measurer()};
       d.status = run_command_line(job.options, own, program, installed_fonts, devices,
-                                  GivenInputs{&job.tree, &font, d.figure.get()});
+                                  GivenInputs{&job.tree, &font, d.figure.get(), lent.m.get()});
       d.said = numbered(program, job.number, said.str());
       return d;
     }
@@ -230,8 +273,9 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     std::ostream no_output(&nowhere);
     std::ostringstream said;
     CommandLineStreams own{no_input, no_output, said, false, streams.screens};
+    const Lent lent{measurers_lock, measurers, take_measurer()};
     d.status = run_command_line(job.options, own, program, installed_fonts, devices,
-                                GivenInputs{&job.tree, &font});
+                                GivenInputs{&job.tree, &font, nullptr, lent.m.get()});
     d.said = numbered(program, job.number, said.str());
     return d;
   };

@@ -157,7 +157,7 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
                          "name each tree's file with {n}, such as tree-{n}.ps");
       }
       std::vector<std::string> warnings;
-      *given.figure = build_figure(o, ctx, warnings);
+      *given.figure = build_figure(o, ctx, warnings, given.measurer);
       for (const std::string& w : warnings) streams.err << program << ": " << w << "\n";
       return 0;
     }
@@ -181,7 +181,7 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     if (figure || pen_figure) {
       std::vector<std::string> warnings;
       if (figure) {
-        draw_figure(o, ctx, warnings);
+        draw_figure(o, ctx, warnings, given.measurer);
       } else {
         draw_figure_through_device(o, ctx, warnings);
       }

@@ -16,6 +16,9 @@ namespace treeplot {
 
 struct CommandLineOptions;
 struct FigureOutput;
+namespace text {
+class TextMeasurer;
+}
 struct StrokeFont;
 struct Tree;
 
@@ -54,6 +57,8 @@ struct GivenInputs {
   // Not null: the tree's figure is laid out into it and no file is written
   // (a file of many trees, one or more pages each, written at the end).
   FigureOutput* figure = nullptr;
+  // Not null: names are measured by it, not by a measurer made for the run.
+  text::TextMeasurer* measurer = nullptr;
 };
 
 int run_command_line(const CommandLineOptions& options, CommandLineStreams streams,

@@ -97,7 +97,7 @@ bool classic_drawing_asked(const CommandLineOptions& o) {
 }
 
 FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
-                          std::vector<std::string>& warnings) {
+                          std::vector<std::string>& warnings, text::TextMeasurer* given) {
   const DeviceRow& row = device_row(ctx.device);
   const render::FigureFormat& format = row.figure_format;
   render::RenderOptions render_options;
@@ -137,7 +137,9 @@ FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
   s.support = o.support;
   s.support_min = o.support_min;
   const figure::TreeView view = figure::view_of(ctx.tree, o.support_key);
-  const std::unique_ptr<text::TextMeasurer> measurer = text::make_font_measurer();
+  std::unique_ptr<text::TextMeasurer> own;
+  if (given == nullptr) own = text::make_font_measurer();
+  text::TextMeasurer* measurer = given != nullptr ? given : own.get();
   layouts::LayoutOptions layout;
   layouts::Decorations decorations;
   settle_layout(o.layout_args, ctx.tree, view, layout, decorations);
@@ -165,8 +167,9 @@ void write_figure(const FigureOutput& out, RunContext& ctx) {
   ctx.files.close_all();
 }
 
-void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::string>& warnings) {
-  write_figure(build_figure(o, ctx, warnings), ctx);
+void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::string>& warnings,
+                 text::TextMeasurer* measurer) {
+  write_figure(build_figure(o, ctx, warnings, measurer), ctx);
 }
 
 void append_pages(figure::Figure& into, figure::Figure&& from) {

@@ -38,8 +38,11 @@ struct FigureOutput {
 
 // Lays out the figure of ctx.tree for the device's figure format.
 // Warnings (support values left out) go to `warnings`.
+// With `measurer`, names are measured by it (a batch keeps one per thread,
+// its font cache filled once); without, by a real measurer made for the run.
 FigureOutput build_figure(const CommandLineOptions& options, RunContext& ctx,
-                          std::vector<std::string>& warnings);
+                          std::vector<std::string>& warnings,
+                          text::TextMeasurer* measurer = nullptr);
 
 // Writes a figure onto the open plot file in the device's figure format and
 // closes the file.
@@ -47,7 +50,7 @@ void write_figure(const FigureOutput& figure, RunContext& ctx);
 
 // Draws the figure of ctx.tree onto the open plot file and closes it.
 void draw_figure(const CommandLineOptions& options, RunContext& ctx,
-                 std::vector<std::string>& warnings);
+                 std::vector<std::string>& warnings, text::TextMeasurer* measurer = nullptr);
 
 // Puts the pages of `from` after those of `into`, with their strokes and
 // fonts entered in `into`'s tables (a file of many trees, a page or more
