@@ -1453,6 +1453,8 @@
       screenOf: (i) => ({ x: M.a.nodeX[i] * kx() + V.tx, y: M.a.nodeY[i] * V.k + V.ty }),
       search: (q) => { searchBox.value = q; return search(q, true); },
       drawnTexts: () => (lastList ? lastList.texts.map((t) => t.s) : []),
+      figureTexts: () => Array.from(M.a.textString, (k) => M.strings[k] || ''),
+      pageSize: () => ({ width: M.width, height: M.height }),
       drawnBoxes: () => (lastList ? lastList.texts.map((t) => Array.from(t.corners)) : []),
       frames: () => frames,
       zoom: () => V.k,

@@ -65,7 +65,10 @@ before(async () => {
   }
   fs.writeFileSync(path.join(workDir, 'tree.nwk'), level[0] + ';\n');
   pages.program = path.join(workDir, 'program.html');
-  execFileSync(treeplot, ['--reader', 'newick', path.join(workDir, 'tree.nwk'), '-o', pages.program], { stdio: 'inherit' });
+  pages.programSvg = path.join(workDir, 'program.svg');
+  for (const out of [pages.program, pages.programSvg]) {
+    execFileSync(treeplot, ['--support', path.join(workDir, 'tree.nwk'), '-o', out], { stdio: 'inherit' });
+  }
 });
 after(async () => {
   if (browser) await browser.close();
@@ -434,5 +437,25 @@ test("the program's page of a tree file: every name found, hostile names text, c
   const file = path.join(workDir, 'program-view.svg');
   await download.saveAs(file);
   execFileSync(xmllint, ['--noout', file]);
+  await page.close();
+});
+
+test('the page holds the texts of the SVG of the same tree and options', async () => {
+  const { page } = await open(pages.program);
+  const unescape = (t) => t.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
+    .replace(/&apos;/g, "'").replace(/&#(\d+);/g, (_, d) => String.fromCodePoint(Number(d)))
+    .replace(/&#x([0-9a-fA-F]+);/g, (_, h) => String.fromCodePoint(parseInt(h, 16))).replace(/&amp;/g, '&');
+  const svg = fs.readFileSync(pages.programSvg, 'utf8');
+  const fromSvg = [...svg.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => unescape(m[1])).sort();
+  const fromPage = (await page.evaluate(() => window.treeplot.figureTexts())).sort();
+  assert.ok(fromSvg.length > 1000, `${fromSvg.length} texts in the SVG (names and support values)`);
+  assert.deepEqual(fromPage, fromSvg);
+  // Its page's size is the SVG's.
+  const size = svg.match(/<svg[^>]*width="([0-9.]+)(?:pt)?"[^>]*height="([0-9.]+)(?:pt)?"/);
+  if (size) {
+    const dims = await page.evaluate(() => window.treeplot.pageSize());
+    assert.ok(Math.abs(dims.width - Number(size[1])) < 1 && Math.abs(dims.height - Number(size[2])) < 1,
+      `page ${dims.width} x ${dims.height}, SVG ${size[1]} x ${size[2]}`);
+  }
   await page.close();
 });
