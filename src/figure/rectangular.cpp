@@ -353,6 +353,12 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   };
   const auto shift = [&](std::size_t page) { return static_cast<double>(page) * band; };
 
+  if (fig.pages.size() == 1) {
+    // One page: its records are known in number, and a vector grown by
+    // doubling would hold up to twice them (a million tips: 200 MB more).
+    fig.pages[0].segments.reserve(n + (n - rows) + 1);
+    fig.pages[0].texts.reserve(rows + supports.size() + 1);
+  }
   Stroke branch_stroke;
   branch_stroke.colour = settings.line_colour;
   branch_stroke.width = lw;

@@ -1,6 +1,6 @@
 #include "figure/tree_view.h"
 
-#include <unordered_map>
+#include <utility>
 
 #include "tree/tree.h"
 
@@ -14,19 +14,22 @@ TreeView view_of(const Tree& tree, std::string_view support_key) {
   v.length.reserve(n);
   v.name.reserve(n);
   v.support.reserve(n);
-  // A child's record is reached from its parent's ring; the table is in
-  // preorder, so a node's parent has been given its id before the node.
-  std::unordered_map<const NodeRecord*, NodeId> id;
-  id.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) id.emplace(tree.nodes[i], static_cast<NodeId>(i));
+  // Parents from the preorder alone: a node's parent is the nearest
+  // interior node before it that still has children to meet. (No map from
+  // records to ids: for a million tips it would cost more than the view.)
   std::vector<NodeId> parent(n, no_node);
+  std::vector<std::pair<NodeId, int>> open;  // interior node, children not yet met
   for (std::size_t i = 0; i < n; ++i) {
     const NodeRecord* p = tree.nodes[i];
-    if (p->tip) continue;
-    for_each_child(p, [&](const NodeRecord* c) {
-      const auto found = id.find(c);
-      if (found != id.end()) parent[static_cast<std::size_t>(found->second)] = static_cast<NodeId>(i);
-    });
+    if (!open.empty()) {
+      parent[i] = open.back().first;
+      if (--open.back().second == 0) open.pop_back();
+    }
+    if (!p->tip) {
+      int children = 0;
+      for_each_child(p, [&](const NodeRecord*) { ++children; });
+      if (children > 0) open.emplace_back(static_cast<NodeId>(i), children);
+    }
   }
   for (std::size_t i = 0; i < n; ++i) {
     const NodeRecord* p = tree.nodes[i];
