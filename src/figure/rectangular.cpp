@@ -461,12 +461,16 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   // Support values: above the node's branch, ending short of the node, or
   // below it; never over a name, a branch or another text.
   if (!supports.empty()) {
-    const double ss = std::max(least, support_em * size);
-    const double sf = ss / (support_em * s0);
-    text::FontSpec support_font = base;
-    support_font.size_pt = ss;
-    support_font.italic = false;
-    const FontId support_id = fig.font(support_font);
+    // The support values' size, and the least size to fall back to where
+    // the first leaves no room.
+    const double sizes[2] = {std::max(least, support_em * size), least};
+    FontId ids[2];
+    for (int which = 0; which < 2; ++which) {
+      text::FontSpec support_font = base;
+      support_font.size_pt = sizes[which];
+      support_font.italic = false;  // --italic is for the species' names
+      ids[which] = fig.font(support_font);
+    }
     std::vector<BoxIndex> index;
     for (const Page& page : fig.pages) {
       index.emplace_back(page_w / 16, std::max(pitch * 4, 4 * lw));
@@ -483,26 +487,31 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
       const NodeGeometry& g = fig.nodes[i];
       Page& page = fig.pages[g.page];
       BoxIndex& ix = index[g.page];
-      Text t;
-      t.font = support_id;
-      t.halign = HAlign::right;
-      t.role = TextRole::support;
-      t.colour = settings.text_colour;
-      t.extent = {sf * s.extent.width, sf * s.extent.ascent, sf * s.extent.descent};
-      t.node = s.node;
-      const double x = g.position.x - lw / 2 - 0.2 * ss;
-      const double dy = lw / 2 + 0.1 * ss;
       const Box sheet{0, 0, page_w, page_h};
       bool placed = false;
-      for (const VAlign v : {VAlign::bottom, VAlign::top}) {
-        t.anchor = {x, v == VAlign::bottom ? g.position.y - dy : g.position.y + dy};
-        t.valign = v;
-        const Box b = text_box(t);
-        if (!b.inside(sheet) || ix.hits(b)) continue;
-        page.add_text(s.text, t);
-        ix.add(b);
-        placed = true;
-        break;
+      for (int which = 0; which < 2 && !placed; ++which) {
+        if (which == 1 && sizes[1] >= sizes[0]) break;
+        const double ss = sizes[which];
+        const double sf = ss / (support_em * s0);
+        Text t;
+        t.font = ids[which];
+        t.halign = HAlign::right;
+        t.role = TextRole::support;
+        t.colour = settings.text_colour;
+        t.extent = {sf * s.extent.width, sf * s.extent.ascent, sf * s.extent.descent};
+        t.node = s.node;
+        const double x = g.position.x - lw / 2 - 0.2 * ss;
+        const double dy = lw / 2 + 0.1 * ss;
+        for (const VAlign v : {VAlign::bottom, VAlign::top}) {
+          t.anchor = {x, v == VAlign::bottom ? g.position.y - dy : g.position.y + dy};
+          t.valign = v;
+          const Box b = text_box(t);
+          if (!b.inside(sheet) || ix.hits(b)) continue;
+          page.add_text(s.text, t);
+          ix.add(b);
+          placed = true;
+          break;
+        }
       }
       if (!placed) ++left_out;
     }
