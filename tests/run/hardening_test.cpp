@@ -168,4 +168,30 @@ TEST(RasterPlot, AnXBitmapLargerThanTheDiskIsRefusedBeforeWriting) {
             std::string::npos);
 }
 
+// The plot for standard output is made in a file without a name, in
+// $TMPDIR: a run killed while it is held up (here by a pipe that is never
+// read) leaves nothing there, and a run that ends well leaves nothing either.
+TEST(StandardOutput, ThePlotForStandardOutputLeavesNoFileBehind) {
+  ScratchDir dir;
+  testkit::write_file("wide.nwk", comb(20000));
+  ASSERT_EQ(mkdir("tmp", 0700), 0);
+  const std::string prog = program() + " --fontfile " + testkit::shipped_font_path();
+  std::string said;
+  ASSERT_EQ(testkit::run_command("TMPDIR=$PWD/tmp " + prog + " wide.nwk -o - | wc -c > size.out",
+                                 &said),
+            0)
+      << said;
+  EXPECT_GT(std::stol(testkit::read_file("size.out")), 1000000L);
+  EXPECT_EQ(testkit::run_command("ls -A tmp", &said), 0);
+  EXPECT_EQ(said, "");
+  testkit::run_command(
+      "(sh -c 'echo $$ > pid.out; TMPDIR=$PWD/tmp exec " + prog +
+          " wide.nwk -o -' | sleep 4) & "
+          "for i in $(seq 100); do [ -s pid.out ] && break; sleep 0.05; done; sleep 1.5; "
+          "ls -A tmp > during.out; kill -TERM $(cat pid.out); wait",
+      &said);
+  EXPECT_EQ(testkit::run_command("ls -A tmp", &said), 0);
+  EXPECT_EQ(said, "") << "left in $TMPDIR";
+}
+
 }  // namespace
