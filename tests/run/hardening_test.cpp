@@ -177,9 +177,9 @@ TEST(StandardOutput, ThePlotForStandardOutputLeavesNoFileBehind) {
   ASSERT_EQ(mkdir("tmp", 0700), 0);
   const std::string prog = program() + " --fontfile " + testkit::shipped_font_path();
   std::string said;
-  ASSERT_EQ(testkit::run_command("TMPDIR=$PWD/tmp " + prog + " wide.nwk -o - | wc -c > size.out",
-                                 &said),
-            0)
+  ASSERT_EQ(
+      testkit::run_command("TMPDIR=$PWD/tmp " + prog + " wide.nwk -o - | wc -c > size.out", &said),
+      0)
       << said;
   EXPECT_GT(std::stol(testkit::read_file("size.out")), 1000000L);
   EXPECT_EQ(testkit::run_command("ls -A tmp", &said), 0);
