@@ -137,12 +137,14 @@ FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
   s.support = o.support;
   s.support_min = o.support_min;
   const figure::TreeView view = figure::view_of(ctx.tree, o.support_key);
-  std::unique_ptr<text::TextMeasurer> own;
-  if (given == nullptr) own = text::make_font_measurer();
-  text::TextMeasurer* measurer = given != nullptr ? given : own.get();
+  // Settled before the fonts are loaded: a name not in the tree ends the
+  // run without them.
   layouts::LayoutOptions layout;
   layouts::Decorations decorations;
   settle_layout(o.layout_args, ctx.tree, view, layout, decorations);
+  std::unique_ptr<text::TextMeasurer> own;
+  if (given == nullptr) own = text::make_font_measurer();
+  text::TextMeasurer* measurer = given != nullptr ? given : own.get();
   try {
     return FigureOutput{layouts::draw_figure(view, s, layout, decorations, *measurer, warnings),
                         render_options};

@@ -294,7 +294,11 @@ TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
     std::string out;
     EXPECT_EQ(run("primates.tre " + c.args + " -o t.svg", &out), 2) << c.args << ": " << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
+    // One line (a sanitizer build's own report of what it passed over
+    // follows a line of dashes, and is not the program's).
+    const std::string said = out.substr(0, out.find("\n---"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), said.empty() || said.back() == '\n' ? 1 : 0)
+        << c.args << ": " << out;
     EXPECT_EQ(out.rfind("treeplot: ", 0), 0u) << out;
   }
 }
