@@ -263,6 +263,47 @@ TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
   }
 }
 
+// A real reader draws the turned layouts: librsvg takes the file and the
+// picture has ink round its middle (the names and branches circle it).
+TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
+  for (const char* tool : {"rsvg-convert", "pngtopnm"}) {
+    if (!testkit::have_program(tool)) {
+      if (std::getenv("CI") != nullptr) FAIL() << "the reader " << tool << " is missing, and CI is set";
+      GTEST_SKIP() << "the reader " << tool << " is missing";
+    }
+  }
+  for (const std::string layout : {"circular", "unrooted"}) {
+    SCOPED_TRACE(layout);
+    std::string out;
+    ASSERT_EQ(run("primates.tre --layout " + layout + " -o t.svg", &out), 0) << out;
+    ASSERT_EQ(testkit::run_command("rsvg-convert -b white -f png t.svg -o r.png && pngtopnm r.png > r.ppm",
+                                   &out),
+              0)
+        << out;
+    const std::string ppm = testkit::read_file("r.ppm");
+    std::istringstream in(ppm);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    ASSERT_EQ(magic, "P6");
+    const std::size_t start = ppm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+    // Dark pixels in each quarter of the picture.
+    std::size_t quarter[4] = {0, 0, 0, 0};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start +
+                                                               (static_cast<std::size_t>(y) * w + x) * 3);
+        if (p[0] < 128 && p[1] < 128 && p[2] < 128) ++quarter[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+      }
+    }
+    // The circle fills every quarter; the unrooted tree spreads from its
+    // centre, so at least three.
+    std::size_t inked = 0;
+    for (std::size_t q : quarter) inked += q > (layout == "circular" ? 200u : 20u);
+    EXPECT_GE(inked, layout == "circular" ? 4u : 3u);
+  }
+}
+
 TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
   testkit::write_file("bad.tsv", "Homo_sapiens\tnot-a-colour\n");
   testkit::write_file("stranger.tsv", "Homo_erectus\tred\n");

@@ -321,6 +321,36 @@ TEST(Decorated, NodeBarsSpanTheirIntervalOfHeights) {
   EXPECT_NEAR(hi, x0 + 1.5 * k, 1e-9);
 }
 
+TEST(Decorated, CircularNodeBarsRunAlongTheirNodesRadius) {
+  Five t;
+  DecorationRequest r;
+  r.node_bars = "height_95%_HPD";
+  const auto d = resolve_decorations(t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+    if (v == 1) return std::string_view("{2.5,3.5}");
+    return std::nullopt;
+  });
+  LayoutOptions o;
+  o.kind = LayoutKind::circular;
+  const Figure f = draw(t.view, FigureSettings{}, o, d);
+  ASSERT_EQ(f.pages[0].polygons.size(), 1u);
+  // Node (AB) at depth 1 of the deepest 4 (E): its heights 2.5 to 3.5 are
+  // radii 0.5 to 1.5 of the depth unit, which (AB) itself is at.
+  const auto& g = f.nodes;
+  const double cx = g[0].position.x, cy = g[0].position.y;
+  const double unit = std::hypot(g[1].position.x - cx, g[1].position.y - cy);
+  const auto& poly = f.pages[0].polygons[0];
+  double lo = INFINITY, hi = -INFINITY;
+  for (uint32_t i = 0; i < poly.count; ++i) {
+    const auto& p = f.pages[0].points[poly.first + i];
+    // Each corner's distance along the node's radius.
+    const double along = ((p.x - cx) * (g[1].position.x - cx) + (p.y - cy) * (g[1].position.y - cy)) / unit;
+    lo = std::min(lo, along);
+    hi = std::max(hi, along);
+  }
+  EXPECT_NEAR(lo, 0.5 * unit, 1e-9);
+  EXPECT_NEAR(hi, 1.5 * unit, 1e-9);
+}
+
 TEST(Decorated, ALegendNamesEachValueInItsColour) {
   Five t;
   DecorationRequest r;
