@@ -61,9 +61,7 @@ struct Box {
 // 8-bit sRGB with alpha; a = 255 is opaque, a = 0 draws nothing.
 struct Colour {
   uint8_t r = 0, g = 0, b = 0, a = 255;
-  bool operator==(const Colour& o) const {
-    return r == o.r && g == o.g && b == o.b && a == o.a;
-  }
+  bool operator==(const Colour& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
 using NodeId = int32_t;

@@ -235,7 +235,9 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   const auto pitch_at = [&](double scale) {
     return settings.names ? scale * max_height0 * row_leading : 2 * lw;
   };
-  const auto rows_height = [&](double scale) { return static_cast<double>(rows) * pitch_at(scale); };
+  const auto rows_height = [&](double scale) {
+    return static_cast<double>(rows) * pitch_at(scale);
+  };
 
   double page_h = 0;
   double pitch = 0;
@@ -266,13 +268,11 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     if (page_h > settings.max_page_side && !settings.many_pages) {
       // One page only: the font shrinks to fit the format's largest page.
       if (settings.names) {
-        const double fit =
-            (settings.max_page_side - 2 * m - bar_room(f)) / rows_height(1);
+        const double fit = (settings.max_page_side - 2 * m - bar_room(f)) / rows_height(1);
         f = std::min(f, fit);
         if (f * s0 < least) {
-          throw RunStop("the tree's " + std::to_string(rows) +
-                            " tips need a page " + points_text(rows_height(least / s0) + 2 * m +
-                                                               bar_room(least / s0)) +
+          throw RunStop("the tree's " + std::to_string(rows) + " tips need a page " +
+                            points_text(rows_height(least / s0) + 2 * m + bar_room(least / s0)) +
                             " cm tall at the least font size (" + scale_label(least) +
                             " pt), and " + settings.format_name + " holds at most " +
                             points_text(settings.max_page_side) +
@@ -348,8 +348,7 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   const auto page_of = [&](double y) {
     if (page_count <= 1) return std::size_t{0};
     const double b = std::floor((y - m) / band);
-    return static_cast<std::size_t>(
-        std::clamp(b, 0.0, static_cast<double>(page_count - 1)));
+    return static_cast<std::size_t>(std::clamp(b, 0.0, static_cast<double>(page_count - 1)));
   };
   const auto shift = [&](std::size_t page) { return static_cast<double>(page) * band; };
 
@@ -374,8 +373,8 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     g.parent = tree.parent[i];
     g.page = static_cast<uint32_t>(pg);
     g.position = {pos[i].x, pos[i].y - shift(pg)};
-    g.branch_start = i == 0 ? g.position
-                            : Point{pos[static_cast<std::size_t>(tree.parent[i])].x, g.position.y};
+    g.branch_start =
+        i == 0 ? g.position : Point{pos[static_cast<std::size_t>(tree.parent[i])].x, g.position.y};
   }
   // Horizontal branches, on their node's page.
   for (std::size_t i = 1; i < n; ++i) {
@@ -391,8 +390,8 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
       const double top = page_count <= 1 ? c.first : std::max(c.first, m + shift(pg));
       const double bottom = page_count <= 1 ? c.last : std::min(c.last, m + shift(pg) + band);
       if (bottom <= top) continue;
-      fig.pages[pg].add_segment({pos[i].x, top - shift(pg)}, {pos[i].x, bottom - shift(pg)},
-                                branch, static_cast<NodeId>(i));
+      fig.pages[pg].add_segment({pos[i].x, top - shift(pg)}, {pos[i].x, bottom - shift(pg)}, branch,
+                                static_cast<NodeId>(i));
     }
   }
 
@@ -424,8 +423,8 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     if (length * k > usable) {
       if (settings.scale_bar == ScaleBar::fixed) {
         throw RunStop("--scale-bar: a bar of " + scale_label(length) +
-                          " is wider than the tree's page (at most " +
-                          scale_label(usable / k) + ")\n",
+                          " is wider than the tree's page (at most " + scale_label(usable / k) +
+                          ")\n",
                       bad_input_status);
       }
       length = round_scale_length(usable / k / 2);

@@ -44,7 +44,7 @@ struct FigureSettings {
   ScaleBar scale_bar = ScaleBar::automatic;
   double scale_bar_length = 0;  // ScaleBar::fixed, in branch-length units
 
-  bool support = false;             // draw TreeView::support beside the branches
+  bool support = false;               // draw TreeView::support beside the branches
   std::optional<double> support_min;  // draw only numbers at least this
 
   double line_width = 1;  // points

@@ -28,9 +28,9 @@ struct RenderOptions {
 using Renderer = void (*)(const figure::Figure& figure, const RenderOptions& options, Sink& sink);
 
 struct FigureFormat {
-  Renderer render = nullptr;  // null: the device draws no figure of its own
-  const char* name = "";      // for messages: "SVG", "PDF", "PNG"
-  bool many_pages = false;    // the tree may go on over further pages
+  Renderer render = nullptr;          // null: the device draws no figure of its own
+  const char* name = "";              // for messages: "SVG", "PDF", "PNG"
+  bool many_pages = false;            // the tree may go on over further pages
   double largest_side_pt = INFINITY;  // a page's largest side in points
   double largest_side_px = 0;         // a raster page's largest side in pixels; 0: none
 

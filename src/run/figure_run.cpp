@@ -4,21 +4,21 @@
 #include <stdexcept>
 
 #include "base/plot_file.h"
-#include "drawing/font.h"
-#include "drawing/labels.h"
-#include "drawing/pen.h"
-#include "layout/geometry.h"
-#include "run/driver.h"
 #include "base/sink.h"
 #include "base/stop.h"
 #include "devices/catalogue.h"
+#include "drawing/font.h"
+#include "drawing/labels.h"
+#include "drawing/pen.h"
 #include "figure/rectangular.h"
 #include "figure/tree_view.h"
+#include "layout/geometry.h"
+#include "layouts/draw.h"
 #include "render/format.h"
 #include "run/command_line.h"
 #include "run/context.h"
+#include "run/driver.h"
 #include "run/layout_options.h"
-#include "layouts/draw.h"
 #include "text/measure.h"
 
 namespace treeplot {

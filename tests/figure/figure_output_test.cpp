@@ -154,7 +154,7 @@ TEST(FigureSvg, NamesComeBackUnchanged) {
   testkit::ScratchDir dir;
   // Latin with diacritics, Greek, CJK, a quote inside a quoted name, XML's
   // own characters, and runs of blanks.
-  const std::vector<std::string> names = {"Ångström sp.", "Αθηνά γλαύξ", "O'Brien's tree",
+  const std::vector<std::string> names = {"Ångström sp.",  "Αθηνά γλαύξ", "O'Brien's tree",
                                           "a < b & c > d", "two  blanks", "中文名"};
   std::string text = "(";
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -208,7 +208,8 @@ TEST(FigureSvg, ARealReaderDrawsTheTreeAndTheNames) {
     for (int x = 0; x < w; ++x) {
       const auto* p = reinterpret_cast<const unsigned char*>(pixels.data()) +
                       (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                       static_cast<std::size_t>(x)) * 3;
+                       static_cast<std::size_t>(x)) *
+                          3;
       if (p[0] + p[1] + p[2] < 3 * 128) (x < w / 2 ? left : right) += 1;
     }
   }

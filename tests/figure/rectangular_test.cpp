@@ -126,8 +126,8 @@ TEST(RectangularFigure, NoScaleBarWithoutLengthsOrWhenOff) {
 }
 
 TEST(RectangularFigure, RoundScaleLengths) {
-  const std::pair<double, double> cases[] = {{0.8, 1},    {0.0123, 0.01}, {0.034, 0.02},
-                                             {0.04, 0.05}, {7.9, 10},     {260, 200}};
+  const std::pair<double, double> cases[] = {{0.8, 1},     {0.0123, 0.01}, {0.034, 0.02},
+                                             {0.04, 0.05}, {7.9, 10},      {260, 200}};
   for (const auto& [about, round] : cases) {
     EXPECT_DOUBLE_EQ(round_scale_length(about), round) << about;
   }
@@ -243,15 +243,13 @@ TEST(RectangularFigure, OnePageFormatStopsNamingThePageItNeeds) {
     rectangular_figure(h.view, auto_page, m, warnings);
     FAIL() << "no stop";
   } catch (const RunStop& stop) {
-    EXPECT_NE(stop.message.find("PNG at 150 dpi holds at most"), std::string::npos)
-        << stop.message;
+    EXPECT_NE(stop.message.find("PNG at 150 dpi holds at most"), std::string::npos) << stop.message;
   }
   // Without names the shape fits any page.
   auto_page.names = false;
   const Figure shape = rectangular_figure(h.view, auto_page, m, warnings);
   EXPECT_LE(shape.pages[0].height, 2000);
-  EXPECT_TRUE(shape.pages[0].texts.empty() ||
-              shape.pages[0].texts[0].role == TextRole::scale);
+  EXPECT_TRUE(shape.pages[0].texts.empty() || shape.pages[0].texts[0].role == TextRole::scale);
 }
 
 TEST(RectangularFigure, LongNamesShrinkTheFontThenWidenTheAutomaticPage) {

@@ -38,10 +38,10 @@ TEST(LongFigure, AMillionTipsDrawWithinAGibibyteOrStop) {
   for (const char* format : {"svg", "pdf", "ps"}) {
     SCOPED_TRACE(format);
     std::string said;
-    const int status = testkit::run_command(
-        "cd '" + folder + "' && ulimit -v 1048576 && timeout 600 '" + testkit::binary_dir() +
-            "/treeplot' tree.nwk -o million." + format,
-        &said);
+    const int status =
+        testkit::run_command("cd '" + folder + "' && ulimit -v 1048576 && timeout 600 '" +
+                                 testkit::binary_dir() + "/treeplot' tree.nwk -o million." + format,
+                             &said);
     std::string listing;
     testkit::run_command("ls -A '" + folder + "'", &listing);
     if (status == 0) {

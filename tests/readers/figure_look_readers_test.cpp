@@ -204,10 +204,10 @@ TEST(FigureLookPdf, TheExampleTreesAreLegible) {
     }
     const std::string support = std::string(example) == "treefile" ? "" : " --support posterior";
     std::string output;
-    ASSERT_EQ(testkit::run_command(program() + " --reader newick" + support + " '" + path +
-                                       "' -o tree.pdf",
-                                   &output),
-              0)
+    ASSERT_EQ(
+        testkit::run_command(
+            program() + " --reader newick" + support + " '" + path + "' -o tree.pdf", &output),
+        0)
         << output;
     expect_legible(h, pdf_lines("tree.pdf"), 6, 0, 0);
   }
@@ -222,9 +222,9 @@ TEST(FigureLookPdf, OnA4TheTreeGoesOnOverA4Pages) {
     const auto h = random_tree(tips, seed++, true, false);
     testkit::write_file("tree.nwk", newick_text(h));
     std::string output;
-    ASSERT_EQ(testkit::run_command(program() + " --reader newick tree.nwk --page A4 -o a4.pdf",
-                                   &output),
-              0)
+    ASSERT_EQ(
+        testkit::run_command(program() + " --reader newick tree.nwk --page A4 -o a4.pdf", &output),
+        0)
         << output;
     const std::vector<PdfPage> pages = pdf_lines("a4.pdf");
     expect_legible(h, pages, 6, 595.28, 841.89);
@@ -267,7 +267,7 @@ TEST(FigureLookPng, DrawsTheTreeAndItsNames) {
   testkit::write_file("tree.nwk", newick_text(h));
   std::string output;
   ASSERT_EQ(testkit::run_command(program() + " --reader newick tree.nwk -o tree.png && "
-                                 "pngtopnm tree.png > tree.pnm",
+                                             "pngtopnm tree.png > tree.pnm",
                                  &output),
             0)
       << output;
@@ -284,7 +284,7 @@ TEST(FigureLookPng, ATreeTooLargeStopsAndItsShapeAloneDraws) {
   EXPECT_NE(output.find("PNG at 150 dpi holds at most"), std::string::npos) << output;
   EXPECT_FALSE(std::ifstream("big.png").good());
   ASSERT_EQ(testkit::run_command(program() + " --reader newick tree.nwk --labels none --dpi 10 -o "
-                                 "shape.png && pngtopnm shape.png > shape.pnm",
+                                             "shape.png && pngtopnm shape.png > shape.pnm",
                                  &output),
             0)
       << output;
@@ -295,8 +295,7 @@ TEST(FigureLookPng, ATreeTooLargeStopsAndItsShapeAloneDraws) {
   ASSERT_TRUE(ink.valid());
   EXPECT_LT(ink.top, img.height / 10);
   EXPECT_GT(ink.bottom, img.height * 9 / 10);
-  EXPECT_GT(readers::ink_count(img, readers::Box{0, 0, img.width - 1, img.height - 1}),
-            img.height);
+  EXPECT_GT(readers::ink_count(img, readers::Box{0, 0, img.width - 1, img.height - 1}), img.height);
 }
 
 // A device without a figure writer of its own draws the figure look with
@@ -309,10 +308,11 @@ TEST(FigureLookPen, Hp2xxDrawsTheTreeAndItsNames) {
   const auto h = random_tree(30, 8, true, true, 12);
   testkit::write_file("tree.nwk", newick_text(h));
   std::string output;
-  ASSERT_EQ(testkit::run_command(program() + " --support tree.nwk -o tree.hpgl && hp2xx -q -m png "
-                                 "-f tree.png tree.hpgl && pngtopnm tree.png > tree.pnm",
-                                 &output),
-            0)
+  ASSERT_EQ(
+      testkit::run_command(program() + " --support tree.nwk -o tree.hpgl && hp2xx -q -m png "
+                                       "-f tree.png tree.hpgl && pngtopnm tree.png > tree.pnm",
+                           &output),
+      0)
       << output;
   expect_tree_and_names(readers::read_pnm("tree.pnm"));
 }
