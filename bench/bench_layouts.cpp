@@ -57,10 +57,11 @@ int main(int argc, char** argv) {
   const std::unique_ptr<text::TextMeasurer> measurer = text::make_font_measurer();
   figure::FigureSettings s;
   s.many_pages = format != "png";
-  s.max_page_side = format == "svg" ? INFINITY
-                                    : render::largest_page_side(format == "pdf" ? render::CairoFormat::pdf
-                                                                                : render::CairoFormat::png,
-                                                                render::CairoOptions{});
+  s.max_page_side = format == "svg"
+                        ? INFINITY
+                        : render::largest_page_side(
+                              format == "pdf" ? render::CairoFormat::pdf : render::CairoFormat::png,
+                              render::CairoOptions{});
   struct Run {
     const char* name;
     layouts::LayoutOptions options;
@@ -83,8 +84,8 @@ int main(int argc, char** argv) {
       const auto t0 = std::chrono::steady_clock::now();
       try {
         std::vector<std::string> warnings;
-        const figure::Figure f = layouts::draw_figure(view, s, r.options, layouts::Decorations{},
-                                                      *measurer, warnings);
+        const figure::Figure f =
+            layouts::draw_figure(view, s, r.options, layouts::Decorations{}, *measurer, warnings);
         const double laid = seconds_since(t0);
         if (std::getenv("BENCH_SPLIT")) std::printf("  layout %.3f s\n", laid);
         NullSink sink;

@@ -145,7 +145,9 @@ std::array<Point, 4> text_corners(const figure::Text& t) {
   const double a = t.angle * (pi / 180);
   const double c = std::cos(a), s = std::sin(a);
   // The text's x axis on the page is (c, -s), its downward axis (s, c).
-  const auto at = [&](double x, double y) { return Point{o.x + x * c + y * s, o.y - x * s + y * c}; };
+  const auto at = [&](double x, double y) {
+    return Point{o.x + x * c + y * s, o.y - x * s + y * c};
+  };
   return {at(0, -t.extent.ascent), at(t.extent.width, -t.extent.ascent),
           at(t.extent.width, t.extent.descent), at(0, t.extent.descent)};
 }
@@ -179,7 +181,8 @@ std::vector<std::string> turned_legibility_problems(const figure::Figure& figure
     }
     if (quads.empty()) continue;
     Grid grid(cell * 2);
-    for (std::size_t i = 0; i < quads.size(); ++i) grid.add(box_of(quads[i]), static_cast<uint32_t>(i));
+    for (std::size_t i = 0; i < quads.size(); ++i)
+      grid.add(box_of(quads[i]), static_cast<uint32_t>(i));
     // Texts against texts.
     for (std::size_t i = 0; i < quads.size(); ++i) {
       std::vector<uint32_t> seen;
@@ -209,11 +212,14 @@ std::vector<std::string> turned_legibility_problems(const figure::Figure& figure
     }
     for (const figure::Arc& a : page.arcs) {
       const double sweep = a.end - a.start;
-      const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) * a.radius / 2)), 1, 4096);
-      Point prev{a.centre.x + a.radius * std::cos(a.start), a.centre.y + a.radius * std::sin(a.start)};
+      const int pieces =
+          std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) * a.radius / 2)), 1, 4096);
+      Point prev{a.centre.x + a.radius * std::cos(a.start),
+                 a.centre.y + a.radius * std::sin(a.start)};
       for (int k = 1; k <= pieces; ++k) {
         const double ang = a.start + sweep * k / pieces;
-        const Point next{a.centre.x + a.radius * std::cos(ang), a.centre.y + a.radius * std::sin(ang)};
+        const Point next{a.centre.x + a.radius * std::cos(ang),
+                         a.centre.y + a.radius * std::sin(ang)};
         lines.push_back(Line{prev, next, figure.strokes[a.stroke].width / 2});
         prev = next;
       }
@@ -225,7 +231,8 @@ std::vector<std::string> turned_legibility_problems(const figure::Figure& figure
       // A long line crosses many cells: walk only the cells of its box
       // when it is small, else test it against every name whose box meets
       // its box (rare: the long radial lines of a few deep nodes).
-      const double cells_x = (b.right - b.left) / (cell * 2), cells_y = (b.bottom - b.top) / (cell * 2);
+      const double cells_x = (b.right - b.left) / (cell * 2),
+                   cells_y = (b.bottom - b.top) / (cell * 2);
       const auto test = [&](uint32_t j) {
         if (std::find(seen.begin(), seen.end(), j) != seen.end()) return;
         seen.push_back(j);
@@ -285,7 +292,8 @@ std::size_t crossing_segments(const std::vector<figure::Segment>& segments) {
     const bool is_long = (b.right - b.left) / cell * (b.bottom - b.top) / cell > 4096;
     if (is_long) {
       for (uint32_t j = 0; j < segments.size(); ++j)
-        if (j != i && (std::find(long_ones.begin(), long_ones.end(), j) == long_ones.end() || j > i))
+        if (j != i &&
+            (std::find(long_ones.begin(), long_ones.end(), j) == long_ones.end() || j > i))
           check(i, j);
       continue;
     }

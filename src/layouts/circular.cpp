@@ -39,7 +39,9 @@ struct Extent {
   }
 };
 
-Point at(Point c, double angle, double r) { return {c.x + r * std::cos(angle), c.y - r * std::sin(angle)}; }
+Point at(Point c, double angle, double r) {
+  return {c.x + r * std::cos(angle), c.y - r * std::sin(angle)};
+}
 
 // A text turned for `angle`, anchored at radius r from c.
 figure::Text radial_text(Point c, double angle, double r, const text::TextExtent& e,
@@ -64,7 +66,8 @@ void add_corners(Extent& ex, const figure::Text& t) {
   const double a = t.angle * (pi / 180);
   const double c = std::cos(a), s = std::sin(a);
   for (double x : {0.0, t.extent.width})
-    for (double y : {-t.extent.ascent, t.extent.descent}) ex.add({o.x + x * c + y * s, o.y - x * s + y * c});
+    for (double y : {-t.extent.ascent, t.extent.descent})
+      ex.add({o.x + x * c + y * s, o.y - x * s + y * c});
 }
 
 }  // namespace
@@ -74,8 +77,9 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
   (void)warnings;
   if (options.axis != AxisKind::none) {
-    throw std::invalid_argument("--axis: an axis is drawn under the rectangular layout only "
-                                "(--layout rectangular)");
+    throw std::invalid_argument(
+        "--axis: an axis is drawn under the rectangular layout only "
+        "(--layout rectangular)");
   }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
@@ -179,7 +183,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     ex.add(c);
     for (std::size_t i = 0; i < n; ++i) {
       ex.add(at(c, polar[i].angle, k * polar[i].radius));
-      if (i > 0) ex.add(at(c, polar[i].angle, k * polar[static_cast<std::size_t>(v.parent[i])].radius));
+      if (i > 0)
+        ex.add(at(c, polar[i].angle, k * polar[static_cast<std::size_t>(v.parent[i])].radius));
     }
     // Arcs bulge past their ends where they cross an axis.
     for (std::size_t i = 0; i < n; ++i) {
@@ -193,14 +198,17 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     for (std::size_t t = 0; t < tips.size(); ++t) {
       const std::size_t i = tips[t];
       if (name_extent[i].width <= 0) continue;
-      const text::TextExtent e{f * name_extent[i].width, f * name_extent[i].ascent, f * name_extent[i].descent};
-      add_corners(ex, radial_text(c, polar[i].angle, r.name[t], e, 0, figure::TextRole::name, {}, 0));
+      const text::TextExtent e{f * name_extent[i].width, f * name_extent[i].ascent,
+                               f * name_extent[i].descent};
+      add_corners(ex,
+                  radial_text(c, polar[i].angle, r.name[t], e, 0, figure::TextRole::name, {}, 0));
     }
     for (std::size_t l = 0; l < d.labels.size(); ++l) {
       const auto [a, b] = label_tips[l];
       if (a > b) continue;
       const double mid = (polar[tips[a]].angle + polar[tips[b]].angle) / 2;
-      const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent, f * label_extent[l].descent};
+      const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent,
+                               f * label_extent[l].descent};
       add_corners(ex, radial_text(c, mid, r.label_arc[l] + lw / 2 + f * name_gap_em * s0, e, 0,
                                   figure::TextRole::label, {}, 0));
       ex.add(at(c, polar[tips[a]].angle, r.label_arc[l]));
@@ -226,22 +234,28 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   const double least_f = settings.min_font_size / s0;
   const auto stop_small = [&](const std::string& where) {
     const Extent at_least = extent(std::max(least_f, 1e-9), k * least_f);
-    throw RunStop("the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
-                      " at the least font size (" + figure::scale_label(settings.min_font_size) +
-                      " pt): drawn circular it needs a page " +
-                      cm_text(at_least.right - at_least.left + 2 * m) + " x " +
-                      cm_text(at_least.bottom - at_least.top + 2 * m + strip.height(settings.min_font_size)) + " cm\n",
-                  bad_input_status);
+    throw RunStop(
+        "the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
+            " at the least font size (" + figure::scale_label(settings.min_font_size) +
+            " pt): drawn circular it needs a page " +
+            cm_text(at_least.right - at_least.left + 2 * m) + " x " +
+            cm_text(at_least.bottom - at_least.top + 2 * m + strip.height(settings.min_font_size)) +
+            " cm\n",
+        bad_input_status);
   };
   double page_w = 0, page_h = 0;
   if (fixed) {
     const double room_w = *settings.page_width - 2 * m;
     const double room_h = *settings.page_height - 2 * m - strip.height(s0);
     const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
-    if (!(sc > 0)) stop_small("on a page " + cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm");
+    if (!(sc > 0))
+      stop_small("on a page " + cm_text(*settings.page_width) + " x " +
+                 cm_text(*settings.page_height) + " cm");
     k *= sc;
     if (sc < 1) f = sc;
-    if (f < least_f - 1e-12) stop_small("on a page " + cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm");
+    if (f < least_f - 1e-12)
+      stop_small("on a page " + cm_text(*settings.page_width) + " x " +
+                 cm_text(*settings.page_height) + " cm");
     ex = extent(f, k);
     page_w = *settings.page_width;
     page_h = *settings.page_height;
@@ -261,8 +275,7 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   const double gap = f * name_gap_em * s0 + lw;
   const Radii r = radii(f, k);
   const double strip_h = strip.height(size);
-  const Point c{(page_w - (ex.right + ex.left)) / 2,
-                (page_h - strip_h - (ex.bottom + ex.top)) / 2};
+  const Point c{(page_w - (ex.right + ex.left)) / 2, (page_h - strip_h - (ex.bottom + ex.top)) / 2};
 
   Figure fig;
   fig.pages.resize(1);
@@ -283,7 +296,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     figure::NodeGeometry& g = fig.nodes[i];
     g.parent = v.parent[i];
     g.position = at(c, polar[i].angle, k * polar[i].radius);
-    const double from_r = i == 0 ? polar[i].radius : polar[static_cast<std::size_t>(v.parent[i])].radius;
+    const double from_r =
+        i == 0 ? polar[i].radius : polar[static_cast<std::size_t>(v.parent[i])].radius;
     g.branch_start = at(c, polar[i].angle, k * from_r);
   }
   // Node bars behind the branches: along the node's radius, from the older
@@ -345,7 +359,7 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     if (ct.hidden_tips[i] > 1) {
       const double spread = std::min(0.35 * step, pi / 6);
       if (r_far - r_end < 2 * size) r_far = r_end + 2 * size;
-      const double hw = std::min((r_far) * std::tan(spread), 0.5 * size);
+      const double hw = std::min((r_far)*std::tan(spread), 0.5 * size);
       const Point e = at(c, a, r_far);
       const Point w{std::sin(a) * hw, std::cos(a) * hw};
       const Point tri[3] = {at(c, a, r_end), {e.x + w.x, e.y + w.y}, {e.x - w.x, e.y - w.y}};
@@ -359,17 +373,19 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
                        static_cast<NodeId>(i));
     }
     if (!settings.names || name_extent[i].width <= 0) continue;
-    const text::TextExtent e{f * name_extent[i].width, f * name_extent[i].ascent, f * name_extent[i].descent};
-    page.add_text(v.name[i], radial_text(c, a, r.name[t], e, font_id, figure::TextRole::name,
-                                         col.a == 0 ? settings.text_colour : col,
-                                         static_cast<NodeId>(i)));
+    const text::TextExtent e{f * name_extent[i].width, f * name_extent[i].ascent,
+                             f * name_extent[i].descent};
+    page.add_text(v.name[i],
+                  radial_text(c, a, r.name[t], e, font_id, figure::TextRole::name,
+                              col.a == 0 ? settings.text_colour : col, static_cast<NodeId>(i)));
   }
   // Clade labels: an arc beyond the clade's names, the text beyond it.
   for (std::size_t l = 0; l < d.labels.size(); ++l) {
     const auto [ta, tb] = label_tips[l];
     if (ta > tb) continue;
-    const figure::Colour col = d.colour.empty() ? figure::Colour{0, 0, 0, 0}
-                                                : d.colour[static_cast<std::size_t>(d.labels[l].node)];
+    const figure::Colour col = d.colour.empty()
+                                   ? figure::Colour{0, 0, 0, 0}
+                                   : d.colour[static_cast<std::size_t>(d.labels[l].node)];
     const double a0 = polar[tips[ta]].angle - 0.3 * step, a1 = polar[tips[tb]].angle + 0.3 * step;
     figure::Arc arc;
     arc.centre = c;
@@ -378,7 +394,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     arc.end = -a1;
     arc.stroke = strokes.of(col);
     page.arcs.push_back(arc);
-    const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent, f * label_extent[l].descent};
+    const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent,
+                             f * label_extent[l].descent};
     page.add_text(d.labels[l].text,
                   radial_text(c, (a0 + a1) / 2, r.label_arc[l] + lw / 2 + f * name_gap_em * s0, e,
                               font_id, figure::TextRole::label,

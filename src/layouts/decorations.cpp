@@ -80,8 +80,8 @@ Decorations resolve_decorations(const figure::TreeView& tree, const DecorationRe
   std::vector<std::string_view> names(tree.name.begin(), tree.name.end());
   const CladeFinder finder(tree.parent, names);
 
-  const bool colours = !request.tip_colours.empty() || !request.clade_colours.empty() ||
-                       !request.color_by.empty();
+  const bool colours =
+      !request.tip_colours.empty() || !request.clade_colours.empty() || !request.color_by.empty();
   if (colours) d.colour.assign(n, Colour{0, 0, 0, 0});
 
   if (!request.color_by.empty()) {
@@ -102,7 +102,8 @@ Decorations resolve_decorations(const figure::TreeView& tree, const DecorationRe
                                   "'");
     }
     if (all_colours) {
-      for (const auto& [node, text] : valued) d.colour[static_cast<std::size_t>(node)] = *parse_colour(text);
+      for (const auto& [node, text] : valued)
+        d.colour[static_cast<std::size_t>(node)] = *parse_colour(text);
     } else {
       std::map<std::string, std::size_t> index;
       for (const auto& [node, text] : valued) {
@@ -209,7 +210,8 @@ Decorations resolve_decorations(const figure::TreeView& tree, const DecorationRe
   return d;
 }
 
-CollapsedTree collapse_clades(const figure::TreeView& tree, const std::vector<CladeMark>& collapsed) {
+CollapsedTree collapse_clades(const figure::TreeView& tree,
+                              const std::vector<CladeMark>& collapsed) {
   CollapsedTree out;
   const std::size_t n = tree.size();
   std::vector<NodeId> size(n, 1);

@@ -20,13 +20,13 @@
 namespace treeplot::layouts {
 
 struct DecorationRequest {
-  std::vector<NamedColour> tip_colours;   // --color-tips FILE, read
-  std::string tip_colours_file;           // for the messages
-  std::vector<CladeSpec> clade_colours;   // --color-clade, in order given
-  std::string color_by;                   // --color-by KEY
-  std::vector<CladeSpec> clade_labels;    // --clade-label
-  std::vector<CladeSpec> collapse;        // --collapse
-  std::string node_bars;                  // --node-bars KEY
+  std::vector<NamedColour> tip_colours;  // --color-tips FILE, read
+  std::string tip_colours_file;          // for the messages
+  std::vector<CladeSpec> clade_colours;  // --color-clade, in order given
+  std::string color_by;                  // --color-by KEY
+  std::vector<CladeSpec> clade_labels;   // --clade-label
+  std::vector<CladeSpec> collapse;       // --collapse
+  std::string node_bars;                 // --node-bars KEY
 };
 
 // A node's annotation `key` as the file wrote it, or nullopt.
@@ -57,7 +57,7 @@ struct Decorations {
   std::vector<CladeMark> collapsed;  // outermost clades only, in preorder
   std::vector<Interval> bars;        // by node; empty when none asked
   std::string legend_title;
-  std::vector<LegendEntry> legend;   // --color-by with values that are not colours
+  std::vector<LegendEntry> legend;  // --color-by with values that are not colours
   bool any() const {
     return !colour.empty() || !labels.empty() || !collapsed.empty() || !bars.empty();
   }
@@ -83,6 +83,7 @@ struct CollapsedTree {
   std::vector<int32_t> hidden_tips;
 };
 // `collapsed` must be disjoint clades (as resolve_decorations gives them).
-CollapsedTree collapse_clades(const figure::TreeView& tree, const std::vector<CladeMark>& collapsed);
+CollapsedTree collapse_clades(const figure::TreeView& tree,
+                              const std::vector<CladeMark>& collapsed);
 
 }  // namespace treeplot::layouts

@@ -9,7 +9,8 @@ figure::Figure draw_figure(const figure::TreeView& tree, const figure::FigureSet
                            text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
   switch (options.kind) {
     case LayoutKind::rectangular:
-      return detail::rectangular_with_extras(tree, settings, options, decorations, measurer, warnings);
+      return detail::rectangular_with_extras(tree, settings, options, decorations, measurer,
+                                             warnings);
     case LayoutKind::circular:
       return detail::circular_figure(tree, settings, options, decorations, measurer, warnings);
     case LayoutKind::unrooted:

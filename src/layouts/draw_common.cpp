@@ -68,7 +68,8 @@ void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& opt
     bool fits = true;
     for (double v : ticks.values) {
       figure::Text t;
-      t.anchor = {x_of_value(v), y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
+      t.anchor = {x_of_value(v),
+                  y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
       t.font = font_id;
       t.halign = figure::HAlign::centre;
       t.valign = figure::VAlign::top;
@@ -101,7 +102,8 @@ double legend_width(const Decorations& d, double size, const figure::FigureSetti
   text::FontSpec font = settings.font;
   font.size_pt = size;
   double w = measurer.measure(d.legend_title, font).width;
-  for (const LegendEntry& e : d.legend) w = std::max(w, 1.6 * size + measurer.measure(e.text, font).width);
+  for (const LegendEntry& e : d.legend)
+    w = std::max(w, 1.6 * size + measurer.measure(e.text, font).width);
   return w;
 }
 
@@ -127,8 +129,10 @@ void draw_legend(figure::Figure& fig, figure::Page& page, const Decorations& d, 
   for (const LegendEntry& e : d.legend) {
     y += row;
     const double s = 0.8 * size;
-    const Point sq[4] = {{left, y + 0.1 * size}, {left + s, y + 0.1 * size},
-                         {left + s, y + 0.1 * size + s}, {left, y + 0.1 * size + s}};
+    const Point sq[4] = {{left, y + 0.1 * size},
+                         {left + s, y + 0.1 * size},
+                         {left + s, y + 0.1 * size + s},
+                         {left, y + 0.1 * size + s}};
     page.add_polygon(sq, 4, e.colour);
     figure::Text t;
     t.anchor = {left + 1.6 * size, y};

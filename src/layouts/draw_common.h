@@ -84,8 +84,8 @@ Strip strip_for(const LayoutOptions& options, const Decorations& d);
 
 // The axis under a drawing whose depth d lies at x = x0 + k d, from depth
 // 0 to max_depth, between x0 and x0 + k max_depth; its top at `top`.
-void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options,
-               double x0, double k, double max_depth, double top, double size,
+void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options, double x0,
+               double k, double max_depth, double top, double size,
                const figure::FigureSettings& settings, text::TextMeasurer& measurer);
 
 void draw_legend(figure::Figure& fig, figure::Page& page, const Decorations& d, double left,

@@ -118,13 +118,13 @@ Unrooted unrooted_positions(const std::vector<NodeId>& parent, const std::vector
     // Pushed in reverse so they are visited in order (the order matters
     // only for the table of visits, not the result).
     for (std::size_t s : sides) {
-      const double w = v.width * static_cast<double>(side_tips(s, v.node)) / static_cast<double>(here);
+      const double w =
+          v.width * static_cast<double>(side_tips(s, v.node)) / static_cast<double>(here);
       const double dir = at + w / 2;
       // The branch between v.node and s: s's own branch when s is a child,
       // v.node's when s is its parent.
-      const double l = static_cast<std::size_t>(parent[v.node]) == s && v.node != 0
-                           ? branch(v.node)
-                           : branch(s);
+      const double l =
+          static_cast<std::size_t>(parent[v.node]) == s && v.node != 0 ? branch(v.node) : branch(s);
       const figure::Point p = u.position[v.node];
       u.position[s] = {p.x + l * std::cos(dir), p.y + l * std::sin(dir)};
       u.direction[s] = dir;

@@ -44,8 +44,8 @@ double circular_step(std::size_t tips, double open_angle);
 // their tips, in preorder order.
 struct Unrooted {
   std::vector<figure::Point> position;  // by node, y upwards
-  std::vector<double> direction;       // the angle of the node's branch, away from the centre
-  std::vector<double> wedge;           // the width of the node's wedge (a tip's: 2 pi / tips)
+  std::vector<double> direction;        // the angle of the node's branch, away from the centre
+  std::vector<double> wedge;            // the width of the node's wedge (a tip's: 2 pi / tips)
   // The node each node's branch grows from in the drawing (its parent in
   // the tree, or a child where the drawing's centre lies below it); the
   // centre's is no_node.

@@ -29,8 +29,9 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
   const std::size_t n = v.size();
   const bool lengths = uses_lengths(v, settings);
   if (options.axis != AxisKind::none && !lengths) {
-    throw std::invalid_argument("--axis: the tree is drawn without branch lengths, so it has no "
-                                "scale for an axis (--lengths yes, or a tree with lengths)");
+    throw std::invalid_argument(
+        "--axis: the tree is drawn without branch lengths, so it has no "
+        "scale for an axis (--lengths yes, or a tree with lengths)");
   }
 
   // The depths as the tree is (collapsed tips at their clade's node), and
@@ -73,11 +74,12 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
       s.page_width = *settings.page_width - keep_left - keep_right;
       s.page_height = *settings.page_height - strip_h;
       if ((keep_left + keep_right + strip_h > 0) &&
-          (*s.page_width < 2 * settings.margin + 4 * s0 || *s.page_height < 2 * settings.margin + 2 * s0)) {
-        throw RunStop("the clade labels, node bars, axis or legend leave no room for the tree on a page " +
-                          cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) +
-                          " cm\n",
-                      bad_input_status);
+          (*s.page_width < 2 * settings.margin + 4 * s0 ||
+           *s.page_height < 2 * settings.margin + 2 * s0)) {
+        throw RunStop(
+            "the clade labels, node bars, axis or legend leave no room for the tree on a page " +
+                cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm\n",
+            bad_input_status);
       }
     }
     s.max_page_side = settings.max_page_side - std::max(strip_h, keep_left + keep_right);
@@ -106,7 +108,8 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
       text::FontSpec font = settings.font;
       font.size_pt = size;
       double widest = 0;
-      for (const CladeMark& m : d.labels) widest = std::max(widest, measurer.measure(m.text, font).width);
+      for (const CladeMark& m : d.labels)
+        widest = std::max(widest, measurer.measure(m.text, font).width);
       double right = 0;
       for (const figure::Page& page : fig.pages)
         for (const figure::Text& t : page.texts) right = std::max(right, t.box.right);
@@ -161,7 +164,8 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
     for (std::size_t i = 0; i < n; ++i) {
       if (!v.tip[i]) continue;
       const auto& g = fig.nodes[i];
-      if (!std::isnan(last) && g.page == last_page) pitch = std::min(pitch, std::fabs(g.position.y - last));
+      if (!std::isnan(last) && g.page == last_page)
+        pitch = std::min(pitch, std::fabs(g.position.y - last));
       last = g.position.y;
       last_page = g.page;
     }
@@ -198,8 +202,8 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
       const double hh = std::min(0.4 * pitch, 0.5 * size);
       if (x_far - x_end < 2 * hh) x_far = std::min(x_tip, x_end + 2 * hh);
       const Point tri[3] = {{x_end, y}, {x_far, y - hh}, {x_far, y + hh}};
-      const figure::Colour fill = c.a == 0 ? figure::Colour{150, 150, 150, 110}
-                                           : figure::Colour{c.r, c.g, c.b, 110};
+      const figure::Colour fill =
+          c.a == 0 ? figure::Colour{150, 150, 150, 110} : figure::Colour{c.r, c.g, c.b, 110};
       page.add_polygon(tri, 3, fill, strokes.of(c), static_cast<NodeId>(i));
     }
     if (x_tip - x_far > 2 * lw) {
@@ -251,7 +255,8 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
     for (const figure::Page& page : fig.pages)
       for (const figure::Text& t : page.texts)
         if (t.node != figure::no_node && t.role == figure::TextRole::name)
-          occupied[static_cast<std::size_t>(t.node)] = std::max(occupied[static_cast<std::size_t>(t.node)], t.box.right);
+          occupied[static_cast<std::size_t>(t.node)] =
+              std::max(occupied[static_cast<std::size_t>(t.node)], t.box.right);
     const std::vector<std::string_view> names(tree.name.begin(), tree.name.end());
     const CladeFinder finder(tree.parent, names);
     std::vector<const CladeMark*> order;
@@ -268,7 +273,8 @@ Figure rectangular_with_extras(const figure::TreeView& tree, const figure::Figur
       // The clade's tips as drawn, page by page.
       std::vector<std::vector<std::size_t>> by_page(fig.pages.size());
       for (std::size_t i = 0; i < n; ++i)
-        if (v.tip[i] && finder.within(ct.original[i], m->node)) by_page[fig.nodes[i].page].push_back(i);
+        if (v.tip[i] && finder.within(ct.original[i], m->node))
+          by_page[fig.nodes[i].page].push_back(i);
       for (std::size_t p = 0; p < fig.pages.size(); ++p) {
         const auto& tips = by_page[p];
         if (tips.empty()) continue;

@@ -43,21 +43,25 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
   (void)warnings;
   if (options.axis != AxisKind::none) {
-    throw std::invalid_argument("--axis: an unrooted tree has no time or depth axis; draw it "
-                                "--layout rectangular");
+    throw std::invalid_argument(
+        "--axis: an unrooted tree has no time or depth axis; draw it "
+        "--layout rectangular");
   }
   if (!d.labels.empty()) {
-    throw std::invalid_argument("--clade-label: clade labels are drawn on the rectangular and "
-                                "circular layouts (--layout rectangular or circular)");
+    throw std::invalid_argument(
+        "--clade-label: clade labels are drawn on the rectangular and "
+        "circular layouts (--layout rectangular or circular)");
   }
   if (options.align_names) {
-    throw std::invalid_argument("--align-names: an unrooted tree's names lie along their "
-                                "branches; aligned names are for the rectangular and circular "
-                                "layouts");
+    throw std::invalid_argument(
+        "--align-names: an unrooted tree's names lie along their "
+        "branches; aligned names are for the rectangular and circular "
+        "layouts");
   }
   if (!d.bars.empty()) {
-    throw std::invalid_argument("--node-bars: an unrooted tree has no time direction for the "
-                                "bars; draw it --layout rectangular or circular");
+    throw std::invalid_argument(
+        "--node-bars: an unrooted tree has no time direction for the "
+        "bars; draw it --layout rectangular or circular");
   }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
@@ -159,18 +163,18 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   const double least_f = settings.min_font_size / s0;
   const auto stop_small = [&](const std::string& where) {
     const Extent need = extent(least_f, k * least_f);
-    throw RunStop("the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
-                      " at the least font size (" + figure::scale_label(settings.min_font_size) +
-                      " pt): drawn unrooted it needs a page " +
-                      cm_text(need.right - need.left + 2 * m) + " x " +
-                      cm_text(need.bottom - need.top + 2 * m + strip.height(settings.min_font_size)) +
-                      " cm\n",
-                  bad_input_status);
+    throw RunStop(
+        "the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
+            " at the least font size (" + figure::scale_label(settings.min_font_size) +
+            " pt): drawn unrooted it needs a page " + cm_text(need.right - need.left + 2 * m) +
+            " x " + cm_text(need.bottom - need.top + 2 * m + strip.height(settings.min_font_size)) +
+            " cm\n",
+        bad_input_status);
   };
   double page_w = 0, page_h = 0;
   if (settings.page_width) {
-    const std::string where =
-        "on a page " + cm_text(*settings.page_width) + " x " + cm_text(*settings.page_height) + " cm";
+    const std::string where = "on a page " + cm_text(*settings.page_width) + " x " +
+                              cm_text(*settings.page_height) + " cm";
     const double room_w = *settings.page_width - 2 * m;
     const double room_h = *settings.page_height - 2 * m - strip.height(s0);
     const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
@@ -196,7 +200,8 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   const double size = f * s0;
   const double gap = f * name_gap_em * s0 + lw;
   const double strip_h = strip.height(size);
-  const Point origin{(page_w - (ex.right + ex.left)) / 2, (page_h - strip_h - (ex.bottom + ex.top)) / 2};
+  const Point origin{(page_w - (ex.right + ex.left)) / 2,
+                     (page_h - strip_h - (ex.bottom + ex.top)) / 2};
 
   Figure fig;
   fig.pages.resize(1);
@@ -220,7 +225,8 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     figure::NodeGeometry& g = fig.nodes[i];
     g.parent = v.parent[i];
     g.position = place(i);
-    g.branch_start = u.from[i] == figure::no_node ? g.position : place(static_cast<std::size_t>(u.from[i]));
+    g.branch_start =
+        u.from[i] == figure::no_node ? g.position : place(static_cast<std::size_t>(u.from[i]));
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (u.from[i] == figure::no_node) continue;
@@ -256,9 +262,10 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     const double tip_dist = std::hypot(p.x - from.x, p.y - from.y) + end;
     const double name_dist = name_distance(i, f, k);
     if (name_dist - gap / 2 > tip_dist + 2 * lw) {
-      page.add_segment({from.x + dir.x * (tip_dist + lw), from.y + dir.y * (tip_dist + lw)},
-                       {from.x + dir.x * (name_dist - gap / 2), from.y + dir.y * (name_dist - gap / 2)},
-                       strokes.leader(col), static_cast<NodeId>(i));
+      page.add_segment(
+          {from.x + dir.x * (tip_dist + lw), from.y + dir.y * (tip_dist + lw)},
+          {from.x + dir.x * (name_dist - gap / 2), from.y + dir.y * (name_dist - gap / 2)},
+          strokes.leader(col), static_cast<NodeId>(i));
     }
     page.add_text(v.name[i], t);
   }

@@ -96,10 +96,10 @@ class Layouts : public ::testing::Test {
   testkit::ScratchDir dir_;
 };
 
-const std::vector<std::string> tips = {"Gorilla",        "Homo sapiens",    "Hylobates",
-                                       "Lemur catta",    "M fascicularis",  "M mulatta",
-                                       "M sylvanus",     "Macaca fuscata",  "Pan",
-                                       "Pongo",          "Saimiri sciureus", "Tarsius syrichta"};
+const std::vector<std::string> tips = {"Gorilla",     "Homo sapiens",     "Hylobates",
+                                       "Lemur catta", "M fascicularis",   "M mulatta",
+                                       "M sylvanus",  "Macaca fuscata",   "Pan",
+                                       "Pongo",       "Saimiri sciureus", "Tarsius syrichta"};
 
 TEST_F(Layouts, EveryLayoutWritesEveryNameOnceTurnedWhereItTurns) {
   for (const std::string layout : {"rectangular", "circular", "unrooted"}) {
@@ -133,8 +133,8 @@ TEST_F(Layouts, ACladeColourIsOnItsNamesAndBranchesOnly) {
   for (const std::string& t : tips) {
     // The macaques' clade: M. sylvanus and the three others.
     const std::string want = t == "Homo sapiens" || t == "Pan" ? "#d62728"
-                             : t[0] == 'M'                    ? "#4682b4"
-                                                              : "#000000";
+                             : t[0] == 'M'                     ? "#4682b4"
+                                                               : "#000000";
     EXPECT_EQ(fills.at(t), want) << t;
   }
   // The clade's branches: a path of its colour with lines in it.
@@ -208,7 +208,8 @@ TEST_F(Layouts, CladeLabelsCollapsedCladesAxisAndNodeBarsAreInTheSvg) {
 TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
   for (const char* tool : {"pngtopnm", "pdftoppm"}) {
     if (!testkit::have_program(tool)) {
-      if (std::getenv("CI") != nullptr) FAIL() << "the reader " << tool << " is missing, and CI is set";
+      if (std::getenv("CI") != nullptr)
+        FAIL() << "the reader " << tool << " is missing, and CI is set";
       GTEST_SKIP() << "the reader " << tool << " is missing";
     }
   }
@@ -238,12 +239,13 @@ TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
     in >> magic >> w >> h >> maxval;
     in.get();
     ASSERT_EQ(magic, "P6");
-    const std::size_t start = ppm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+    const std::size_t start =
+        ppm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
     std::size_t inside = 0, outside = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start +
-                                                               (static_cast<std::size_t>(y) * w + x) * 3);
+        const auto* p = reinterpret_cast<const unsigned char*>(
+            ppm.data() + start + (static_cast<std::size_t>(y) * w + x) * 3);
         if (!(p[0] > 200 && p[1] < 80 && p[2] < 80)) continue;
         // 72 dpi: a pixel is a point. The clade's rows, and the branch
         // joining them half-way, lie within a row of its names' baselines.
@@ -268,7 +270,8 @@ TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
 TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
   for (const char* tool : {"rsvg-convert", "pngtopnm"}) {
     if (!testkit::have_program(tool)) {
-      if (std::getenv("CI") != nullptr) FAIL() << "the reader " << tool << " is missing, and CI is set";
+      if (std::getenv("CI") != nullptr)
+        FAIL() << "the reader " << tool << " is missing, and CI is set";
       GTEST_SKIP() << "the reader " << tool << " is missing";
     }
   }
@@ -276,8 +279,8 @@ TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
     SCOPED_TRACE(layout);
     std::string out;
     ASSERT_EQ(run("primates.tre --layout " + layout + " -o t.svg", &out), 0) << out;
-    ASSERT_EQ(testkit::run_command("rsvg-convert -b white -f png t.svg -o r.png && pngtopnm r.png > r.ppm",
-                                   &out),
+    ASSERT_EQ(testkit::run_command(
+                  "rsvg-convert -b white -f png t.svg -o r.png && pngtopnm r.png > r.ppm", &out),
               0)
         << out;
     const std::string ppm = testkit::read_file("r.ppm");
@@ -286,14 +289,16 @@ TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
     int w = 0, h = 0, maxval = 0;
     in >> magic >> w >> h >> maxval;
     ASSERT_EQ(magic, "P6");
-    const std::size_t start = ppm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+    const std::size_t start =
+        ppm.size() - static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
     // Dark pixels in each quarter of the picture.
     std::size_t quarter[4] = {0, 0, 0, 0};
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start +
-                                                               (static_cast<std::size_t>(y) * w + x) * 3);
-        if (p[0] < 128 && p[1] < 128 && p[2] < 128) ++quarter[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+        const auto* p = reinterpret_cast<const unsigned char*>(
+            ppm.data() + start + (static_cast<std::size_t>(y) * w + x) * 3);
+        if (p[0] < 128 && p[1] < 128 && p[2] < 128)
+          ++quarter[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
       }
     }
     // The circle fills every quarter; the unrooted tree spreads from its
@@ -317,7 +322,8 @@ TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
       {"--color-by nosuchkey", "--color-by: no node of the tree has the annotation 'nosuchkey'"},
       {"--node-bars nosuchkey", "--node-bars: no node of the tree has the annotation 'nosuchkey'"},
       {"--node-bars height", "--node-bars: the annotation 'height' is no interval"},
-      {"--collapse Lemur_catta,Pan=All", "--collapse: the clade of 'Lemur_catta,...' is the whole tree"},
+      {"--collapse Lemur_catta,Pan=All",
+       "--collapse: the clade of 'Lemur_catta,...' is the whole tree"},
       {"--clade-label Yeti,Pan=X", "--clade-label: 'Yeti' is not a name in the tree"},
       {"--color-tips bad.tsv", "bad.tsv, line 1: 'not-a-colour' is no colour"},
       {"--color-tips stranger.tsv", "'Homo_erectus' is not a name in the tree"},
@@ -338,7 +344,8 @@ TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
     // One line (a sanitizer build's own report of what it passed over
     // follows a line of dashes, and is not the program's).
     const std::string said = out.substr(0, out.find("\n---"));
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), said.empty() || said.back() == '\n' ? 1 : 0)
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'),
+              said.empty() || said.back() == '\n' ? 1 : 0)
         << c.args << ": " << out;
     EXPECT_EQ(out.rfind("treeplot: ", 0), 0u) << out;
   }
@@ -349,9 +356,9 @@ TEST(LayoutsHelp, TheLayoutOptionsAreInTheHelpAndTheManPage) {
   std::string help;
   ASSERT_EQ(testkit::run_command(program() + " --help", &help), 0);
   const std::string man = testkit::read_file(testkit::source_dir() + "/docs/treeplot.1");
-  for (const std::string mine : {"layout", "open-angle", "align-names", "color-tips",
-                                 "color-clade", "color-by", "clade-label", "collapse", "axis",
-                                 "time-origin", "node-bars"}) {
+  for (const std::string mine :
+       {"layout", "open-angle", "align-names", "color-tips", "color-clade", "color-by",
+        "clade-label", "collapse", "axis", "time-origin", "node-bars"}) {
     EXPECT_NE(help.find("--" + mine + " "), std::string::npos) << mine << " is not in --help";
     std::string escaped = "\\-\\-";
     for (char c : mine) escaped += c == '-' ? std::string("\\-") : std::string(1, c);

@@ -137,7 +137,8 @@ struct Five {
 const Colour red{255, 0, 0, 255};
 
 TEST(Decorated, ACladeColourIsOnItsBranchesAndNamesAndNowhereElse) {
-  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
+  for (const LayoutKind kind :
+       {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
     Five t;
     DecorationRequest r;
     r.clade_colours.push_back(CladeSpec{{"A", "B"}, "red"});
@@ -162,7 +163,8 @@ TEST(Decorated, ACladeColourIsOnItsBranchesAndNamesAndNowhereElse) {
 }
 
 TEST(Decorated, CollapsedCladeIsOneTriangleWithItsText) {
-  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
+  for (const LayoutKind kind :
+       {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
     Five t;
     DecorationRequest r;
     r.collapse.push_back(CladeSpec{{"C", "D"}, "Two tips"});
@@ -170,14 +172,16 @@ TEST(Decorated, CollapsedCladeIsOneTriangleWithItsText) {
     LayoutOptions o;
     o.kind = kind;
     const Figure f = draw(t.view, FigureSettings{}, o, t.resolve(r));
-    EXPECT_EQ(texts_of(f, figure::TextRole::name), (std::set<std::string>{"A", "B", "E", "Two tips"}));
+    EXPECT_EQ(texts_of(f, figure::TextRole::name),
+              (std::set<std::string>{"A", "B", "E", "Two tips"}));
     const auto& page = f.pages[0];
     ASSERT_EQ(page.polygons.size(), 1u);
     EXPECT_EQ(page.polygons[0].count, 3u);
     EXPECT_EQ(page.polygons[0].fill.r, 255);
     EXPECT_LT(page.polygons[0].fill.a, 255);
     if (kind == LayoutKind::rectangular) {
-      EXPECT_TRUE(figure::legibility_problems(f, 6).empty()) << figure::legibility_problems(f, 6).front();
+      EXPECT_TRUE(figure::legibility_problems(f, 6).empty())
+          << figure::legibility_problems(f, 6).front();
       // With lengths the triangle reaches from the clade's node (depth 2)
       // to its deepest tip (depth 3): a third of the way from the root to
       // E's tip (depth 4) is a quarter of the tree's depth further.
@@ -300,10 +304,11 @@ TEST(Decorated, NodeBarsSpanTheirIntervalOfHeights) {
   r.node_bars = "height_95%_HPD";
   // The (AB) node lies at depth 1, height 3 below the root's 4; its
   // interval 2.5 to 3.5 in heights spans depths 0.5 to 1.5.
-  const auto d = resolve_decorations(t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
-    if (v == 1) return std::string_view("{2.5,3.5}");
-    return std::nullopt;
-  });
+  const auto d = resolve_decorations(
+      t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+        if (v == 1) return std::string_view("{2.5,3.5}");
+        return std::nullopt;
+      });
   LayoutOptions o;
   o.axis = AxisKind::time;
   const Figure f = draw(t.view, FigureSettings{}, o, d);
@@ -325,10 +330,11 @@ TEST(Decorated, CircularNodeBarsRunAlongTheirNodesRadius) {
   Five t;
   DecorationRequest r;
   r.node_bars = "height_95%_HPD";
-  const auto d = resolve_decorations(t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
-    if (v == 1) return std::string_view("{2.5,3.5}");
-    return std::nullopt;
-  });
+  const auto d = resolve_decorations(
+      t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+        if (v == 1) return std::string_view("{2.5,3.5}");
+        return std::nullopt;
+      });
   LayoutOptions o;
   o.kind = LayoutKind::circular;
   const Figure f = draw(t.view, FigureSettings{}, o, d);
@@ -343,7 +349,8 @@ TEST(Decorated, CircularNodeBarsRunAlongTheirNodesRadius) {
   for (uint32_t i = 0; i < poly.count; ++i) {
     const auto& p = f.pages[0].points[poly.first + i];
     // Each corner's distance along the node's radius.
-    const double along = ((p.x - cx) * (g[1].position.x - cx) + (p.y - cy) * (g[1].position.y - cy)) / unit;
+    const double along =
+        ((p.x - cx) * (g[1].position.x - cx) + (p.y - cy) * (g[1].position.y - cy)) / unit;
     lo = std::min(lo, along);
     hi = std::max(hi, along);
   }
@@ -355,24 +362,28 @@ TEST(Decorated, ALegendNamesEachValueInItsColour) {
   Five t;
   DecorationRequest r;
   r.color_by = "host";
-  const auto d = resolve_decorations(t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
-    if (v == 2 || v == 3) return std::string_view("bat");
-    if (v == 5 || v == 6 || v == 7) return std::string_view("human");
-    return std::nullopt;
-  });
+  const auto d = resolve_decorations(
+      t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+        if (v == 2 || v == 3) return std::string_view("bat");
+        if (v == 5 || v == 6 || v == 7) return std::string_view("human");
+        return std::nullopt;
+      });
   ASSERT_EQ(d.legend.size(), 2u);
   // A and B alike: their parent takes their colour; the root's children
   // differ, so the root stays black.
   EXPECT_EQ(d.colour[1], d.legend[0].colour);
   EXPECT_EQ(d.colour[4], d.legend[1].colour);
   EXPECT_EQ(d.colour[0].a, 0);
-  for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
+  for (const LayoutKind kind :
+       {LayoutKind::rectangular, LayoutKind::circular, LayoutKind::unrooted}) {
     LayoutOptions o;
     o.kind = kind;
     const Figure f = draw(t.view, FigureSettings{}, o, d);
-    EXPECT_EQ(texts_of(f, figure::TextRole::label), (std::set<std::string>{"host", "bat", "human"}));
+    EXPECT_EQ(texts_of(f, figure::TextRole::label),
+              (std::set<std::string>{"host", "bat", "human"}));
     std::size_t swatches = 0;
-    for (const auto& p : f.pages[0].polygons) swatches += p.fill == d.legend[0].colour || p.fill == d.legend[1].colour;
+    for (const auto& p : f.pages[0].polygons)
+      swatches += p.fill == d.legend[0].colour || p.fill == d.legend[1].colour;
     EXPECT_EQ(swatches, 2u);
     const auto problems = kind == LayoutKind::rectangular ? figure::legibility_problems(f, 6)
                                                           : turned_legibility_problems(f, 6);
@@ -390,11 +401,14 @@ TEST(Decorated, BadValuesEndWithOneLineNamingTheOption) {
   cases[0].request.clade_colours.push_back(CladeSpec{{"A", "Homo"}, "red"});
   cases[0].message = "--color-clade: 'Homo' is not a name in the tree";
   cases[1].request.clade_colours.push_back(CladeSpec{{"A", "B"}, "reddish"});
-  cases[1].message = "--color-clade: 'reddish' is no colour (accepted: #rrggbb, #rgb or a CSS name such as steelblue)";
+  cases[1].message =
+      "--color-clade: 'reddish' is no colour (accepted: #rrggbb, #rgb or a CSS name such as "
+      "steelblue)";
   cases[2].request.color_by = "host";
   cases[2].message = "--color-by: no node of the tree has the annotation 'host'";
   cases[3].request.collapse.push_back(CladeSpec{{"A", "E"}, "all"});
-  cases[3].message = "--collapse: the clade of 'A,...' is the whole tree, which leaves nothing to draw";
+  cases[3].message =
+      "--collapse: the clade of 'A,...' is the whole tree, which leaves nothing to draw";
   cases[4].request.node_bars = "height_95%_HPD";
   cases[4].message = "--node-bars: no node of the tree has the annotation 'height_95%_HPD'";
   cases[5].request.tip_colours.push_back(NamedColour{"Z", red});

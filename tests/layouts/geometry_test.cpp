@@ -48,8 +48,8 @@ TEST(Unrooted, FourTipsByEqualAngles) {
   const Unrooted u = unrooted_positions(four_parent, four_length);
   // Two tips a side: the root is the centroid, each side gets a half-turn.
   EXPECT_EQ(u.centre, 0);
-  const figure::Point want[] = {{0, 0},       {0, 1},       {r2, 1 + r2}, {-r2, 1 + r2},
-                                {0, -1},      {-2 * r2, -1 - 2 * r2},     {r2, -1 - r2}};
+  const figure::Point want[] = {
+      {0, 0}, {0, 1}, {r2, 1 + r2}, {-r2, 1 + r2}, {0, -1}, {-2 * r2, -1 - 2 * r2}, {r2, -1 - r2}};
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_NEAR(u.position[i].x, want[i].x, 1e-12) << i;
     EXPECT_NEAR(u.position[i].y, want[i].y, 1e-12) << i;
@@ -67,7 +67,7 @@ TEST(Unrooted, ACaterpillarIsGrownFromItsCentroid) {
   // it. Its sides in order: the root's side (D, a quarter), (AB) (a half),
   // C (a quarter).
   EXPECT_EQ(u.centre, 1);
-  const figure::Point want[] = {{r2, r2},     {0, 0},      {-1, 0},     {-1 - r2, r2},
+  const figure::Point want[] = {{r2, r2},       {0, 0},    {-1, 0},         {-1 - r2, r2},
                                 {-1 - r2, -r2}, {r2, -r2}, {2 * r2, 2 * r2}};
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_NEAR(u.position[i].x, want[i].x, 1e-12) << i;
@@ -86,8 +86,8 @@ TEST(Unrooted, NoTwoBranchesOfRandomTreesCross) {
     std::vector<figure::Segment> segs;
     for (std::size_t i = 0; i < t.parent.size(); ++i) {
       if (u.from[i] == figure::no_node) continue;
-      segs.push_back(figure::Segment{u.position[static_cast<std::size_t>(u.from[i])],
-                                     u.position[i], 0, static_cast<NodeId>(i)});
+      segs.push_back(figure::Segment{u.position[static_cast<std::size_t>(u.from[i])], u.position[i],
+                                     0, static_cast<NodeId>(i)});
     }
     EXPECT_EQ(crossing_segments(segs), 0u) << "seed " << seed;
     // Each side of the centre at most a half-turn.
@@ -111,10 +111,9 @@ TEST(NameTurn, NoNameReadsUpsideDown) {
     double angle, degrees;
     bool flipped;
   };
-  const Case cases[] = {{0, 0, false},     {45, 45, false},    {90, 90, false},
-                        {135, -45, true},  {180, 0, true},     {225, 45, true},
-                        {270, -90, false}, {315, -45, false},  {-30, -30, false},
-                        {400, 40, false}};
+  const Case cases[] = {{0, 0, false},     {45, 45, false}, {90, 90, false},   {135, -45, true},
+                        {180, 0, true},    {225, 45, true}, {270, -90, false}, {315, -45, false},
+                        {-30, -30, false}, {400, 40, false}};
   for (const Case& c : cases) {
     const NameTurn t = name_turn(c.angle * deg);
     EXPECT_NEAR(t.degrees, c.degrees, 1e-9) << c.angle;

@@ -14,7 +14,7 @@ namespace treeplot::layouts::testing {
 
 struct RandomTree {
   std::vector<figure::NodeId> parent;
-  std::vector<double> length;  // NaN at the root
+  std::vector<double> length;      // NaN at the root
   std::vector<std::string> names;  // tips' names, empty for interior nodes
 };
 
