@@ -62,11 +62,13 @@ test-quick: build
 
 # The same tests under the address and undefined-behaviour sanitizers, but
 # the long ones: under the sanitizers they take minutes, and the release
-# build of `make test` runs them.
+# build of `make test` runs them. Every program a test starts passes over
+# the caches that libraries keep for the life of the process (lsan.supp).
 sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREEPLOT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(jobs)
-	cd build-sanitize && ctest --output-on-failure -j $(jobs) -LE long
+	cd build-sanitize && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j $(jobs) -LE long
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 fuzz:
