@@ -391,6 +391,66 @@ TEST(Decorated, ALegendNamesEachValueInItsColour) {
   }
 }
 
+// Every decoration at once on random trees, on the automatic page and on
+// A4 (where the tree goes on over pages): the figure's promises hold.
+TEST(Decorated, EverythingAtOnceOnRandomTreesKeepsTheFiguresPromises) {
+  uint32_t seed = 70;
+  for (const int tips : {6, 60, 600, 3000}) {
+    for (const bool a4 : {false, true}) {
+      for (const LayoutKind kind : {LayoutKind::rectangular, LayoutKind::circular}) {
+        if (a4 && kind == LayoutKind::circular && tips > 60) continue;  // too many for A4
+        SCOPED_TRACE(std::to_string(tips) + (a4 ? " tips on A4 " : " tips ") +
+                     (kind == LayoutKind::circular ? "circular" : "rectangular"));
+        const auto h = random_tree(tips, ++seed, true, false);
+        // Clades of neighbouring tips: the first two, the next three.
+        std::vector<std::string> t;
+        for (std::size_t i = 0; i < h.view.size(); ++i)
+          if (h.view.tip[i]) t.push_back(h.names[i]);
+        DecorationRequest r;
+        r.clade_labels.push_back(CladeSpec{{t[0], t[1]}, "First pair"});
+        r.clade_colours.push_back(CladeSpec{{t[0], t[1]}, "firebrick"});
+        r.collapse.push_back(CladeSpec{{t[t.size() - 1], t[t.size() - 2]}, "Collapsed"});
+        r.node_bars = "bars";
+        const auto d = resolve_decorations(
+            h.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+              if (v % 3 == 0) return std::string_view("{0.2,0.9}");
+              return std::nullopt;
+            });
+        FigureSettings s;
+        if (a4) {
+          s.page_width = figure::a4_width;
+          s.page_height = figure::a4_height;
+          s.many_pages = true;
+        }
+        LayoutOptions o;
+        o.kind = kind;
+        o.align_names = true;
+        if (kind == LayoutKind::rectangular) o.axis = AxisKind::time;
+        Figure f;
+        try {
+          f = draw(h.view, s, o, d);
+        } catch (const std::invalid_argument& e) {
+          // The collapsed clade may hold the labelled one on a small tree.
+          EXPECT_NE(std::string(e.what()).find("inside the collapsed clade"), std::string::npos)
+              << e.what();
+          continue;
+        }
+        const auto problems = kind == LayoutKind::rectangular
+                                  ? figure::legibility_problems(f, s.min_font_size)
+                                  : turned_legibility_problems(f, s.min_font_size);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        EXPECT_EQ(texts_of(f, figure::TextRole::label).count("First pair"), 1u);
+        if (a4) {
+          for (const auto& p : f.pages) {
+            EXPECT_NEAR(p.width, figure::a4_width, 1e-6);
+            EXPECT_NEAR(p.height, figure::a4_height, 1e-6);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Decorated, BadValuesEndWithOneLineNamingTheOption) {
   Five t;
   struct Case {
