@@ -1,8 +1,8 @@
 // Paired, interleaved timing of whole processes on one pinned core.
 //
-//   paired ROUNDS CORE SPEC
+//   paired ROUNDS CORE PLAN
 //
-// SPEC holds one command a line, its fields separated by tabs:
+// PLAN holds one command a line, its fields separated by tabs:
 //   run   NAME  FOLDER  STDIN  PROGRAM [ARGUMENT...]   (arguments split at blanks)
 //   ratio NAME  OVER                                   (a ratio to report)
 // STDIN is a file read as the command's standard input ("-" for none);
@@ -118,7 +118,7 @@ std::string ms(double s) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s ROUNDS CORE SPEC\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ROUNDS CORE PLAN\n", argv[0]);
     return 2;
   }
   const int rounds = std::atoi(argv[1]);
@@ -131,9 +131,9 @@ int main(int argc, char** argv) {
   }
   std::vector<Command> commands;
   std::vector<Ratio> ratios;
-  std::ifstream spec(argv[3]);
+  std::ifstream plan(argv[3]);
   std::string line;
-  while (std::getline(spec, line)) {
+  while (std::getline(plan, line)) {
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> f = split(line, '\t');
     if (f[0] == "run" && f.size() >= 5) {

@@ -64,8 +64,8 @@ for tips in ${SIZES:-1000 10000 100000}; do
   echo "$tips tips: preparing" >&2
   rounds=$(eval echo "\${ROUNDS_$tips:-}")
   [ -n "$rounds" ] || case $tips in 1000) rounds=41 ;; 10000) rounds=15 ;; *) rounds=5 ;; esac
-  spec=$disk/spec-$tips
-  : > "$spec"
+  plan=$disk/plan-$tips
+  : > "$plan"
   "$make_tree" "$tips" random 1 > "$disk/tree-$tips.nwk"
   printf '%s\n' "$all_configs" | while IFS= read -r line; do
     raster=no
@@ -91,25 +91,25 @@ for tips in ${SIZES:-1000 10000 100000}; do
       rm -rf "$dir"
     done
     cp "$dir/plotfile" "$dir/floor-source"
-    printf 'run\t%s\t%s\t%s\t%s\n' "$name" "$dir" "$dir/answers" "$treeplot" >> "$spec"
-    printf 'run\tfloor_%s\t%s\t-\t%s floor-source floor-out\n' "$name" "$dir" "$write_floor" >> "$spec"
-    printf 'ratio\t%s\tfloor_%s\n' "$name" "$name" >> "$spec"
+    printf 'run\t%s\t%s\t%s\t%s\n' "$name" "$dir" "$dir/answers" "$treeplot" >> "$plan"
+    printf 'run\tfloor_%s\t%s\t-\t%s floor-source floor-out\n' "$name" "$dir" "$write_floor" >> "$plan"
+    printf 'ratio\t%s\tfloor_%s\n' "$name" "$name" >> "$plan"
     echo "$name $tips $size $dir" >> "$disk/sizes"
   done
   if [ -n "$njplot" ] && [ "$tips" -le "$njplot_up_to" ]; then
     dir=$disk/$tips/njplot
     mkdir -p "$dir"
     cp "$disk/tree-$tips.nwk" "$dir/tree.nwk"
-    printf 'run\tnjplot\t%s\t-\t%s tree.nwk\n' "$dir" "$njplot" >> "$spec"
+    printf 'run\tnjplot\t%s\t-\t%s tree.nwk\n' "$dir" "$njplot" >> "$plan"
     for name in ps_stroke ps_printer; do
-      grep -q "^run	$name	" "$spec" && printf 'ratio\t%s\tnjplot\n' "$name" >> "$spec"
+      grep -q "^run	$name	" "$plan" && printf 'ratio\t%s\tnjplot\n' "$name" >> "$plan"
     done
   fi
   echo "$tips tips: $rounds rounds on core $core" >&2
   echo
   echo "### $tips tips"
   echo
-  "$paired" "$rounds" "$core" "$spec"
+  "$paired" "$rounds" "$core" "$plan"
   echo
   echo "Plot files:"
   awk -v n="$tips" '$2 == n { printf "%s %.1f MB%s; ", $1, $3 / 1e6, index($4, "/dev/shm") ? " (tmpfs)" : "" }' "$disk/sizes"

@@ -22,8 +22,8 @@ for tool in "$treeplot" "$make_tree" "$paired"; do
 done
 work=${BENCH_TMPFS:-$(mktemp -d /dev/shm/treeplot-growth-XXXXXX)}
 [ -n "${BENCH_TMPFS:-}" ] || trap 'rm -rf "$work"' EXIT
-spec=$work/spec
-: > "$spec"
+plan=$work/plan
+: > "$plan"
 for tips in 10000 1000000; do
   "$make_tree" "$tips" random 1 > "$work/tree-$tips.nwk"
   for config in "ps_printer:L/N/11/Helvetica/Y" "ps_stroke:L/N/Y"; do
@@ -35,13 +35,13 @@ for tips in 10000 1000000; do
     printf '%s\n' "${config#*:}" | tr / '\n' > "$dir/answers"
     (cd "$dir" && "$treeplot" < answers > /dev/null)
     echo "$name $tips $(wc -c < "$dir/plotfile")" >> "$work/sizes"
-    printf 'run\t%s_%s\t%s\t%s\t%s\n' "$name" "$tips" "$dir" "$dir/answers" "$treeplot" >> "$spec"
+    printf 'run\t%s_%s\t%s\t%s\t%s\n' "$name" "$tips" "$dir" "$dir/answers" "$treeplot" >> "$plan"
   done
 done
 for name in ps_printer ps_stroke; do
-  printf 'ratio\t%s_1000000\t%s_10000\n' "$name" "$name" >> "$spec"
+  printf 'ratio\t%s_1000000\t%s_10000\n' "$name" "$name" >> "$plan"
 done
-"$paired" "${ROUNDS:-5}" "${CORE:-2}" "$spec" | tee "$work/table"
+"$paired" "${ROUNDS:-5}" "${CORE:-2}" "$plan" | tee "$work/table"
 echo
 awk -v table="$work/table" '
   { bytes[$1, $2] = $3 }

@@ -25,8 +25,8 @@ CladeSpec parse_clade_spec(std::string_view text, std::string_view option) {
         opt + ": '" + std::string(text) +
         "' has no '='; accepted: NAME,NAME=" + (option == "--color-clade" ? "COLOUR" : "TEXT"));
   }
-  CladeSpec spec;
-  spec.value = std::string(text.substr(eq + 1));
+  CladeSpec wanted;
+  wanted.value = std::string(text.substr(eq + 1));
   std::string_view names = text.substr(0, eq);
   if (names.empty())
     throw std::invalid_argument(opt + ": no name before the '=' of '" + std::string(text) + "'");
@@ -36,14 +36,14 @@ CladeSpec parse_clade_spec(std::string_view text, std::string_view option) {
     if (one.empty()) {
       throw std::invalid_argument(opt + ": an empty name in '" + std::string(text) + "'");
     }
-    spec.names.emplace_back(one);
+    wanted.names.emplace_back(one);
     if (comma == std::string_view::npos) break;
     names.remove_prefix(comma + 1);
   }
-  if (spec.value.empty()) {
+  if (wanted.value.empty()) {
     throw std::invalid_argument(opt + ": nothing after the '=' of '" + std::string(text) + "'");
   }
-  return spec;
+  return wanted;
 }
 
 CladeFinder::CladeFinder(const std::vector<NodeId>& parent,

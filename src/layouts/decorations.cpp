@@ -137,34 +137,34 @@ Decorations resolve_decorations(const figure::TreeView& tree, const DecorationRe
 
   // Clades last, so a clade's colour wins over its tips' (later options
   // over earlier ones).
-  for (const CladeSpec& spec : request.clade_colours) {
-    const auto c = parse_colour(spec.value);
+  for (const CladeSpec& wanted : request.clade_colours) {
+    const auto c = parse_colour(wanted.value);
     if (!c) {
-      throw std::invalid_argument("--color-clade: '" + spec.value +
+      throw std::invalid_argument("--color-clade: '" + wanted.value +
                                   "' is no colour (accepted: #rrggbb, #rgb or a CSS name such as "
                                   "steelblue)");
     }
-    paint_clade(d.colour, finder, finder.clade(spec.names, "--color-clade"), *c);
+    paint_clade(d.colour, finder, finder.clade(wanted.names, "--color-clade"), *c);
   }
 
-  for (const CladeSpec& spec : request.clade_labels)
-    d.labels.push_back(CladeMark{finder.clade(spec.names, "--clade-label"), spec.value});
+  for (const CladeSpec& wanted : request.clade_labels)
+    d.labels.push_back(CladeMark{finder.clade(wanted.names, "--clade-label"), wanted.value});
 
   // Collapsed clades: one inside another is drawn inside its triangle, so
   // only the outermost are kept.
   std::vector<CladeMark> collapse;
-  for (const CladeSpec& spec : request.collapse) {
-    const NodeId v = finder.clade(spec.names, "--collapse");
+  for (const CladeSpec& wanted : request.collapse) {
+    const NodeId v = finder.clade(wanted.names, "--collapse");
     if (v == 0) {
-      throw std::invalid_argument("--collapse: the clade of '" + spec.names.front() +
-                                  (spec.names.size() > 1 ? ",..." : "") +
+      throw std::invalid_argument("--collapse: the clade of '" + wanted.names.front() +
+                                  (wanted.names.size() > 1 ? ",..." : "") +
                                   "' is the whole tree, which leaves nothing to draw");
     }
     if (tree.tip[static_cast<std::size_t>(v)]) {
-      throw std::invalid_argument("--collapse: '" + spec.names.front() +
+      throw std::invalid_argument("--collapse: '" + wanted.names.front() +
                                   "' alone is a tip, not a clade; name two of its tips");
     }
-    collapse.push_back(CladeMark{v, spec.value});
+    collapse.push_back(CladeMark{v, wanted.value});
   }
   std::sort(collapse.begin(), collapse.end(),
             [](const CladeMark& a, const CladeMark& b) { return a.node < b.node; });

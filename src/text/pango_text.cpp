@@ -83,25 +83,25 @@ PangoText::~PangoText() {
   g_object_unref(map_);
 }
 
-PangoText::Face& PangoText::face(const FontSpec& spec) {
-  std::string key = spec.family;
+PangoText::Face& PangoText::face(const FontSpec& wanted) {
+  std::string key = wanted.family;
   key += '\0';
-  key += spec.italic ? 'i' : 'r';
-  key += spec.bold ? 'b' : 'n';
+  key += wanted.italic ? 'i' : 'r';
+  key += wanted.bold ? 'b' : 'n';
   auto found = faces_.find(key);
   if (found != faces_.end()) return *found->second;
 
   auto f = std::make_unique<Face>();
   f->description = pango_font_description_new();
-  pango_font_description_set_family(f->description, spec.family.c_str());
+  pango_font_description_set_family(f->description, wanted.family.c_str());
   pango_font_description_set_style(f->description,
-                                   spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+                                   wanted.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_weight(f->description,
-                                    spec.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+                                    wanted.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(f->description, reference_size_pt * PANGO_SCALE);
   f->font = pango_font_map_load_font(map_, context_, f->description);
   if (f->font == nullptr) {
-    throw RunStop("\nNo font can be found for '" + spec.family +
+    throw RunStop("\nNo font can be found for '" + wanted.family +
                       "': fontconfig lists no font at all (install fonts-dejavu-core).\n",
                   device_failure_status);
   }
