@@ -317,22 +317,21 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
   return 0;
 }
 
+namespace {
+
+// One tree as run_command_line draws it, or many.
+int run_one_or_many(const CommandLineOptions& o, CommandLineStreams streams,
+                    const std::string& program, const std::vector<std::string>& installed_fonts,
+                    const DeviceTable& devices) {
+  if (is_batch(o)) return run_batch(o, streams, program, installed_fonts, devices);
+  return run_command_line(o, streams, program, installed_fonts, devices);
+}
+
+}  // namespace
+
 int program_main(int argc, const char* const* argv, CommandLineStreams streams,
                  const std::vector<std::string>& installed_fonts, const DeviceTable& devices) {
-  const ParsedCommandLine parsed = parse_command_line(argc, argv, devices);
-  if (!parsed.run) {
-    streams.out << parsed.output;
-    streams.out.flush();
-    streams.err << parsed.error;
-    return parsed.status;
-  }
-  std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "treeplot";
-  const std::size_t slash = program.rfind('/');
-  if (slash != std::string::npos) program = program.substr(slash + 1);
-  if (is_batch(parsed.options)) {
-    return run_batch(parsed.options, streams, program, installed_fonts, devices);
-  }
-  return run_command_line(parsed.options, streams, program, installed_fonts, devices);
+  return command_line_main(argc, argv, streams, installed_fonts, devices, run_one_or_many);
 }
 
 }  // namespace treeplot::batch

@@ -139,10 +139,11 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     // The layouts draw arcs and filled shapes, which the figure writers
     // draw and a pen does not.
     if (!figure && o.layout_args.any()) {
-      throw RunStop("--layout, the colours, clade labels, collapsed clades, axis and node bars "
-                    "belong to the figure look on svg, pdf, png or postscript (without the "
-                    "classic drawing's options)\n",
-                    2);
+      throw RunStop(
+          "--layout, the colours, clade labels, collapsed clades, axis and node bars "
+          "belong to the figure look on svg, pdf, png or postscript (without the "
+          "classic drawing's options)\n",
+          2);
     }
     if (given.font != nullptr) {
       ctx.font = *given.font;
@@ -257,7 +258,8 @@ int write_figure_file(const CommandLineOptions& o, const FigureOutput& figure,
 }
 
 int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
-                      const std::vector<std::string>& installed_fonts, const DeviceTable& devices) {
+                      const std::vector<std::string>& installed_fonts, const DeviceTable& devices,
+                      OptionsRunner runner) {
   const ParsedCommandLine parsed = parse_command_line(argc, argv, devices);
   if (!parsed.run) {
     streams.out << parsed.output;
@@ -268,6 +270,7 @@ int command_line_main(int argc, const char* const* argv, CommandLineStreams stre
   std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "treeplot";
   const std::size_t slash = program.rfind('/');
   if (slash != std::string::npos) program = program.substr(slash + 1);
+  if (runner != nullptr) return runner(parsed.options, streams, program, installed_fonts, devices);
   return run_command_line(parsed.options, streams, program, installed_fonts, devices);
 }
 

@@ -77,8 +77,15 @@ int write_figure_file(const CommandLineOptions& options, const FigureOutput& fig
 bool takes_many_trees_in_one_file(const CommandLineOptions& options,
                                   const DeviceTable& devices = device_table());
 
+// What runs the parsed options: run_command_line, or a runner above this
+// folder that draws many trees (the batch) and one tree through it.
+using OptionsRunner = int (*)(const CommandLineOptions& options, CommandLineStreams streams,
+                              const std::string& program_name,
+                              const std::vector<std::string>& installed_fonts,
+                              const DeviceTable& devices);
+
 int command_line_main(int argc, const char* const* argv, CommandLineStreams streams,
                       const std::vector<std::string>& installed_fonts,
-                      const DeviceTable& devices = device_table());
+                      const DeviceTable& devices = device_table(), OptionsRunner runner = nullptr);
 
 }  // namespace treeplot
