@@ -15,39 +15,16 @@
 #include "tree/newick.h"
 #include "tree/newick_writer.h"
 #include "tree/tree.h"
+#include "tree_checks.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds) std::abort();
-}
+using fuzzing::require;
 
 void check_tree(const treeplot::Tree& tree) {
-  require(tree.root != nullptr);
-  require(!tree.nodes.empty());
-  require(tree.nodes.front() == tree.root);
-  require(tree.root->back == nullptr);
-  int tips = 0;
-  for (const treeplot::NodeRecord* p : tree.nodes) {
-    if (p->tip) {
-      ++tips;
-      require(p->subtree_tips == 1);
-      require(!tree.name(p).empty());
-      continue;
-    }
-    int sum = 0;
-    std::size_t children = 0;
-    for (const treeplot::NodeRecord* q = p->ring_next; q != p; q = q->ring_next) {
-      require(q != nullptr && !q->tip);
-      require(q->back != nullptr && q->back->back == q);
-      sum += q->back->subtree_tips;
-      require(++children <= tree.nodes.size());
-    }
-    require(children >= 1);
-    require(sum == p->subtree_tips);
-  }
-  require(tips == tree.tip_count);
-  require(tree.root->subtree_tips == tips);
+  fuzzing::check_rings(
+      tree, [&](const treeplot::NodeRecord* p) { require(!tree.name(p).empty()); },
+      [](const treeplot::NodeRecord*) {});
 }
 
 }  // namespace

@@ -24,21 +24,6 @@ using figure::Point;
 
 namespace {
 
-// Turned names keep a little more room between neighbours than level ones.
-constexpr double turned_leading = 1.25;
-// The tree's least share of the page's half side beside its names.
-constexpr double least_tree_share = 0.3;
-
-struct Extent {
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  void add(Point p) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-};
-
 Point at(Point c, double angle, double r) {
   return {c.x + r * std::cos(angle), c.y - r * std::sin(angle)};
 }

@@ -2,6 +2,8 @@
 // names' font, and the strip below a drawing for its axis and legend.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,23 @@ constexpr double row_leading = 1.15;
 constexpr double name_gap_em = 0.3;
 // Node bars: a translucent blue, a third of a row across.
 constexpr figure::Colour bar_colour{70, 130, 180, 90};
+
+// The turned layouts (circular, unrooted): turned names keep a little more
+// room between neighbours than level ones, and the tree keeps at least this
+// share of the page's half side beside its names.
+constexpr double turned_leading = 1.25;
+constexpr double least_tree_share = 0.3;
+
+// The box round a set of points on the page.
+struct Extent {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  void add(figure::Point p) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+};
 
 // Strokes of the figure's branch look in each colour a node asks for.
 class Strokes {

@@ -21,22 +21,7 @@ using figure::Figure;
 using figure::NodeId;
 using figure::Point;
 
-namespace {
-
-constexpr double turned_leading = 1.25;
-constexpr double least_tree_share = 0.3;
-
-struct Extent {
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  void add(Point p) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
                        const LayoutOptions& options, const Decorations& d,
