@@ -757,6 +757,26 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
 }  // namespace
 }  // namespace treeplot::render
 
+// cairo deflates every PDF content stream at zlib's default level, and
+// offers no way to choose another: at 10,000 tips that was a third of a
+// PDF's time, for a file a fifth smaller than the fastest level gives. The
+// module is loaded with its own dependencies after it in the lookup order
+// (dlopen, RTLD_LOCAL), and the program exports no zlib of its own, so
+// cairo's call of deflateInit_ (zlib's deflateInit macro) lands here. A
+// caller that names a level keeps it; the default becomes the fastest.
+// cairo and the cairo devices are the only callers of deflateInit_ in the
+// module's reach (libpng and the PNG writer above call deflateInit2_). A
+// build in which the lookup finds zlib first (a program that exports
+// zlib) only writes the larger, slower streams: the bytes still inflate
+// to the same page.
+extern "C" __attribute__((visibility("default"))) int deflateInit_(z_streamp stream, int level,
+                                                                   const char* version,
+                                                                   int stream_size) {
+  if (level == Z_DEFAULT_COMPRESSION) level = Z_BEST_SPEED;
+  return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version,
+                       stream_size);
+}
+
 extern "C" TREEPLOT_MODULE_ENTRY void treeplot_render_cairo_figure(
     const treeplot::figure::Figure& figure, treeplot::render::CairoFormat format,
     treeplot::Sink& sink, const treeplot::render::CairoOptions& options) {
