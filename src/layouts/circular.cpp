@@ -9,6 +9,7 @@
 // nearer than R is set at R, with a dotted leader from its tip.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/stop.h"
 #include "figure/rectangular.h"
@@ -23,6 +24,9 @@ using figure::NodeId;
 using figure::Point;
 
 namespace {
+
+// The axis's rings: light, under everything.
+constexpr figure::Colour ring_colour{200, 200, 200, 255};
 
 Point at(Point c, double angle, double r) {
   return {c.x + r * std::cos(angle), c.y - r * std::sin(angle)};
@@ -60,17 +64,17 @@ void add_corners(Extent& ex, const figure::Text& t) {
 Figure circular_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
                        const LayoutOptions& options, const Decorations& d,
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
-  (void)warnings;
-  if (options.axis != AxisKind::none) {
-    throw std::invalid_argument(
-        "--axis: an axis is drawn under the rectangular layout only "
-        "(--layout rectangular)");
-  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();
   if (n == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
   const bool lengths = uses_lengths(v, settings);
+  const bool want_axis = options.axis != AxisKind::none;
+  if (want_axis && !lengths) {
+    throw std::invalid_argument(
+        "--axis: the tree is drawn without branch lengths, so it has no "
+        "scale for an axis (--lengths yes, or a tree with lengths)");
+  }
   const std::vector<double> depth = figure::node_depths(v, lengths);
   std::vector<double> far(n, 0);  // where a tip's branch (or triangle) ends
   double deepest = 0;
@@ -135,6 +139,7 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   struct Radii {
     std::vector<double> name;       // by tip number
     std::vector<double> label_arc;  // by label
+    std::vector<double> outer;      // by tip number: the far end of its name and labels
   };
   const auto radii = [&](double f, double k) {
     Radii r;
@@ -158,7 +163,67 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       const double end = R + lw / 2 + gap + f * label_extent[l].width;
       for (std::size_t t = a; t <= b; ++t) outer[t] = end;
     }
+    r.outer = std::move(outer);
     return r;
+  };
+  // The axis: rings at round values round the root, labelled along the
+  // radius in the middle of the fan's gap (on the right), each label just
+  // beyond its ring. Only the names of the two tips on the gap's edges
+  // reach into it (by half their height), and clade-label arcs and
+  // triangles by less than 0.35 of a step: a label fits where its corner
+  // nearest the centre keeps clear of both edges by half a name's height.
+  // The gap narrows towards the centre, so the innermost rings may go
+  // unlabelled (the rings are evenly spaced: two labels give the scale);
+  // where fewer than two labels, or under half the rings' labels, fit (no
+  // gap, or a narrow one) the values go on a ruler under the circle
+  // instead, its ticks under the rings' right-hand ends.
+  struct GapAxis {
+    std::vector<AxisTick> ticks;      // the rings (the root itself is none)
+    std::vector<figure::Text> texts;  // labels of the outer rings, round a centre at (0, 0)
+  };
+  bool gap_axis = false;  // the labels in the gap, else on a ruler
+  const auto gap_labels = [&](double f, double k) -> std::optional<GapAxis> {
+    const double edge = open / 2 - 0.35 * step;
+    if (!want_axis || !(open > 0) || !(edge > 0) || !(k > 0)) return std::nullopt;
+    const double clear = f * h0 * turned_leading / 2 + lw;
+    const double gl = f * name_gap_em * s0 + lw;
+    for (int about = 5; about >= 2; --about) {
+      GapAxis g;
+      bool fits = true;
+      double last_right = -INFINITY;
+      std::size_t labelled = 0;
+      // From the centre out.
+      std::vector<AxisTick> ticks = axis_ticks(options, deepest, about);
+      std::sort(ticks.begin(), ticks.end(),
+                [](const AxisTick& a, const AxisTick& b) { return a.depth < b.depth; });
+      for (const AxisTick& tick : ticks) {
+        const double r = k * tick.depth;
+        if (r < lw) continue;
+        g.ticks.push_back(tick);
+        const text::TextExtent e0 = measurer.measure(tick.label, base);
+        const text::TextExtent e{f * e0.width, f * e0.ascent, f * e0.descent};
+        const double x0 = r + gl;
+        figure::Text t;
+        t.anchor = {x0, 0};
+        t.halign = figure::HAlign::left;
+        t.valign = figure::VAlign::middle;
+        t.role = figure::TextRole::scale;
+        t.colour = settings.text_colour;
+        t.extent = e;
+        // Unlabelled while too near the centre; past that, every ring's.
+        if (x0 * std::sin(edge) - (e.ascent + e.descent) / 2 * std::cos(edge) < clear) {
+          if (labelled > 0) fits = false;
+          t.extent.width = -1;  // a ring without a label
+        } else {
+          if (x0 < last_right + 0.5 * f * s0) fits = false;
+          last_right = x0 + e.width;
+          ++labelled;
+        }
+        g.texts.push_back(t);
+      }
+      if (fits && labelled >= 2 && 2 * labelled >= g.ticks.size()) return g;
+    }
+    return std::nullopt;
   };
   // Everything's extent round a centre at (0, 0).
   const auto extent = [&](double f, double k) {
@@ -199,6 +264,12 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       ex.add(at(c, polar[tips[a]].angle, r.label_arc[l]));
       ex.add(at(c, polar[tips[b]].angle, r.label_arc[l]));
     }
+    if (gap_axis) {
+      if (const auto g = gap_labels(f, k)) {
+        for (const figure::Text& t : g->texts)
+          if (t.extent.width >= 0) add_corners(ex, t);
+      }
+    }
     return ex;
   };
 
@@ -207,14 +278,15 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   // format, or a fixed page, scales the whole drawing down, names too,
   // as far as the least font size.
   const double m = settings.margin;
-  const Strip strip = strip_for(options, d);
+  Strip strip = strip_for(options, d);
   const double gap0 = name_gap_em * s0 + lw;
   const double need0 = step < pi ? (h0 * turned_leading / 2) / std::tan(step / 2) : 0;
   const double half = settings.sheet_width / 2 - m;
-  double tree_radius = std::max({half - gap0 - w0, least_tree_share * half, need0 - gap0});
-  double f = 1;
-  double k = deepest > 0 ? tree_radius / deepest : 0;
-  Extent ex = extent(f, k);
+  const double tree_radius = std::max({half - gap0 - w0, least_tree_share * half, need0 - gap0});
+  const double k0 = deepest > 0 ? tree_radius / deepest : 0;
+  gap_axis = gap_labels(1, k0).has_value();
+  double f = 1, k = k0;
+  Extent ex;
   const bool fixed = settings.page_width.has_value();
   const double least_f = settings.min_font_size / s0;
   const auto stop_small = [&](const std::string& where) {
@@ -229,32 +301,42 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
         bad_input_status);
   };
   double page_w = 0, page_h = 0;
-  if (fixed) {
-    const double room_w = *settings.page_width - 2 * m;
-    const double room_h = *settings.page_height - 2 * m - strip.height(s0);
-    const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
-    if (!(sc > 0))
-      stop_small("on a page " + cm_text(*settings.page_width) + " x " +
-                 cm_text(*settings.page_height) + " cm");
-    k *= sc;
-    if (sc < 1) f = sc;
-    if (f < least_f - 1e-12)
-      stop_small("on a page " + cm_text(*settings.page_width) + " x " +
-                 cm_text(*settings.page_height) + " cm");
+  // Sized with the labels in the gap where they fit at the first scale; if
+  // the final scale leaves them no room, sized again with the ruler.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    strip.axis = want_axis && !gap_axis;
+    f = 1;
+    k = k0;
     ex = extent(f, k);
-    page_w = *settings.page_width;
-    page_h = *settings.page_height;
-  } else {
-    const double side = std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
-    if (side > settings.max_page_side) {
-      const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
-      f = sc;
+    if (fixed) {
+      const double room_w = *settings.page_width - 2 * m;
+      const double room_h = *settings.page_height - 2 * m - strip.height(s0);
+      const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
+      if (!(sc > 0))
+        stop_small("on a page " + cm_text(*settings.page_width) + " x " +
+                   cm_text(*settings.page_height) + " cm");
       k *= sc;
-      if (f < least_f - 1e-12) stop_small("on one page of " + settings.format_name);
+      if (sc < 1) f = sc;
+      if (f < least_f - 1e-12)
+        stop_small("on a page " + cm_text(*settings.page_width) + " x " +
+                   cm_text(*settings.page_height) + " cm");
       ex = extent(f, k);
+      page_w = *settings.page_width;
+      page_h = *settings.page_height;
+    } else {
+      const double side = std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
+      if (side > settings.max_page_side) {
+        const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
+        f = sc;
+        k *= sc;
+        if (f < least_f - 1e-12) stop_small("on one page of " + settings.format_name);
+        ex = extent(f, k);
+      }
+      page_w = ex.right - ex.left + 2 * m;
+      page_h = ex.bottom - ex.top + 2 * m + strip.height(f * s0);
     }
-    page_w = ex.right - ex.left + 2 * m;
-    page_h = ex.bottom - ex.top + 2 * m + strip.height(f * s0);
+    if (!gap_axis || gap_labels(f, k)) break;
+    gap_axis = false;
   }
   const double size = f * s0;
   const double gap = f * name_gap_em * s0 + lw;
@@ -284,6 +366,61 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     const double from_r =
         i == 0 ? polar[i].radius : polar[static_cast<std::size_t>(v.parent[i])].radius;
     g.branch_start = at(c, polar[i].angle, k * from_r);
+  }
+  // The axis first, so its rings lie behind everything: polygons are
+  // drawn before every line, in the order stored.
+  if (want_axis) {
+    std::vector<AxisTick> ticks;
+    std::vector<figure::Text> labels;
+    if (gap_axis) {
+      if (auto g = gap_labels(f, k)) {
+        ticks = std::move(g->ticks);
+        labels = std::move(g->texts);
+      }
+    } else {
+      ticks = draw_axis(fig, page, options, c.x, k, deepest, page_h - strip_h - m, size, settings,
+                        measurer);
+    }
+    // Each ring a thin light band (a polygon, so it lies under the
+    // branches), over the fan only where there is a gap, and broken in the
+    // wedge of every tip whose name or clade label stands at its radius.
+    const double from = gap_axis ? open / 2 : 0, to = gap_axis ? 2 * pi - open / 2 : 2 * pi;
+    const double half_band = std::max(0.25 * lw, 0.2);
+    const double pad = 0.5 * lw + 0.15 * size;
+    std::vector<Point> band;
+    for (const AxisTick& tick : ticks) {
+      const double radius = k * tick.depth;
+      if (radius < lw) continue;  // the root itself
+      std::vector<std::pair<double, double>> spans;
+      double start = from;
+      for (std::size_t t = 0; t < tips.size(); ++t) {
+        if (!(r.outer[t] > r.name[t]) || radius < r.name[t] - pad || radius > r.outer[t] + pad)
+          continue;
+        const double a = polar[tips[t]].angle;
+        if (a - step / 2 > start) spans.emplace_back(start, a - step / 2);
+        start = std::max(start, a + step / 2);
+      }
+      if (to > start) spans.emplace_back(start, to);
+      // Chords of at most sqrt(0.4 / r): a sagitta under a twentieth of a point.
+      const double chord = std::sqrt(0.4 / radius);
+      for (const auto& [lo, hi] : spans) {
+        if (!(hi - lo > 1e-9)) continue;
+        const int pieces = std::clamp(static_cast<int>(std::ceil((hi - lo) / chord)), 1, 4096);
+        band.clear();
+        for (int j = 0; j <= pieces; ++j)
+          band.push_back(at(c, lo + (hi - lo) * j / pieces, radius + half_band));
+        for (int j = pieces; j >= 0; --j)
+          band.push_back(at(c, lo + (hi - lo) * j / pieces, radius - half_band));
+        page.add_polygon(band.data(), static_cast<uint32_t>(band.size()), ring_colour);
+      }
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i].extent.width < 0) continue;
+      figure::Text t = labels[i];
+      t.anchor = {c.x + t.anchor.x, c.y + t.anchor.y};
+      t.font = font_id;
+      page.add_text(ticks[i].label, t);
+    }
   }
   // Node bars behind the branches: along the node's radius, from the older
   // end of its interval to the younger.
@@ -386,7 +523,9 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
                               font_id, figure::TextRole::label,
                               col.a == 0 ? settings.text_colour : col, figure::no_node));
   }
-  draw_legend(fig, page, d, m, page_h - strip_h - m, size, settings, measurer);
+  draw_legend(fig, page, d, m,
+              page_h - strip_h - m + (strip.axis ? Strip{true, 0}.height(size) : 0.0), size,
+              settings, measurer);
   return fig;
 }
 

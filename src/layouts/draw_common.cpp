@@ -31,9 +31,38 @@ Strip strip_for(const LayoutOptions& options, const Decorations& d) {
   return s;
 }
 
-void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options, double x0,
-               double k, double max_depth, double top, double size,
-               const figure::FigureSettings& settings, text::TextMeasurer& measurer) {
+std::vector<AxisTick> axis_ticks(const LayoutOptions& options, double max_depth, int about) {
+  // Value v of the axis at depth d: the depth itself, the time before the
+  // deepest tip, or the year.
+  const bool time = options.axis == AxisKind::time;
+  const double origin = options.time_origin.value_or(0);
+  double lo = 0, hi = max_depth;
+  if (time && options.time_origin) {
+    lo = origin - max_depth;
+    hi = origin;
+  }
+  const Ticks ticks = round_ticks(lo, hi, about);
+  std::vector<AxisTick> out;
+  for (double v : ticks.values) {
+    AxisTick t;
+    t.value = v;
+    if (!time) {
+      t.depth = v;
+    } else {
+      const double before = options.time_origin ? origin - v : v;
+      t.depth = max_depth - before;
+    }
+    t.label = tick_label(v, ticks.step);
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page,
+                                const LayoutOptions& options, double x0, double k,
+                                double max_depth, double top, double size,
+                                const figure::FigureSettings& settings,
+                                text::TextMeasurer& measurer) {
   figure::Stroke st;
   st.colour = settings.line_colour;
   st.width = settings.line_width;
@@ -46,37 +75,21 @@ void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& opt
   const double x1 = x0 + k * max_depth;
   page.add_segment({x0, y}, {x1, y}, stroke);
 
-  // Value v of the axis at depth d: the depth itself, the time before the
-  // deepest tip, or the year.
-  const bool time = options.axis == AxisKind::time;
-  const double origin = options.time_origin.value_or(0);
-  const auto x_of_value = [&](double v) {
-    if (!time) return x0 + k * v;
-    const double before = options.time_origin ? origin - v : v;
-    return x0 + k * (max_depth - before);
-  };
-  double lo = 0, hi = max_depth;
-  if (time && options.time_origin) {
-    lo = origin - max_depth;
-    hi = origin;
-  }
   // Fewer ticks until neighbouring labels keep apart and all stay inside.
   for (int about = 5; about >= 2; --about) {
-    const Ticks ticks = round_ticks(lo, hi, about);
+    const std::vector<AxisTick> ticks = axis_ticks(options, max_depth, about);
     std::vector<figure::Text> texts;
-    std::vector<std::string> labels;
     bool fits = true;
-    for (double v : ticks.values) {
+    for (const AxisTick& tick : ticks) {
       figure::Text t;
-      t.anchor = {x_of_value(v),
+      t.anchor = {x0 + k * tick.depth,
                   y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
       t.font = font_id;
       t.halign = figure::HAlign::centre;
       t.valign = figure::VAlign::top;
       t.role = figure::TextRole::scale;
       t.colour = settings.text_colour;
-      const std::string label = tick_label(v, ticks.step);
-      t.extent = measurer.measure(label, font);
+      t.extent = measurer.measure(tick.label, font);
       t.box = figure::text_box(t);
       if (t.box.left < 0 || t.box.right > page.width) fits = false;
       // Neighbours (in either direction along the axis) half an em apart.
@@ -85,16 +98,16 @@ void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& opt
         if (t.box.left < b.right + 0.5 * size && b.left < t.box.right + 0.5 * size) fits = false;
       }
       texts.push_back(t);
-      labels.push_back(label);
     }
     if (!fits && about > 2) continue;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const double x = texts[i].anchor.x;
       page.add_segment({x, y}, {x, y + tick_em * size}, stroke);
-      if (fits) page.add_text(labels[i], texts[i]);
+      if (fits) page.add_text(ticks[i].label, texts[i]);
     }
-    break;
+    return ticks;
   }
+  return {};
 }
 
 double legend_width(const Decorations& d, double size, const figure::FigureSettings& settings,

@@ -101,9 +101,19 @@ struct Strip {
 };
 Strip strip_for(const LayoutOptions& options, const Decorations& d);
 
+// A tick of an axis over the depths 0 to max_depth: its value (a depth, a
+// time before the deepest tip, or a year), the depth it stands at, its label.
+struct AxisTick {
+  double value = 0, depth = 0;
+  std::string label;
+};
+// About `about` ticks at round values of the axis the options ask for.
+std::vector<AxisTick> axis_ticks(const LayoutOptions& options, double max_depth, int about);
+
 // The axis under a drawing whose depth d lies at x = x0 + k d, from depth
 // 0 to max_depth, between x0 and x0 + k max_depth; its top at `top`.
-void draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options, double x0,
+// Returns the ticks drawn (fewer where labels would crowd).
+std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options, double x0,
                double k, double max_depth, double top, double size,
                const figure::FigureSettings& settings, text::TextMeasurer& measurer);
 
