@@ -10,12 +10,6 @@ namespace treeplot::layouts::detail {
 
 using figure::Point;
 
-namespace {
-// The axis: the line, ticks of 0.4 em, the labels 0.2 em below them.
-constexpr double tick_em = 0.4;
-constexpr double label_gap_em = 0.2;
-constexpr double strip_gap_em = 0.6;
-}  // namespace
 
 double Strip::height(double size) const {
   double h = 0;

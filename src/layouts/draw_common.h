@@ -92,6 +92,12 @@ inline figure::Colour colour_of(const Decorations& d, const std::vector<figure::
   return d.colour[static_cast<std::size_t>(original[v])];
 }
 
+// The axis in the strip: its line strip_gap_em below the strip's top,
+// ticks of 0.4 em, the labels 0.2 em below them.
+constexpr double tick_em = 0.4;
+constexpr double label_gap_em = 0.2;
+constexpr double strip_gap_em = 0.6;
+
 // What goes in the strip below the drawing: an axis and a legend. Its
 // height at font size `size`, and the drawing of it with its top at `top`.
 struct Strip {

@@ -7,6 +7,7 @@
 // keeps the name's rectangle inside that wedge; a tip nearer than R gets a
 // dotted leader out to its name.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/stop.h"
@@ -14,6 +15,7 @@
 #include "layouts/draw_common.h"
 #include "layouts/geometry.h"
 #include "layouts/rectangular_extras.h"
+#include "layouts/ticks.h"
 
 namespace treeplot::layouts::detail {
 
@@ -21,16 +23,17 @@ using figure::Figure;
 using figure::NodeId;
 using figure::Point;
 
-namespace {}  // namespace
+namespace {
+constexpr const char* duration_caption = "duration";
+}  // namespace
 
 Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
                        const LayoutOptions& options, const Decorations& d,
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
-  (void)warnings;
-  if (options.axis != AxisKind::none) {
+  if (options.time_origin) {
     throw std::invalid_argument(
-        "--axis: an unrooted tree has no time or depth axis; draw it "
-        "--layout rectangular");
+        "--time-origin: an unrooted tree has no direction of time, so its ruler measures "
+        "durations, not dates; draw it --layout rectangular or circular");
   }
   if (!d.labels.empty()) {
     throw std::invalid_argument(
@@ -43,16 +46,16 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
         "branches; aligned names are for the rectangular and circular "
         "layouts");
   }
-  if (!d.bars.empty()) {
-    throw std::invalid_argument(
-        "--node-bars: an unrooted tree has no time direction for the "
-        "bars; draw it --layout rectangular or circular");
-  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();
   if (n == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
   const bool lengths = uses_lengths(v, settings);
+  if (options.axis != AxisKind::none && !lengths) {
+    throw std::invalid_argument(
+        "--axis: the tree is drawn without branch lengths, so it has no "
+        "scale for an axis (--lengths yes, or a tree with lengths)");
+  }
   std::vector<double> length(n, NAN);
   if (lengths)
     for (std::size_t i = 1; i < n; ++i) length[i] = v.length[i] > 0 ? v.length[i] : 0;
@@ -63,6 +66,58 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   std::vector<std::size_t> tips;
   for (std::size_t i = 0; i < n; ++i)
     if (v.tip[i]) tips.push_back(i);
+
+  // Node bars. A node's interval is in heights (before the deepest tip),
+  // mapped as its branch is: along the branch above it, the older end
+  // towards its parent and the younger beyond the node; the root's along
+  // the line away from its children. Only with branch lengths.
+  const bool bars = !d.bars.empty() && lengths;
+  if (!d.bars.empty() && !lengths)
+    warnings.push_back("--node-bars: the tree is drawn without branch lengths, so no bars");
+  std::vector<Point> older(n, Point{0, 0});  // on the page: the unit vector towards older
+  std::vector<double> height(n, 0);
+  if (bars) {
+    const std::vector<double> depth = figure::node_depths(v, true);
+    double deepest = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (v.tip[i]) deepest = std::max(deepest, depth[i] + ct.extra_depth[i]);
+    for (std::size_t i = 0; i < n; ++i) height[i] = deepest - depth[i];
+    // p to i as drawn: i's own branch, or p's grown from i the other way.
+    const auto towards = [&](std::size_t p, std::size_t i) {
+      if (u.from[i] == static_cast<NodeId>(p)) {
+        const double a = u.direction[i];
+        return Point{std::cos(a), -std::sin(a)};
+      }
+      const double a = u.direction[p];
+      return Point{-std::cos(a), std::sin(a)};
+    };
+    Point away{0, 0};
+    for (std::size_t i = 1; i < n; ++i) {
+      const auto p = static_cast<std::size_t>(v.parent[i]);
+      const Point t = towards(p, i);
+      older[i] = {-t.x, -t.y};
+      if (p == 0) away = {away.x - t.x, away.y - t.y};
+    }
+    const double len = std::hypot(away.x, away.y);
+    older[0] = len > 1e-9 ? Point{away.x / len, away.y / len} : Point{1, 0};
+  }
+  // The bar of node i at font scale f and depth scale k, round the drawing's
+  // own centre; false where node i draws none (an interval narrower than
+  // half a point: a tip's height known to rounding).
+  const auto bar_of = [&](std::size_t i, double f, double k, std::array<Point, 4>& q) {
+    if (!bars) return false;
+    const Interval& b = d.bars[static_cast<std::size_t>(ct.original[i])];
+    if (!b.present || !(k * (b.hi - b.lo) >= 0.5)) return false;
+    const Point p{k * u.position[i].x, -k * u.position[i].y};
+    const Point o = older[i], w{-older[i].y, older[i].x};
+    const double hb = 0.3 * f * (settings.font.size_pt > 0 ? settings.font.size_pt : 10);
+    const double a = k * (b.lo - height[i]), z = k * (b.hi - height[i]);
+    q = {Point{p.x + o.x * a + w.x * hb, p.y + o.y * a + w.y * hb},
+         Point{p.x + o.x * z + w.x * hb, p.y + o.y * z + w.y * hb},
+         Point{p.x + o.x * z - w.x * hb, p.y + o.y * z - w.y * hb},
+         Point{p.x + o.x * a - w.x * hb, p.y + o.y * a - w.y * hb}};
+    return true;
+  };
 
   const double s0 = settings.font.size_pt > 0 ? settings.font.size_pt : 10;
   const text::FontSpec base = settings.font;
@@ -130,6 +185,10 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
       ex.add({b.left, b.top});
       ex.add({b.right, b.bottom});
     }
+    std::array<Point, 4> q;
+    for (std::size_t i = 0; bars && i < n; ++i)
+      if (bar_of(i, f, k, q))
+        for (const Point& p : q) ex.add(p);
     return ex;
   };
 
@@ -213,6 +272,12 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     g.branch_start =
         u.from[i] == figure::no_node ? g.position : place(static_cast<std::size_t>(u.from[i]));
   }
+  std::array<Point, 4> q;
+  for (std::size_t i = 0; bars && i < n; ++i) {
+    if (!bar_of(i, f, k, q)) continue;
+    for (Point& p : q) p = {origin.x + p.x, origin.y + p.y};
+    page.add_polygon(q.data(), 4, bar_colour, figure::no_stroke, static_cast<NodeId>(i));
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (u.from[i] == figure::no_node) continue;
     // The branch between i and the node it grows from belongs to the
@@ -254,7 +319,34 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     }
     page.add_text(v.name[i], t);
   }
-  draw_legend(fig, page, d, m, page_h - strip_h - m, size, settings, measurer);
+  // The axis: depth is no coordinate of an unrooted drawing, so a ruler
+  // under it, from the left margin over about half the tree's width to a
+  // round length, its ticks at round values in branch-length units. Under
+  // --axis time it measures durations, and says so.
+  if (strip.axis) {
+    const double width = bare.right - bare.left;
+    const Ticks t = round_ticks(0, width / 2, 3);
+    const double ruler = t.values.back() > 0 ? t.values.back() : width / 2;
+    LayoutOptions lengths_only = options;
+    lengths_only.axis = AxisKind::length;
+    const double top = page_h - strip_h - m;
+    draw_axis(fig, page, lengths_only, m, k, ruler, top, size, settings, measurer);
+    if (options.axis == AxisKind::time) {
+      figure::Text caption;
+      caption.anchor = {m + k * ruler + name_gap_em * size * 2, top + strip_gap_em * size};
+      caption.font = font_id;
+      caption.valign = figure::VAlign::middle;
+      caption.role = figure::TextRole::scale;
+      caption.colour = settings.text_colour;
+      caption.extent = measurer.measure(duration_caption, font);
+      if (caption.anchor.x + caption.extent.width <= page_w - m) {
+        page.add_text(duration_caption, caption);
+      }
+    }
+  }
+  draw_legend(fig, page, d, m,
+              page_h - strip_h - m + (strip.axis ? Strip{true, 0}.height(size) : 0.0), size,
+              settings, measurer);
   return fig;
 }
 
