@@ -264,6 +264,12 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       ex.add(at(c, polar[tips[a]].angle, r.label_arc[l]));
       ex.add(at(c, polar[tips[b]].angle, r.label_arc[l]));
     }
+    // The rings reach as far as the deepest tip all round (over the fan
+    // where the labels take the gap).
+    if (want_axis) {
+      for (double q = 0; q < 2 * pi - 1e-9; q += pi / 2)
+        if (!gap_axis || (q >= open / 2 && q <= 2 * pi - open / 2)) ex.add(at(c, q, k * deepest));
+    }
     if (gap_axis) {
       if (const auto g = gap_labels(f, k)) {
         for (const figure::Text& t : g->texts)
@@ -324,7 +330,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       page_w = *settings.page_width;
       page_h = *settings.page_height;
     } else {
-      const double side = std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
+      const double side =
+          std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
       if (side > settings.max_page_side) {
         const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
         f = sc;

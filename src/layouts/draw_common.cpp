@@ -10,7 +10,6 @@ namespace treeplot::layouts::detail {
 
 using figure::Point;
 
-
 double Strip::height(double size) const {
   double h = 0;
   if (axis) h += strip_gap_em * size + tick_em * size + label_gap_em * size + 1.3 * size;
@@ -53,9 +52,8 @@ std::vector<AxisTick> axis_ticks(const LayoutOptions& options, double max_depth,
 }
 
 std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page,
-                                const LayoutOptions& options, double x0, double k,
-                                double max_depth, double top, double size,
-                                const figure::FigureSettings& settings,
+                                const LayoutOptions& options, double x0, double k, double max_depth,
+                                double top, double size, const figure::FigureSettings& settings,
                                 text::TextMeasurer& measurer) {
   figure::Stroke st;
   st.colour = settings.line_colour;

@@ -119,9 +119,10 @@ std::vector<AxisTick> axis_ticks(const LayoutOptions& options, double max_depth,
 // The axis under a drawing whose depth d lies at x = x0 + k d, from depth
 // 0 to max_depth, between x0 and x0 + k max_depth; its top at `top`.
 // Returns the ticks drawn (fewer where labels would crowd).
-std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page, const LayoutOptions& options, double x0,
-               double k, double max_depth, double top, double size,
-               const figure::FigureSettings& settings, text::TextMeasurer& measurer);
+std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page,
+                                const LayoutOptions& options, double x0, double k, double max_depth,
+                                double top, double size, const figure::FigureSettings& settings,
+                                text::TextMeasurer& measurer);
 
 void draw_legend(figure::Figure& fig, figure::Page& page, const Decorations& d, double left,
                  double top, double size, const figure::FigureSettings& settings,

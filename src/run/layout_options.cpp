@@ -69,38 +69,50 @@ CLI::Validator clade_text(const std::string& value_word) {
 void add_layout_options(CLI::App& app, LayoutArguments& a) {
   app.add_option("--layout", a.layout,
                  "The figure's layout: rectangular (the default), circular or unrooted")
-      ->check(words({"rectangular", "circular", "unrooted"}));
+      ->check(words({"rectangular", "circular", "unrooted"}))
+      ->type_name("LAYOUT");
   app.add_option("--open-angle", a.open_angle,
                  "Circular layout: the gap of the circle left open, a fan, in degrees (0 to 359; "
                  "default 0)")
-      ->check(number_in(0, 359, "0 to 359"));
+      ->check(number_in(0, 359, "0 to 359"))
+      ->type_name("DEGREES");
   app.add_flag("--align-names", a.align_names,
                "Every name at the depth of the deepest tip, with a dotted leader from its own");
   app.add_option("--color-tips", a.color_tips,
-                 "A file of tip names and colours, a tab between them (#rrggbb or a CSS name)");
+                 "A file of tip names and colours, a tab between them (#rrggbb or a CSS name)")
+      ->type_name("FILE");
   app.add_option("--color-clade", a.color_clade,
                  "NAME,NAME=COLOUR: the clade of the names' common ancestor in that colour, "
                  "branches and names (repeatable)")
-      ->check(clade_text("COLOUR"));
+      ->check(clade_text("COLOUR"))
+      ->type_name("NAME,NAME=COLOUR");
   app.add_option("--color-by", a.color_by,
                  "Branches and names coloured by a node annotation KEY: its colour (FigTree's "
-                 "!color), or a colour per value with a legend");
+                 "!color), or a colour per value with a legend")
+      ->type_name("KEY");
   app.add_option("--clade-label", a.clade_label,
                  "NAME,NAME=TEXT: a bar beside the clade's names with the text (repeatable)")
-      ->check(clade_text("TEXT"));
+      ->check(clade_text("TEXT"))
+      ->type_name("NAME,NAME=TEXT");
   app.add_option("--collapse", a.collapse,
                  "NAME,NAME=TEXT: the clade drawn as a triangle with the text (repeatable)")
-      ->check(clade_text("TEXT"));
+      ->check(clade_text("TEXT"))
+      ->type_name("NAME,NAME=TEXT");
   app.add_option("--axis", a.axis,
-                 "An axis under a rectangular tree: length (from the root), time (before the "
-                 "youngest tip) or none (the default)")
-      ->check(words({"length", "time", "none"}));
+                 "An axis of the tree's depth: length (from the root), time (before the "
+                 "youngest tip) or none (the default); under the rectangular tree, as rings "
+                 "round a circular one, as a ruler under an unrooted one")
+      ->check(words({"length", "time", "none"}))
+      ->type_name("length|time|none");
   app.add_option("--time-origin", a.time_origin,
                  "With --axis time: the youngest tip's date (a year), so the axis reads in dates")
-      ->check(number_in(-1e9, 1e9, "a year, such as 2020.5"));
+      ->check(number_in(-1e9, 1e9, "a year, such as 2020.5"))
+      ->type_name("YEAR");
   app.add_option("--node-bars", a.node_bars,
                  "A translucent bar on each node over the interval of the annotation KEY, such as "
-                 "BEAST's height_95%_HPD");
+                 "BEAST's height_95%_HPD (along the node's radius when circular, along its "
+                 "branch when unrooted)")
+      ->type_name("KEY");
 }
 
 void settle_layout(const LayoutArguments& a, const Tree& tree, const figure::TreeView& view,

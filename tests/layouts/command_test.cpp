@@ -204,6 +204,75 @@ TEST_F(Layouts, CladeLabelsCollapsedCladesAxisAndNodeBarsAreInTheSvg) {
   EXPECT_EQ(translucent, 8u + 1u + 1u);
 }
 
+// The turned layouts' axes as a reader finds them: the values in the SVG
+// (read by an XML parser) and in the PDF's text (pdftotext). The root lies
+// some 74 units back: round values every 10.
+TEST_F(Layouts, TheTurnedLayoutsAxesAreInTheSvgAndThePdf) {
+  struct Case {
+    std::string args;
+    std::vector<std::string> values;  // every one of them, once
+    bool one_line;                    // all on one horizontal line (a ruler, or the gap's middle)
+  };
+  const std::vector<Case> cases = {
+      // No gap: a ruler under the circle, from the root (70 before the
+      // youngest tip) to the youngest tips (0).
+      {"--layout circular --axis time", {"0", "10", "20", "30", "40", "50", "60", "70"}, true},
+      // A fan: the outer rings' values in the gap, on its middle line; the
+      // gap is too narrow for those near the centre.
+      {"--layout circular --open-angle 60 --axis time", {"0", "10", "20", "30", "40"}, true},
+      {"--layout circular --open-angle 60 --axis length",
+       {"20", "30", "40", "50", "60", "70"},
+       true},
+      // Unrooted: a ruler of durations.
+      {"--layout unrooted --axis time", {"0", "10", "20", "duration"}, false},
+  };
+  const bool have_pdftotext = testkit::have_program("pdftotext");
+  if (!have_pdftotext && std::getenv("CI") != nullptr)
+    FAIL() << "the reader pdftotext is missing, and CI is set";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    ASSERT_EQ(run("primates.tre " + c.args + " -o t.svg", &out), 0) << out;
+    std::map<std::string, int> count;
+    std::map<std::string, double> y;
+    for (const Element& e : read_svg("t.svg")) {
+      if (e.tag != "text") continue;
+      ++count[e.text];
+      y[e.text] = e.y;
+      if (std::find(c.values.begin(), c.values.end(), e.text) != c.values.end()) {
+        EXPECT_TRUE(e.transform.empty()) << e.text << " is turned";
+      }
+    }
+    for (const std::string& v : c.values) {
+      EXPECT_EQ(count[v], 1) << v;
+      if (c.one_line) {
+        EXPECT_NEAR(y[v], y[c.values.front()], 1.0) << v;
+      }
+    }
+    if (!have_pdftotext) continue;
+    ASSERT_EQ(run("primates.tre " + c.args + " -o t.pdf", &out), 0) << out;
+    ASSERT_EQ(testkit::run_command("pdftotext -raw t.pdf -", &out), 0) << out;
+    std::istringstream words(out);
+    std::map<std::string, int> found;
+    for (std::string w; words >> w;) ++found[w];
+    for (const std::string& v : c.values) EXPECT_GE(found[v], 1) << v << " not in the PDF";
+  }
+  if (!have_pdftotext) GTEST_SKIP() << "the reader pdftotext is missing";
+}
+
+// Node bars on the unrooted primates: one translucent bar for each of the
+// 11 interior nodes (the tips' heights are known), in the SVG and drawn.
+TEST_F(Layouts, TheUnrootedPrimatesHaveABarOnEveryInteriorNode) {
+  std::string out;
+  ASSERT_EQ(run("primates.tre --layout unrooted --node-bars height_95%_HPD -o t.svg", &out), 0)
+      << out;
+  const std::string bytes = testkit::read_file("t.svg");
+  std::size_t translucent = 0;
+  for (std::size_t from = 0; (from = bytes.find("fill-opacity", from)) != std::string::npos; ++from)
+    ++translucent;
+  EXPECT_EQ(translucent, 11u);
+}
+
 // Where the clade's rows are, its colour is in the picture; elsewhere not.
 TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
   for (const char* tool : {"pngtopnm", "pdftoppm"}) {
@@ -331,7 +400,10 @@ TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
       {"--layout spiral", "--layout"},
       {"--open-angle 400 --layout circular", "--open-angle"},
       {"--open-angle 30", "--open-angle: is for --layout circular"},
-      {"--layout unrooted --axis time", "--axis: an unrooted tree has no time or depth axis"},
+      {"--layout unrooted --axis time --time-origin 2020",
+       "--time-origin: an unrooted tree has no direction of time"},
+      {"--layout circular --axis time --lengths no",
+       "--axis: the tree is drawn without branch lengths"},
       {"--axis sideways", "--axis"},
       {"--time-origin 2020", "--time-origin: is for --axis time"},
       {"--axis time --lengths no", "--axis: the tree is drawn without branch lengths"},

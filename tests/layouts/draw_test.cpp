@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "base/stop.h"
@@ -109,7 +110,13 @@ TEST(UnrootedFigure, RefusesWhatItDoesNotDraw) {
   LayoutOptions o;
   o.kind = LayoutKind::unrooted;
   o.axis = AxisKind::time;
+  o.time_origin = 2020;  // a ruler of durations has no dates
   EXPECT_THROW(draw(h.view, FigureSettings{}, o), std::invalid_argument);
+  o.time_origin.reset();
+  EXPECT_NO_THROW(draw(h.view, FigureSettings{}, o));
+  FigureSettings no_lengths;
+  no_lengths.lengths = figure::Lengths::no;
+  EXPECT_THROW(draw(h.view, no_lengths, o), std::invalid_argument);
   o.axis = AxisKind::none;
   o.align_names = true;
   EXPECT_THROW(draw(h.view, FigureSettings{}, o), std::invalid_argument);
@@ -481,6 +488,230 @@ TEST(Decorated, BadValuesEndWithOneLineNamingTheOption) {
     } catch (const std::invalid_argument& e) {
       EXPECT_EQ(e.what(), c.message);
     }
+  }
+}
+
+// The axis's rings: the grey polygons that belong to no node (node bars,
+// triangles and legend swatches are coloured, or belong to a node).
+std::vector<const figure::Polygon*> rings_of(const Figure& f) {
+  std::vector<const figure::Polygon*> out;
+  for (const auto& p : f.pages[0].polygons)
+    if (p.node == figure::no_node && p.fill.a == 255 && p.fill.r == p.fill.g &&
+        p.fill.g == p.fill.b && p.fill.r > 128)
+      out.push_back(&p);
+  return out;
+}
+
+// Each ring's radius (the middle of its band) from the centre c, rounded
+// to a thousandth of `unit`, merged over the pieces a ring is broken into.
+std::set<long> ring_radii(const Figure& f, figure::Point c, double unit) {
+  std::set<long> out;
+  for (const figure::Polygon* p : rings_of(f)) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (uint32_t i = 0; i < p->count; ++i) {
+      const auto& q = f.pages[0].points[p->first + i];
+      const double r = std::hypot(q.x - c.x, q.y - c.y);
+      lo = std::min(lo, r);
+      hi = std::max(hi, r);
+    }
+    EXPECT_LT(hi - lo, 2.0);  // a thin band
+    out.insert(std::lround((lo + hi) / 2 / unit * 1000));
+  }
+  return out;
+}
+
+std::map<std::string, figure::Point> scale_anchors(const Figure& f) {
+  std::map<std::string, figure::Point> out;
+  for (const auto& t : f.pages[0].texts)
+    if (t.role == figure::TextRole::scale) out[std::string(f.pages[0].text_of(t))] = t.anchor;
+  return out;
+}
+
+// The figure with each ring's outline added as hair-lines, so the turned
+// names' check also holds the rings off every name.
+Figure with_ring_outlines(Figure f) {
+  figure::Stroke hair;
+  hair.width = 0.01;
+  const figure::StrokeId id = f.stroke(hair);
+  auto& page = f.pages[0];
+  std::vector<figure::Segment> added;
+  for (const figure::Polygon* p : rings_of(f))
+    for (uint32_t i = 0; i < p->count; ++i)
+      added.push_back(figure::Segment{page.points[p->first + i],
+                                      page.points[p->first + (i + 1) % p->count], id,
+                                      figure::no_node});
+  page.segments.insert(page.segments.end(), added.begin(), added.end());
+  return f;
+}
+
+// Five's depths: (AB) 1, A 2, B 3, (CD) 2, C and D 3, E 4. Rings at round
+// values 1 to 4 of the depth (0 is the root itself, no ring), at radii of
+// 1 to 4 times the root-to-(AB) distance.
+TEST(CircularAxis, RingsStandAtRoundDepthsWithTheirValuesOnARulerWithoutAGap) {
+  Five t;
+  LayoutOptions o;
+  o.kind = LayoutKind::circular;
+  o.axis = AxisKind::length;
+  const Figure f = draw(t.view, FigureSettings{}, o);
+  const figure::Point c = f.nodes[0].position;
+  const double unit = std::hypot(f.nodes[1].position.x - c.x, f.nodes[1].position.y - c.y);
+  EXPECT_EQ(ring_radii(f, c, unit), (std::set<long>{1000, 2000, 3000, 4000}));
+  // The ruler under the circle: value v under the right-hand end of ring v.
+  const auto anchors = scale_anchors(f);
+  ASSERT_EQ(anchors.size(), 5u);
+  for (const char* v : {"0", "1", "2", "3", "4"}) {
+    ASSERT_EQ(anchors.count(v), 1u) << v;
+    EXPECT_NEAR(anchors.at(v).x, c.x + std::atof(v) * unit, 1e-9) << v;
+    EXPECT_GT(anchors.at(v).y, c.y + 4 * unit) << v;  // below the whole circle
+  }
+  const auto problems = turned_legibility_problems(with_ring_outlines(f), 6);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST(CircularAxis, InAFanTheRingsLabelsStandInTheGapBesideTheirRings) {
+  Five t;
+  LayoutOptions o;
+  o.kind = LayoutKind::circular;
+  o.open_angle = 180;
+  o.axis = AxisKind::time;
+  o.time_origin = 2020;  // E, the youngest tip, in 2020; the root in 2016
+  const Figure f = draw(t.view, FigureSettings{}, o);
+  const figure::Point c = f.nodes[0].position;
+  const double unit = std::hypot(f.nodes[1].position.x - c.x, f.nodes[1].position.y - c.y);
+  EXPECT_EQ(ring_radii(f, c, unit), (std::set<long>{1000, 2000, 3000, 4000}));
+  // Rings over the fan (the left half) only.
+  for (const figure::Polygon* p : rings_of(f))
+    for (uint32_t i = 0; i < p->count; ++i)
+      EXPECT_LE(f.pages[0].points[p->first + i].x, c.x + 1e-6);
+  // Year y's label on the gap's middle line, just beyond ring y - 2016.
+  const auto anchors = scale_anchors(f);
+  EXPECT_EQ(anchors.count("2016"), 0u);  // the root: no ring
+  const double size = f.fonts[0].size_pt;
+  for (const char* year : {"2017", "2018", "2019", "2020"}) {
+    ASSERT_EQ(anchors.count(year), 1u) << year;
+    const double ring = c.x + (std::atof(year) - 2016) * unit;
+    EXPECT_NEAR(anchors.at(year).y, c.y, 1e-9) << year;
+    EXPECT_GT(anchors.at(year).x, ring) << year;
+    EXPECT_LT(anchors.at(year).x, ring + size) << year;
+  }
+  const auto problems = turned_legibility_problems(with_ring_outlines(f), 6);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The turned layouts with an axis and node bars on random trees: every
+// promise of the turned names, rings kept off the names, each axis label
+// once, and the unrooted branches still uncrossed.
+TEST(TurnedAxes, RandomTreesUpTo10000TipsKeepTheirPromisesWithAxesAndBars) {
+  uint32_t seed = 200;
+  for (const int tips : {3, 12, 150, 1500, 10000}) {
+    for (const auto& [kind, open] :
+         std::vector<std::pair<LayoutKind, double>>{{LayoutKind::circular, 0.0},
+                                                    {LayoutKind::circular, 40.0},
+                                                    {LayoutKind::unrooted, 0.0}}) {
+      SCOPED_TRACE(std::to_string(tips) + " tips, " +
+                   (kind == LayoutKind::circular ? "circular open " + std::to_string(open)
+                                                 : std::string("unrooted")));
+      const auto h = random_tree(tips, ++seed, true, false);
+      DecorationRequest r;
+      r.node_bars = "bars";
+      const auto d = resolve_decorations(
+          h.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+            if (v % 4 == 0) return std::string_view("{0.1,0.6}");
+            return std::nullopt;
+          });
+      LayoutOptions o;
+      o.kind = kind;
+      o.open_angle = open;
+      o.axis = seed % 2 == 0 ? AxisKind::time : AxisKind::length;
+      const Figure f = draw(h.view, FigureSettings{}, o, d);
+      const auto problems = turned_legibility_problems(with_ring_outlines(f), 6);
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      std::size_t labels = 0;
+      std::set<std::string> distinct;
+      for (const auto& t : f.pages[0].texts) {
+        if (t.role != figure::TextRole::scale) continue;
+        ++labels;
+        distinct.insert(std::string(f.pages[0].text_of(t)));
+      }
+      EXPECT_GE(labels, 2u);
+      EXPECT_EQ(distinct.size(), labels);
+      if (kind == LayoutKind::circular) {
+        EXPECT_GE(rings_of(f).size(), 1u);
+      } else if (tips <= 1500) {
+        std::vector<figure::Segment> branches;
+        for (const auto& seg : f.pages[0].segments)
+          if (seg.node != figure::no_node) branches.push_back(seg);
+        EXPECT_EQ(crossing_segments(branches), 0u);
+      }
+    }
+  }
+}
+
+// Five unrooted, a bar on (AB): its height is 3 (depth 1 of the deepest
+// 4); the interval 2.5 to 3.5 runs half a unit beyond the node, away from
+// the root, and half a unit back along its branch towards the root.
+TEST(UnrootedNodeBars, ABarRunsAlongTheBranchAboveItsNode) {
+  Five t;
+  DecorationRequest r;
+  r.node_bars = "height_95%_HPD";
+  const auto d = resolve_decorations(
+      t.view, r, [](NodeId v, std::string_view) -> std::optional<std::string_view> {
+        if (v == 1) return std::string_view("{2.5,3.5}");
+        return std::nullopt;
+      });
+  LayoutOptions o;
+  o.kind = LayoutKind::unrooted;
+  const Figure f = draw(t.view, FigureSettings{}, o, d);
+  const auto& page = f.pages[0];
+  ASSERT_EQ(page.polygons.size(), 1u);
+  const auto& poly = page.polygons[0];
+  EXPECT_EQ(poly.node, 1);
+  EXPECT_LT(poly.fill.a, 255);
+  ASSERT_EQ(poly.count, 4u);
+  const figure::Point p0 = f.nodes[0].position, p1 = f.nodes[1].position;
+  const double unit = std::hypot(p1.x - p0.x, p1.y - p0.y);  // branch length 1
+  const figure::Point e{(p1.x - p0.x) / unit, (p1.y - p0.y) / unit};
+  const figure::Point* q = &page.points[poly.first];
+  // The ends' middles: the younger beyond the node, the older half-way up.
+  const figure::Point young{(q[0].x + q[3].x) / 2, (q[0].y + q[3].y) / 2};
+  const figure::Point old{(q[1].x + q[2].x) / 2, (q[1].y + q[2].y) / 2};
+  EXPECT_NEAR(young.x, p1.x + 0.5 * unit * e.x, 1e-9);
+  EXPECT_NEAR(young.y, p1.y + 0.5 * unit * e.y, 1e-9);
+  EXPECT_NEAR(old.x, (p0.x + p1.x) / 2, 1e-9);
+  EXPECT_NEAR(old.y, (p0.y + p1.y) / 2, 1e-9);
+  EXPECT_TRUE(turned_legibility_problems(f, 6).empty());
+}
+
+// The unrooted ruler: round lengths from the left margin, one unit of
+// branch length as long as a branch of length 1; under time it measures
+// durations and says so.
+TEST(UnrootedAxis, ARulerUnderTheTreeMeasuresBranchLengths) {
+  for (const AxisKind axis : {AxisKind::length, AxisKind::time}) {
+    Five t;
+    LayoutOptions o;
+    o.kind = LayoutKind::unrooted;
+    o.axis = axis;
+    const Figure f = draw(t.view, FigureSettings{}, o);
+    const figure::Point p0 = f.nodes[0].position, p1 = f.nodes[1].position;
+    const double unit = std::hypot(p1.x - p0.x, p1.y - p0.y);
+    auto anchors = scale_anchors(f);
+    EXPECT_EQ(anchors.count("duration"), axis == AxisKind::time ? 1u : 0u);
+    anchors.erase("duration");
+    ASSERT_GE(anchors.size(), 2u);
+    // Zero at the left end, at the margin (its label may carry decimals).
+    double zero = INFINITY;
+    for (const auto& [label, at] : anchors) {
+      if (std::atof(label.c_str()) == 0) zero = at.x;
+    }
+    EXPECT_NEAR(zero, FigureSettings{}.margin, 1e-9);
+    double lowest = 0;
+    for (const auto& text : f.pages[0].texts)
+      if (text.role == figure::TextRole::name) lowest = std::max(lowest, text.box.bottom);
+    for (const auto& [label, at] : anchors) {
+      EXPECT_NEAR(at.x - zero, std::atof(label.c_str()) * unit, 1e-9) << label;
+      EXPECT_GT(at.y, lowest) << label;
+    }
+    EXPECT_TRUE(turned_legibility_problems(f, 6).empty());
   }
 }
 
