@@ -97,8 +97,8 @@ struct DeviceRow {
   ScreenSetUp screen_set_up = nullptr;  // null: the device needs no screen
   DeviceMaker make = nullptr;
   // How the device draws the figure look of the command line: its own
-  // writer of the figure model, or none (then the classic drawing, set to
-  // grow to the right with level names).
+  // writer of the figure model, or none (then the same layout through its
+  // pen, the names in the stroke font).
   render::FigureFormat figure_format;
 
   DeviceRow& menu(char letter_, const char* line) {

@@ -1,5 +1,6 @@
 #include "run/figure_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -86,8 +87,7 @@ void draw_with_pen(const figure::Figure& fig, const PlotGeometry& g, const Strok
 }  // namespace
 
 bool draws_figure_with_pen(const DeviceRow& row) {
-  return row.figure_format.render == nullptr && row.writes_plot_file && !row.margins_in_pixels &&
-         row.screen_set_up == nullptr;
+  return row.figure_format.render == nullptr;
 }
 
 bool classic_drawing_asked(const CommandLineOptions& o) {
@@ -239,6 +239,21 @@ void draw_figure_through_device(const CommandLineOptions& o, RunContext& ctx,
   PlotGeometry& g = ctx.geometry;
   g.scale = 1;
   g.char_height = s.line_width / unit_pt / 0.18;
+  // What a device reads of the drawing's settings is where the drawing
+  // stands: the scene lays its floor at the bottom margin (one tip spacing
+  // lower for a tree growing to the right). The figure's bottom is its
+  // lowest line or text, the scale bar's label under the rows: the floor
+  // goes there, so nothing drawn sinks below it.
+  if (!fig.pages.empty()) {
+    const figure::Page& page = fig.pages[0];
+    double lowest = 0;  // from the page's top, as the figure measures
+    for (const figure::Segment& seg : page.segments) {
+      lowest = std::max({lowest, seg.a.y + s.line_width / 2, seg.b.y + s.line_width / 2});
+    }
+    for (const figure::Text& t : page.texts) lowest = std::max(lowest, t.box.bottom);
+    ctx.settings.grows_horizontally = false;
+    ctx.settings.vertical_margin = std::max(0.0, page.height - lowest) / unit_pt;
+  }
   const double aspect = ctx.device.x_units_per_cm / ctx.device.y_units_per_cm;
   draw_plot(ctx, nullptr, [&](Pen& pen) { draw_with_pen(fig, g, ctx.font, aspect, unit_pt, pen); });
 }

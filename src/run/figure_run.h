@@ -1,8 +1,8 @@
 // The command line's figure look on a device that writes the figure model
 // itself (its row names a figure format): the tree's view, the rectangular
-// layout measured in the real font, the format's writer. A plot device
-// without a figure format draws the same layout through its pen; a screen
-// or a scene draws the look through the classic drawing.
+// layout measured in the real font, the format's writer. Every other device
+// (the plotters, printers, terminals, the screen and the scene) draws the
+// same layout through its pen, the names in the stroke font.
 #pragma once
 
 #include <ostream>
@@ -18,9 +18,9 @@ struct CommandLineOptions;
 struct DeviceRow;
 struct RunContext;
 
-// A device without a figure writer of its own that draws the figure look
-// through its pen (the names in the stroke font): a plot file on paper, not
-// a screen or a scene.
+// A device without a figure writer of its own: it draws the figure look
+// through its pen (the names in the stroke font), on paper, a terminal, the
+// screen or in a scene alike.
 bool draws_figure_with_pen(const DeviceRow& row);
 
 // Whether the options ask for the classic drawing in some way of its own

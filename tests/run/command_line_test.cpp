@@ -471,19 +471,23 @@ TEST_F(CommandLineRun, PrintSettingsShowsTheMenuPage) {
   EXPECT_FALSE(file_exists("plotfile"));
 }
 
-// Every plot device without a figure writer of its own draws the figure
-// look through its pen: a plot of its own, not the classic one.
+// Every device without a figure writer of its own draws the figure look
+// through its pen: a plot of its own, not the classic one. A screen's
+// drawing is its picture beside the plot file.
 TEST_F(CommandLineRun, TheFigureLookOnEveryPenDevice) {
   int drawn = 0;
   for (const treeplot::DeviceFacts& f : treeplot::device_table()) {
-    if (!treeplot::draws_figure_with_pen(f) || f.paper_width <= 0) continue;
+    if (!treeplot::draws_figure_with_pen(f) || (f.paper_width <= 0 && f.settle == nullptr)) {
+      continue;
+    }
     SCOPED_TRACE(f.name);
     ASSERT_EQ(run_cli({"tree.nwk", "-d", f.name, "-o", "figure.out"}).status, 0);
     ASSERT_EQ(run_cli({"tree.nwk", "-d", f.name, "--look", "classic", "-o", "classic.out"}).status,
               0);
-    const std::string figure = testkit::read_file("figure.out");
+    const char* const picture = f.writes_plot_file ? "" : "-preview.png";
+    const std::string figure = testkit::read_file(std::string("figure.out") + picture);
     EXPECT_FALSE(figure.empty());
-    EXPECT_NE(figure, testkit::read_file("classic.out"));
+    EXPECT_NE(figure, testkit::read_file(std::string("classic.out") + picture));
     ++drawn;
   }
   EXPECT_GE(drawn, 5);

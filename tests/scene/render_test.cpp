@@ -443,4 +443,62 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeRun{"horizontal, labels, orange tree", 3, 7, 5, true, true},
                       WholeRun{"vertical, labels, yellow tree", 4, 6, 2, false, true}));
 
+
+// The command line's figure look as a scene: the scale bar is the tree's
+// lowest cylinder, level, starting in the root's column; the floor lies
+// under every cylinder; the ray tracer shows the bar in the tree's colour,
+// and the names in theirs.
+TEST(SceneRender, TheFigureLooksScaleBarShowsAboveTheFloor) {
+  REQUIRE_RENDERER();
+  testkit::ScratchDir dir;
+  // 64 tips in pairs of pairs: rows closer than the classic floor's
+  // distance from the margin.
+  std::string pairs;
+  for (int i = 0; i < 64; i += 4) {
+    pairs += std::string(i == 0 ? "" : ",") + "((t" + std::to_string(i) + ":1,t" +
+             std::to_string(i + 1) + ":2):1,(t" + std::to_string(i + 2) + ":1.5,t" +
+             std::to_string(i + 3) + ":0.5):0.5):1";
+  }
+  testkit::write_file(dir.file("tree.nwk"), "(" + pairs + ");\n");
+  std::string log;
+  ASSERT_EQ(testkit::run_command("cd '" + dir.path() + "' && '" + testkit::binary_dir() +
+                                     "/treeplot' tree.nwk -d rayshade -o tree.ray",
+                                 &log),
+            0)
+      << log;
+  const std::string scene = testkit::read_file(dir.file("tree.ray"));
+  const std::vector<Cylinder> tree = cylinders_of(scene, "tree");
+  ASSERT_FALSE(tree.empty()) << scene;
+  double root = INFINITY;
+  for (const Cylinder& c : tree) {
+    if (c.x0 == c.x1) root = std::min(root, c.x0);
+  }
+  const Cylinder* bar = nullptr;
+  for (const Cylinder& c : tree) {
+    if (c.z0 == c.z1 && (bar == nullptr || c.z0 < bar->z0)) bar = &c;
+  }
+  ASSERT_NE(bar, nullptr);
+  for (const Cylinder& c : tree) {
+    if (&c != bar) {
+      EXPECT_GT(std::min(c.z0, c.z1), bar->z0) << "a branch at or under the bar";
+    }
+  }
+  EXPECT_EQ(std::min(bar->x0, bar->x1), root);
+  const std::size_t plane = scene.find("plane backcolor 0 0 ");
+  ASSERT_NE(plane, std::string::npos);
+  // Nothing drawn sinks into the floor: the bar's label under it neither.
+  const double floor = std::atof(scene.c_str() + plane + 20);
+  for (const char* object : {"tree", "species_names"}) {
+    for (const Cylinder& c : cylinders_of(scene, object)) {
+      EXPECT_GE(std::min(c.z0, c.z1), floor) << object << " under the floor";
+    }
+  }
+  Picture pic;
+  ASSERT_TRUE(render(scene, pic));
+  const SceneSettings colours;
+  EXPECT_EQ(share_hit(pic, {*bar}, colours.tree_color), 1.0);
+  EXPECT_GE(share_hit(pic, tree, colours.tree_color), 0.8);
+  EXPECT_GT(pixels_of(pic, colours.names_color, 0, 0, pic.width - 1, pic.height - 1), 0);
+}
+
 }  // namespace
