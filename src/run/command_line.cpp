@@ -397,6 +397,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv,
     not_the_look->configurable(false);
   }
 
+  for (const CLI::Option* option : app.get_options()) {
+    std::vector<std::string> names;
+    for (const std::string& n : option->get_snames()) names.push_back("-" + n);
+    for (const std::string& n : option->get_lnames()) names.push_back("--" + n);
+    if (!names.empty()) result.option_names.push_back(std::move(names));
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -13,8 +13,8 @@
 
 #include "devices/catalogue.h"
 #include "layout/settings.h"
-#include "scene/scene.h"
 #include "run/layout_options.h"
+#include "scene/scene.h"
 
 namespace treeplot {
 
@@ -83,6 +83,10 @@ struct ParsedCommandLine {
   std::string output;  // for standard output (--help, --version)
   std::string error;   // one line for standard error
   CommandLineOptions options;
+  // Every option the reader knows, each as its names ("-o", "--output"),
+  // in the order --help lists them: what the help and the man page are
+  // checked against.
+  std::vector<std::vector<std::string>> option_names;
 };
 
 // Reads the arguments (argv[0] is the program's name), with the devices

@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "run/command_line.h"
 #include "testkit.h"
 
 namespace {
@@ -334,6 +337,131 @@ TEST_F(Layouts, ThePngAndThePdfHaveTheCladesColourWhereTheCladeIs) {
   }
 }
 
+struct Ppm {
+  int w = 0, h = 0;
+  std::string bytes;
+  std::size_t start = 0;
+  const unsigned char* at(int x, int y) const {
+    return reinterpret_cast<const unsigned char*>(bytes.data() + start +
+                                                  (static_cast<std::size_t>(y) * w + x) * 3);
+  }
+};
+
+Ppm read_ppm(const std::string& file) {
+  Ppm p;
+  p.bytes = testkit::read_file(file);
+  std::istringstream in(p.bytes);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> p.w >> p.h >> maxval;
+  EXPECT_EQ(magic, "P6") << file;
+  p.start = p.bytes.size() - static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3;
+  return p;
+}
+
+// A stretch of the picture: points within `radius` of the segment a-b.
+struct Capsule {
+  double ax, ay, bx, by, radius;
+  bool holds(double x, double y) const {
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) <= radius;
+  }
+};
+
+// The lines of an SVG path of absolute M, L, H, V and A commands, each as a
+// capsule (an arc by its chord, the radius taking in its bulge).
+void path_capsules(const std::string& d, double radius, std::vector<Capsule>& out) {
+  std::istringstream in(d);
+  double x = 0, y = 0;
+  char command = 0;
+  while (in >> std::ws && in.peek() != EOF) {
+    if (std::isalpha(in.peek())) command = static_cast<char>(in.get());
+    double nx = x, ny = y;
+    if (command == 'M' || command == 'L') {
+      in >> nx >> ny;
+    } else if (command == 'H') {
+      in >> nx;
+    } else if (command == 'V') {
+      in >> ny;
+    } else if (command == 'A') {
+      double rx, ry, rot, large, sweep;
+      in >> rx >> ry >> rot >> large >> sweep >> nx >> ny;
+    } else {
+      ADD_FAILURE() << "path command " << command << " in " << d;
+      return;
+    }
+    if (in.fail()) return;
+    if (command != 'M') out.push_back(Capsule{x, y, nx, ny, radius});
+    x = nx;
+    y = ny;
+  }
+}
+
+// Each turned layout with one clade in red, in the PNG and in the PDF
+// (drawn by pdftoppm): red pixels where the clade's names and branches are,
+// as the SVG of the same figure places them, and none elsewhere.
+TEST_F(Layouts, TheCladesColourShowsWhereTheCladeIsInEveryLayoutsPngAndPdf) {
+  for (const char* tool : {"pngtopnm", "pdftoppm"}) {
+    if (!testkit::have_program(tool)) {
+      if (std::getenv("CI") != nullptr)
+        FAIL() << "the reader " << tool << " is missing, and CI is set";
+      GTEST_SKIP() << "the reader " << tool << " is missing";
+    }
+  }
+  for (const std::string layout : {"circular", "unrooted"}) {
+    SCOPED_TRACE(layout);
+    std::string out;
+    const std::string look =
+        "primates.tre --layout " + layout + " --color-clade Homo_sapiens,Pan=#ff0000 ";
+    ASSERT_EQ(run(look + "-o t.svg", &out), 0) << out;
+    ASSERT_EQ(run(look + "--dpi 72 -o t.png", &out), 0) << out;
+    ASSERT_EQ(run(look + "-o t.pdf", &out), 0) << out;
+    // The clade's place, from the SVG: its two names (whatever their
+    // colour), each a stretch from its anchor along its turn, and the
+    // red lines. 72 dpi: a pixel is a point.
+    std::vector<Capsule> clade;
+    std::set<std::string> red_texts;
+    for (const Element& e : read_svg("t.svg")) {
+      if (e.tag == "text" && e.fill == "#ff0000") red_texts.insert(e.text);
+      if (e.tag == "text" && (e.text == "Homo sapiens" || e.text == "Pan")) {
+        double angle = 0;  // SVG's rotate(a x y): clockwise as seen
+        if (e.transform.rfind("rotate(", 0) == 0) angle = std::atof(e.transform.c_str() + 7);
+        const double w = 0.7 * 10 * static_cast<double>(e.text.size());
+        const double a = angle * 3.14159265358979 / 180;
+        // The text runs from x along its turn; an end-anchored one back.
+        const double ux = std::cos(a), uy = std::sin(a);
+        clade.push_back(Capsule{e.x - ux * w, e.y - uy * w, e.x + ux * w, e.y + uy * w, 12});
+      }
+      if (e.tag == "path" && e.stroke == "#ff0000") path_capsules(e.d, 10, clade);
+    }
+    EXPECT_EQ(red_texts, (std::set<std::string>{"Homo sapiens", "Pan"}));
+    ASSERT_GE(clade.size(), 4u);
+    ASSERT_EQ(testkit::run_command(
+                  "pngtopnm t.png > png.ppm && pdftoppm -r 72 -singlefile t.pdf pdf", &out),
+              0)
+        << out;
+    for (const char* picture : {"png.ppm", "pdf.ppm"}) {
+      SCOPED_TRACE(picture);
+      const Ppm ppm = read_ppm(picture);
+      std::size_t inside = 0, outside = 0;
+      for (int y = 0; y < ppm.h; ++y) {
+        for (int x = 0; x < ppm.w; ++x) {
+          const unsigned char* p = ppm.at(x, y);
+          if (!(p[0] > 200 && p[1] < 80 && p[2] < 80)) continue;
+          const double px = x + 0.5, py = y + 0.5;
+          const bool in = std::any_of(clade.begin(), clade.end(),
+                                      [&](const Capsule& c) { return c.holds(px, py); });
+          ++(in ? inside : outside);
+        }
+      }
+      EXPECT_GT(inside, 100u);
+      EXPECT_EQ(outside, 0u);
+    }
+  }
+}
+
 // A real reader draws the turned layouts: librsvg takes the file and the
 // picture has ink round its middle (the names and branches circle it).
 TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
@@ -423,18 +551,58 @@ TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
   }
 }
 
-// The layouts' options are in --help and in the man page.
-TEST(LayoutsHelp, TheLayoutOptionsAreInTheHelpAndTheManPage) {
+// Whether `word` stands in `text` whole: not inside a longer option name
+// (the man page writes each '-' as "\-", so "\-\-tree" must not be found in
+// "\-\-trees" nor in "\-\-tree\-x").
+bool has_whole(const std::string& text, const std::string& word, const std::string& dash) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    const bool starts =
+        at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-');
+    const bool ends =
+        end >= text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                text[end] == '_' || text.compare(end, dash.size(), dash) == 0);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// Every option of the command line, as its reader lists them (not a list
+// kept by hand), is in --help, in the man page, and in an example of the
+// README (a ```sh block), under one of its names.
+TEST(Help, EveryOptionOfTheReaderIsInTheHelpTheManPageAndAnExample) {
+  const char* argv[] = {"treeplot", "--help"};
+  const treeplot::ParsedCommandLine parsed = treeplot::parse_command_line(2, argv);
+  ASSERT_FALSE(parsed.run);
+  ASSERT_GE(parsed.option_names.size(), 50u);
+  // The program's own --help is the reader's.
   std::string help;
   ASSERT_EQ(testkit::run_command(program() + " --help", &help), 0);
+  EXPECT_EQ(help, parsed.output);
   const std::string man = testkit::read_file(testkit::source_dir() + "/docs/treeplot.1");
-  for (const std::string mine :
-       {"layout", "open-angle", "align-names", "color-tips", "color-clade", "color-by",
-        "clade-label", "collapse", "axis", "time-origin", "node-bars"}) {
-    EXPECT_NE(help.find("--" + mine + " "), std::string::npos) << mine << " is not in --help";
-    std::string escaped = "\\-\\-";
-    for (char c : mine) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-    EXPECT_NE(man.find(escaped), std::string::npos) << mine << " is not in the man page";
+  std::string examples;
+  {
+    std::istringstream readme(testkit::read_file(testkit::source_dir() + "/README.md"));
+    bool in_sh = false;
+    for (std::string line; std::getline(readme, line);) {
+      if (line.rfind("```", 0) == 0) {
+        in_sh = line == "```sh";
+        continue;
+      }
+      if (in_sh) examples += line + "\n";
+    }
+  }
+  ASSERT_FALSE(examples.empty());
+  for (const std::vector<std::string>& names : parsed.option_names) {
+    bool in_example = false;
+    for (const std::string& name : names) {
+      EXPECT_TRUE(has_whole(help, name, "-")) << name << " is not in --help";
+      std::string escaped;
+      for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_TRUE(has_whole(man, escaped, "\\-")) << name << " is not in the man page";
+      in_example |= has_whole(examples, name, "-");
+    }
+    EXPECT_TRUE(in_example) << names.back() << " is in no example of the README";
   }
 }
 
