@@ -111,6 +111,23 @@ inline char* write_short_page_field(char* out, double value) {
   return out + 8;
 }
 
+// "%ld" of |value| < 100000 (every plotter coordinate on or near its
+// page), at `out`, which has room for six chars; returns the end. (The
+// digit count of neighbouring points rarely changes, so the branches on it
+// cost less than working every number out without them: a version that
+// put the five digits down as one word and shifted off the leading zeros
+// took HP-GL at 10,000 tips to 1.15x the time.)
+inline char* write_short_whole(char* out, std::int32_t value) {
+  const bool negative = value < 0;
+  const auto magnitude = static_cast<std::uint32_t>(negative ? -value : value);
+  if (negative) *out++ = '-';
+  const int length =
+      1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) + (magnitude >= 10000);
+  char* const end = out + length;
+  put_short_digits(end, magnitude);
+  return end;
+}
+
 // "%f" (six decimals, no padding) of |value| * 10^6 below 2^32: every
 // coordinate, size and angle of a printer-font label. Null for every other
 // value, and for a product too close to a half millionth to round from the

@@ -2,6 +2,7 @@
 // pen 1 for the branches and pen 2 for the labels.
 #include <memory>
 
+#include "base/numbers.h"
 #include "base/sink.h"
 #include "devices/device.h"
 
@@ -29,8 +30,37 @@ class Hp7470Device final : public Device {
     sink().commit(out);
   }
 
+  // A run of points in one stretch of the sink's buffer; numbers of fewer
+  // than six digits (every point on or near the plotter's page) by the
+  // quick writer.
   void pen_run(const double* xs, const double* ys, const bool* draws, std::size_t n) override {
-    pen_each(*this, xs, ys, draws, n);
+    while (n > 0) {
+      const std::size_t m = n < run_points ? n : run_points;
+      char* out = sink().room(m * line_room);
+      for (std::size_t i = 0; i < m; ++i) {
+        const int32_t x = device_round(xs[i]);
+        const int32_t y = device_round(ys[i]);
+        out[0] = 'P';
+        out[1] = draws[i] ? 'D' : 'U';
+        if (short_number(x) && short_number(y)) {
+          out = numbers_detail::write_short_whole(out + 2, x);
+          *out++ = ',';
+          out = numbers_detail::write_short_whole(out, y);
+        } else {
+          out = put_number(out + 2, x);
+          *out++ = ',';
+          out = put_number(out, y);
+        }
+        out[0] = ';';
+        out[1] = '\n';
+        out += 2;
+      }
+      sink().commit(out);
+      xs += m;
+      ys += m;
+      draws += m;
+      n -= m;
+    }
   }
 
   void pen_changed(PenChoice which) override {
@@ -45,6 +75,13 @@ class Hp7470Device final : public Device {
     pen(PenAction::pen_up, 1.0, 1.0);
     sink().write("SP;\n");
   }
+
+ private:
+  // "PU", two numbers and their comma, ";\n".
+  static constexpr std::size_t line_room = 2 + 2 * number_room + 1 + 2;
+  static constexpr std::size_t run_points = 64;
+  static_assert(run_points * line_room <= Sink::room_limit);
+  static bool short_number(int32_t v) { return v > -100000 && v < 100000; }
 };
 
 }  // namespace

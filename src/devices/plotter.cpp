@@ -35,11 +35,14 @@ void DevicePen::plot(PenAction action, double x, double y) {
 }
 
 void DevicePen::plot_run(const double* xs, const double* ys, const bool* draws, std::size_t n) {
-  bool finite = !position_lost_;
-  for (std::size_t i = 0; i < n && finite; ++i) {
-    finite = std::isfinite(xs[i]) && std::isfinite(ys[i]);
+  // Without an early exit, so the compiler can check several at once: a
+  // run with a point that is not finite is rare, and is then walked again.
+  bool finite = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    finite &= std::fabs(xs[i]) <= std::numeric_limits<double>::max();
+    finite &= std::fabs(ys[i]) <= std::numeric_limits<double>::max();
   }
-  if (finite) {
+  if (finite && !position_lost_) {
     device_.pen_run(xs, ys, draws, n);
     return;
   }

@@ -97,8 +97,25 @@ class PostscriptDevice final : public Device, private PrinterText {
     last_y_ = y;
   }
 
+  // A run of points on or near the page goes into the sink's buffer in one
+  // stretch: every number of it is eight characters (nine for a y of
+  // -1000 or below, with its blank), so the room for the whole run is
+  // known before its first line.
   void pen_run(const double* xs, const double* ys, const bool* draws, std::size_t n) override {
-    pen_each(*this, xs, ys, draws, n);
+    while (n > 0) {
+      const std::size_t m = n < run_points ? n : run_points;
+      // The first point's moveto from where the pen stands is on the page too.
+      const bool from_last = draws[0] && !path_has_point_;
+      if (on_page(xs, ys, m) && (!from_last || on_page(&last_x_, &last_y_, 1))) {
+        write_run(xs, ys, draws, m);
+      } else {
+        pen_each(*this, xs, ys, draws, m);
+      }
+      xs += m;
+      ys += m;
+      draws += m;
+      n -= m;
+    }
   }
 
   // The two texts differ in their blanks; the printer does not mind.
@@ -133,32 +150,38 @@ class PostscriptDevice final : public Device, private PrinterText {
     // height) makes the printer's font matrix singular and show fails, losing
     // the rest of the page. Such a label could not be seen anyway.
     if (!(std::fabs(size) >= 0.0000005)) return;
-    // The whole label, built here and written at once.
-    std::string& out = label_;
-    out.clear();
-    char numbers[3 * number_buffer_size + 8];
-    out += "gsave\n/";
-    out += font_name.c_str();  // as "%s" writes it: up to a NUL
-    out += " findfont ";
-    char* end = put_plain(numbers, size);
-    out.append(numbers, static_cast<std::size_t>(end - numbers));
-    out += " scalefont setfont\n";
-    end = put_plain(numbers, x);
-    *end++ = ' ';
-    end = put_plain(end, y);
-    end = put_text(end, " translate ");
-    end = put_plain(end, -angle);
-    out.append(numbers, static_cast<std::size_t>(end - numbers));
-    out += " rotate\n0 0 moveto\n";
+    // The whole label, built in place and written at once: in the sink's
+    // buffer when it fits there (nearly every label), else in label_.
+    const char* const font = font_name.c_str();  // as "%s" writes it: up to a NUL
+    const std::size_t font_length = std::strlen(font);
+    const std::size_t bound = 128 + 3 * number_buffer_size + font_length +
+                              2 * static_cast<std::size_t>(count > 0 ? count : 0);
+    const bool in_sink = bound <= Sink::room_limit;
+    if (!in_sink) label_.resize(bound);
+    char* const start = in_sink ? sink().room(bound) : label_.data();
+    char* out = put_text(start, "gsave\n/");
+    out = put_text(out, font, font_length);
+    out = put_text(out, " findfont ");
+    out = put_plain(out, size);
+    out = put_text(out, " scalefont setfont\n");
+    out = put_plain(out, x);
+    *out++ = ' ';
+    out = put_plain(out, y);
+    out = put_text(out, " translate ");
+    out = put_plain(out, -angle);
+    out = put_text(out, " rotate\n0 0 moveto\n(");
     // Inside a PostScript string, \ ( and ) must be escaped.
-    out += '(';
     for (int i = 0; i < count; ++i) {
       const char c = text[i];
-      if (c == '\\' || c == '(' || c == ')') out += '\\';
-      out += c;
+      if (c == '\\' || c == '(' || c == ')') *out++ = '\\';
+      *out++ = c;
     }
-    out += ") show\ngrestore\n";
-    sink().write(out);
+    out = put_text(out, ") show\ngrestore\n");
+    if (in_sink) {
+      sink().commit(out);
+    } else {
+      sink().write(start, static_cast<std::size_t>(out - start));
+    }
   }
 
   // [prefix]x y[suffix]: "%8.2f%8.2f" with a blank before a y that fills its
@@ -173,10 +196,65 @@ class PostscriptDevice final : public Device, private PrinterText {
     sink().commit(end);
   }
 
+  // The longest line of a point on the page: "stroke ", x, a blank and y
+  // of nine characters, " moveto\n".
+  static constexpr std::size_t page_line = 7 + 8 + 9 + 8;
+  static constexpr std::size_t run_points = 64;
+  static_assert((run_points + 1) * page_line <= Sink::room_limit);
+
+  // Every coordinate is one that write_short_page_field takes in range
+  // (NaN is not).
+  static bool on_page(const double* xs, const double* ys, std::size_t n) {
+    // Without an early exit, so the compiler can compare several at once.
+    bool all = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      all &= std::fabs(xs[i]) < 9999.99;
+      all &= std::fabs(ys[i]) < 9999.99;
+    }
+    return all;
+  }
+
+  // The lines pen() writes for each point, in one piece of the buffer.
+  void write_run(const double* xs, const double* ys, const bool* draws, std::size_t n) {
+    char* const start = sink().room((n + 1) * page_line);
+    char* out = start;
+    if (draws[0] && !path_has_point_) {
+      // The first point's moveto, as in pen(): from where the pen stands.
+      out = put_page_point(out, last_x_, last_y_);
+      out = put_word(out, " moveto\n");
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (draws[i]) {
+        out = put_page_point(out, xs[i], ys[i]);
+        out = put_word(out, " lineto\n");
+      } else {
+        out = put_word(out, "stroke  ", 7);
+        out = put_page_point(out, xs[i], ys[i]);
+        out = put_word(out, " moveto\n");
+      }
+    }
+    sink().commit(out);
+    path_has_point_ = true;
+    last_x_ = xs[n - 1];
+    last_y_ = ys[n - 1];
+  }
+
+  // x and y of a point on the page, as write_point writes them.
+  static char* put_page_point(char* out, double x, double y) {
+    out = put_field(out, x);
+    return put_separate_field(out, y);
+  }
+
+  // The first `length` of eight characters, stored as one word.
+  static char* put_word(char* out, const char (&eight)[9], std::size_t length = 8) {
+    std::memcpy(out, eight, 8);
+    return out + length;
+  }
+
   bool path_has_point_ = false;  // the current path has a current point
   double last_x_ = 0.0;          // the previous point, as it was given
   double last_y_ = 0.0;
-  std::string label_;  // the text of one label, kept for its capacity
+  std::string label_;  // a label too long for the sink's room, kept for its capacity
 };
 
 }  // namespace

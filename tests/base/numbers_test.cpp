@@ -340,6 +340,42 @@ TEST(WriteLong, RandomSweepOfEachWidth) {
   }
 }
 
+// The plotters' quick "%ld", over every number it takes.
+TEST(WriteShortWhole, EveryNumberOfFewerThanSixDigitsMatchesPrintf) {
+  long mismatches = 0;
+  std::string first;
+  for (std::int32_t v = -99999; v <= 99999; ++v) {
+    char buf[16];
+    std::memset(buf, '#', sizeof buf);
+    char* end = treeplot::numbers_detail::write_short_whole(buf, v);
+    char theirs[16];
+    const int n = std::snprintf(theirs, sizeof theirs, "%ld", static_cast<long>(v));
+    const std::string ours(buf, end);
+    // Nothing past its own characters.
+    if ((ours != theirs || buf[n] != '#') && mismatches++ == 0)
+      first = std::to_string(v) + ": " + ours;
+  }
+  EXPECT_EQ(mismatches, 0) << first;
+}
+
+// "%8.2f" over every hundredth a page field takes (|v| < 9999.99), at the
+// hundredth itself, a few ulps either side, and at the decimal half above
+// it and either side of that: the quick path of a PostScript point and its
+// fallback at the ties must both write what printf writes.
+TEST(WriteFixed, EveryHundredthOfAPageFieldMatchesPrintf) {
+  Mismatches m;
+  for (int s = -999999; s <= 999999; ++s) {
+    const double v = s / 100.0;
+    const double half = (2.0 * s + 1.0) / 200.0;
+    for (double w : {v, half}) {
+      m.fixed_case(w, 8, 2);
+      m.fixed_case(std::nextafter(w, -HUGE_VAL), 8, 2);
+      m.fixed_case(std::nextafter(w, HUGE_VAL), 8, 2);
+    }
+  }
+  EXPECT_EQ(m.count, 0) << m.first;
+}
+
 TEST(WriteLong, RefusesWhatDoesNotFit) {
   char buf[32];
   EXPECT_EQ(write_long(buf, buf + 4, -1234, 0), nullptr);

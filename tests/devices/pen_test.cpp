@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,72 @@ TEST(PlotDispatch, ARunOfPointsWritesWhatItsPointsWriteOneByOne) {
       }
       runs.finish();
       EXPECT_EQ(runs.file(), one.file()) << static_cast<int>(kind) << ", " << cut.size() << " runs";
+    }
+  }
+}
+
+// The same over long random runs, the way a run of glyph points meets the
+// devices that take a run in one stretch (PostScript, HP-GL): runs longer
+// than one stretch, a pen change before a run whose first point draws
+// (PostScript then moves to where the pen stood, which may be off the
+// page), and coordinates at the edges of the quick number writers: a
+// PostScript field of eight characters (|v| just under 9999.99, a y of
+// -1000 and below, which takes a blank before it) and HP-GL numbers of
+// five digits and of six, with and without a minus sign.
+TEST(PlotDispatch, LongRandomRunsWriteWhatTheirPointsWriteOneByOne) {
+  const double edges[] = {0.0,      -0.0,     0.004,    -0.004,  999.994,   999.996,
+                          -999.994, -999.996, -1000.0,  9999.98, 9999.99,   -9999.98,
+                          -9999.99, 10000.0,  99999.49, 99999.5, -99999.49, -99999.5,
+                          1e9,      -1e12,    0.125,    2.675,   612.0,     -5.5};
+  std::mt19937_64 rng(2027);
+  // Half the runs keep every point on a PostScript page (the stretch is
+  // taken only then), the others mix in points far off it.
+  auto coordinate = [&](bool on_page) -> double {
+    for (;;) {
+      double v = 0.0;
+      switch (rng() % 4) {
+        case 0: v = edges[rng() % (sizeof edges / sizeof edges[0])]; break;
+        case 1: v = std::uniform_real_distribution<double>(-1200.0, 1200.0)(rng); break;
+        case 2: v = std::uniform_real_distribution<double>(-110000.0, 110000.0)(rng); break;
+        default: v = std::uniform_real_distribution<double>(0.0, 800.0)(rng); break;
+      }
+      if (!on_page || std::fabs(v) < 9999.99) return v;
+    }
+  };
+  for (PlotterKind kind :
+       {PlotterKind::postscript, PlotterKind::hp7470, PlotterKind::tektronix, PlotterKind::houston,
+        PlotterKind::regis, PlotterKind::fig, PlotterKind::pict}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " trial " + std::to_string(trial));
+      PenRun one(kind);
+      PenRun runs(kind);
+      for (PenRun* r : {&one, &runs}) {
+        r->widths.tree_line_width = 2.0;
+        r->widths.label_line_width = 0.5;
+        r->start();
+      }
+      for (int k = 0; k < 12; ++k) {
+        if (rng() % 3 == 0) {
+          const PenChoice which = rng() % 2 == 0 ? PenChoice::label_pen : PenChoice::tree_pen;
+          one.change_pen(which);
+          runs.change_pen(which);
+        }
+        const std::size_t n = 1 + rng() % 150;
+        std::vector<double> xs(n);
+        std::vector<double> ys(n);
+        std::unique_ptr<bool[]> draws(new bool[n]);
+        const bool on_page = rng() % 2 == 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          xs[i] = coordinate(on_page);
+          ys[i] = coordinate(on_page);
+          draws[i] = rng() % 4 != 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) one.plot(draws[i] ? down : up, xs[i], ys[i]);
+        runs.pen().plot_run(xs.data(), ys.data(), draws.get(), n);
+      }
+      one.finish();
+      runs.finish();
+      ASSERT_EQ(runs.file(), one.file());
     }
   }
 }
