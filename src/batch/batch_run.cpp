@@ -27,12 +27,13 @@ namespace treeplot::batch {
 
 namespace {
 
-// One tree of the file on its way to its output: a tree to draw, or the
-// reason it cannot be drawn, said in its turn.
+// One tree of the file on its way to its output: its text, cut out by the
+// reading thread and parsed by the thread that draws it, or the reason it
+// cannot be drawn, said in its turn.
 struct Job {
   int64_t number = 0;
-  CommandLineOptions options;  // the run's options with this tree's output
-  Tree tree;
+  std::string output;  // this tree's file; empty for one file of many trees
+  TreeText text;
   std::string failure;  // not empty: say this, draw nothing
 };
 
@@ -175,7 +176,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     for (;;) {
       if (stopped || selection.done_after(read_count)) return std::nullopt;
       Job job;
-      const TreeStream::Result r = trees.next(job.tree);
+      const TreeStream::Result r = trees.next_text(job.text);
       if (r == TreeStream::Result::end) return std::nullopt;
       read_count = trees.number();
       job.number = trees.number();
@@ -185,13 +186,12 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
         if (!trees.fault().resumable) stopped = true;
         return job;
       }
-      job.options = per_tree;
       if (one_file) return job;
-      job.options.output = expand_pattern(o.output, job.number, trees.name());
-      const auto [it, fresh] = outputs.emplace(job.options.output, job.number);
+      job.output = expand_pattern(o.output, job.number, trees.name());
+      const auto [it, fresh] = outputs.emplace(job.output, job.number);
       if (!fresh) {
-        job.failure = "its output " + job.options.output + " is tree " +
-                      std::to_string(it->second) + "'s too; put {n} in the output pattern";
+        job.failure = "its output " + job.output + " is tree " + std::to_string(it->second) +
+                      "'s too; put {n} in the output pattern";
       }
       return job;
     }
@@ -239,11 +239,17 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
 
   const auto work = [&](Job& job) -> Done {
     Done d;
+    Tree tree;
+    if (job.failure.empty()) {
+      TreeFault fault;
+      if (!parse_tree_text(job.text, tree, fault)) job.failure = fault.message;
+    }
     if (!job.failure.empty()) {
       d.status = 1;
       d.said = numbered(program, job.number, job.failure);
       return d;
     }
+    CommandLineOptions options = per_tree;
     if (one_file) {
       std::ostringstream said;
       std::istringstream no_input;
@@ -252,12 +258,13 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
       CommandLineStreams own{no_input, no_output, said, false, streams.screens};
       d.figure = std::make_unique<FigureOutput>();
       const Lent lent{measurers_lock, measurers, take_measurer()};
-      d.status = run_command_line(job.options, own, program, installed_fonts, devices,
-                                  GivenInputs{&job.tree, &font, d.figure.get(), lent.m.get()});
+      d.status = run_command_line(options, own, program, installed_fonts, devices,
+                                  GivenInputs{&tree, &font, d.figure.get(), lent.m.get()});
       d.said = numbered(program, job.number, said.str());
       return d;
     }
-    const std::filesystem::path folder = std::filesystem::path(job.options.output).parent_path();
+    options.output = job.output;
+    const std::filesystem::path folder = std::filesystem::path(options.output).parent_path();
     if (!folder.empty()) {
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
@@ -274,8 +281,8 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     std::ostringstream said;
     CommandLineStreams own{no_input, no_output, said, false, streams.screens};
     const Lent lent{measurers_lock, measurers, take_measurer()};
-    d.status = run_command_line(job.options, own, program, installed_fonts, devices,
-                                GivenInputs{&job.tree, &font, nullptr, lent.m.get()});
+    d.status = run_command_line(options, own, program, installed_fonts, devices,
+                                GivenInputs{&tree, &font, nullptr, lent.m.get()});
     d.said = numbered(program, job.number, said.str());
     return d;
   };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -109,6 +110,12 @@ bool too_large(const std::string& token) {
 
 using Translation = std::unordered_map<std::string, std::string>;
 
+// The taxon labels of a TAXA block, in order, and where each stands.
+struct Taxa {
+  std::vector<std::string> labels;
+  std::unordered_map<std::string, std::size_t> index;
+};
+
 // The longest name, label, annotation or length the reader holds: far
 // beyond any real one, and it bounds what one endless word can take.
 constexpr std::size_t max_word_bytes = std::size_t{1} << 20;
@@ -138,6 +145,23 @@ class StrictParser {
   StrictParser(ByteSource& in, const std::string& file_name, std::uint64_t limit)
       : in_(in), file_name_(file_name), limit_(limit) {}
 
+  // A scanning parser checks each tree's grammar and keeps its text (from
+  // the first byte read_tree reads to its ';') in `text`, with where it
+  // starts, but builds nothing: no records, names, tables looked up or
+  // numbers converted. What it cannot see (a tip missing from the
+  // TRANSLATE table, a length beyond a double) is found when the text is
+  // parsed (parse_text).
+  void scan_into(std::string* text) { scan_text_ = text; }
+  Pos tree_start() const { return tree_start_; }
+  bool nexus() const { return nexus_; }
+  std::shared_ptr<const Translation> table() const { return table_; }
+  std::shared_ptr<const Taxa> taxa() const { return taxa_; }
+
+  // Parses one tree's text as scanned, starting at `start` of the file,
+  // with the NEXUS tables it was scanned under. Throws Fault.
+  void parse_text(Tree& tree, Pos start, bool nexus, std::shared_ptr<const Translation> table,
+                  std::shared_ptr<const Taxa> taxa);
+
   // Reads the next tree of the file into `tree` and its NEXUS name into
   // `name`; false when the file holds no more. Throws Fault or InputStop.
   bool next(Tree& tree, std::string& name);
@@ -166,6 +190,7 @@ class StrictParser {
     } else {
       c = in_.get();
     }
+    if (capturing_ && c != EOF) scan_text_->push_back(static_cast<char>(c));
     // Columns count characters as a UTF-8 editor shows them: continuation
     // bytes of a multi-byte character add nothing.
     if (c == '\n') {
@@ -212,9 +237,17 @@ class StrictParser {
   bool block_is_taxa_ = false;
   bool trees_block_seen_ = false;
   Pos block_start_;
-  Translation table_;  // the TRANSLATE table of the current TREES block
-  std::vector<std::string> taxa_;
-  std::unordered_map<std::string, std::size_t> taxon_index_;
+  // The TRANSLATE table of the current TREES block, and the TAXA block's
+  // labels. Shared with the trees scanned under them, so each is made
+  // afresh, never changed once a tree holds it.
+  std::shared_ptr<const Translation> table_ = std::make_shared<const Translation>();
+  std::shared_ptr<const Taxa> taxa_ = std::make_shared<const Taxa>();
+
+  // Scanning (see scan_into).
+  std::string* scan_text_ = nullptr;
+  bool capturing_ = false;
+  Pos tree_start_;
+  NodeRecord scratch_;  // every record of a scanned tree, none kept
 };
 
 void StrictParser::stop_if_not_the_end() {
@@ -316,7 +349,7 @@ void StrictParser::read_annotations(Tree& tree, const NodeRecord* owner, Pos ope
       advance();
       value = annotation_part(open, nhx, true);
     }
-    if (!key.empty()) tree.add_annotation(owner, key, value, nhx);
+    if (!key.empty() && scan_text_ == nullptr) tree.add_annotation(owner, key, value, nhx);
     const int c = peek();
     if (c == EOF) fail(open, "a comment that opens here is not closed");
     advance();
@@ -400,6 +433,7 @@ void StrictParser::read_length(Tree& tree, NodeRecord* rec) {
   }
   if (token.empty()) fail(start, "expected a number after ':'");
   if (!is_number(token)) fail(start, "a branch length is not a number");
+  if (scan_text_ != nullptr) return;  // its value is the parse's concern
   // from_chars reads the C locale's numbers whatever the program's locale,
   // but takes no leading '+'.
   const char* first = token.data() + (token[0] == '+' ? 1 : 0);
@@ -419,21 +453,23 @@ void StrictParser::read_length(Tree& tree, NodeRecord* rec) {
 // name, a taxon label of the TAXA block, or the label of a taxon number.
 const std::string& StrictParser::tip_name(Pos at) {
   if (!nexus_) return word_;
-  if (!table_.empty()) {
-    const auto found = table_.find(word_);
-    if (found != table_.end()) return found->second;
+  const Translation& table = *table_;
+  if (!table.empty()) {
+    const auto found = table.find(word_);
+    if (found != table.end()) return found->second;
   }
-  if (taxa_.empty()) {
-    if (!table_.empty()) fail(at, "the tip is not a token of the TRANSLATE table");
+  const Taxa& taxa = *taxa_;
+  if (taxa.labels.empty()) {
+    if (!table.empty()) fail(at, "the tip is not a token of the TRANSLATE table");
     return word_;
   }
-  if (taxon_index_.count(word_) > 0) return word_;
+  if (taxa.index.count(word_) > 0) return word_;
   std::size_t number = 0;
   const auto result = std::from_chars(word_.data(), word_.data() + word_.size(), number);
   if (result.ec == std::errc() && result.ptr == word_.data() + word_.size() && number >= 1 &&
-      number <= taxa_.size())
-    return taxa_[number - 1];
-  if (!table_.empty()) fail(at, "the tip is not a token of the TRANSLATE table");
+      number <= taxa.labels.size())
+    return taxa.labels[number - 1];
+  if (!table.empty()) fail(at, "the tip is not a token of the TRANSLATE table");
   fail(at, "the tip is neither a taxon of the TAXA block nor a taxon's number");
 }
 
@@ -441,6 +477,13 @@ void StrictParser::read_tree(Tree& tree) {
   tree.lengths_present = true;
   tree.tip_count = 0;
   in_tree_ = true;
+  const bool build = scan_text_ == nullptr;
+  if (!build) {
+    scan_text_->clear();
+    tree_start_ = pos_;
+    capturing_ = true;
+  }
+  std::size_t elements = 0;
 
   std::vector<OpenGroup> open;
   NodeRecord** slot = &tree.root;
@@ -454,11 +497,12 @@ void StrictParser::read_tree(Tree& tree) {
     // Begin an element in `slot`.
     skip_blanks_and_comments();
     const Pos start = pos_;
-    if (tree.nodes.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+    if (elements >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
       fail(start, "the tree has too many nodes");
-    NodeRecord* rec = tree.pool.make();
+    ++elements;
+    NodeRecord* rec = build ? tree.pool.make() : &scratch_;
     *slot = rec;
-    tree.nodes.push_back(rec);
+    if (build) tree.nodes.push_back(rec);
     if (peek() == '(') {
       advance();
       rec->tip = false;
@@ -471,7 +515,7 @@ void StrictParser::read_tree(Tree& tree) {
         fail(start, "expected a tip name or '('");
       }
       if (word_.empty()) fail(start, "a tip has an empty name");
-      tree.set_name(rec, tip_name(start));
+      if (build) tree.set_name(rec, tip_name(start));
       rec->tip = true;
       rec->subtree_tips = 1;
       tree.tip_count++;
@@ -495,6 +539,7 @@ void StrictParser::read_tree(Tree& tree) {
           if (c == ';') {
             advance();
             in_tree_ = false;
+            capturing_ = false;
             return;
           }
           if (c == EOF) fail(pos_, "the tree does not end with ';'");
@@ -523,7 +568,7 @@ void StrictParser::read_tree(Tree& tree) {
         after = "a group";
         skip_blanks_and_comments(&tree, done);
         if (read_word(word_, nullptr, false)) {
-          tree.set_name(done, word_);
+          if (build) tree.set_name(done, word_);
           after = "a label";
         }
       }
@@ -531,7 +576,7 @@ void StrictParser::read_tree(Tree& tree) {
 
     // Start the next child of the innermost open group.
     OpenGroup& group = open.back();
-    NodeRecord* ring = tree.pool.make();
+    NodeRecord* ring = build ? tree.pool.make() : &scratch_;
     ring->tip = false;
     group.last_ring->ring_next = ring;
     group.last_ring = ring;
@@ -542,6 +587,7 @@ void StrictParser::read_tree(Tree& tree) {
 
 void StrictParser::skip_rest_of_tree() {
   in_tree_ = false;
+  capturing_ = false;
   if (quote_ate_the_end_) {
     quote_ate_the_end_ = false;
     return;
@@ -593,7 +639,8 @@ void StrictParser::skip_command(Pos block_start) {
 }
 
 void StrictParser::read_translate() {
-  table_.clear();
+  auto table = std::make_shared<Translation>();
+  table_ = table;
   std::string token;
   std::string name;
   for (;;) {
@@ -606,7 +653,7 @@ void StrictParser::read_translate() {
     if (!read_word(name, nullptr, true))
       fail(name_start, "expected a name after the TRANSLATE token");
     if (name.empty()) fail(name_start, "a TRANSLATE name is empty");
-    if (!table_.emplace(token, name).second)
+    if (!table->emplace(token, name).second)
       fail(token_start, "the TRANSLATE token is given twice");
     skip_blanks_and_comments();
     const int c = peek();
@@ -623,8 +670,8 @@ void StrictParser::read_translate() {
 }
 
 void StrictParser::read_taxlabels() {
-  taxa_.clear();
-  taxon_index_.clear();
+  auto taxa = std::make_shared<Taxa>();
+  taxa_ = taxa;
   std::string label;
   for (;;) {
     skip_blanks_and_comments();
@@ -634,8 +681,8 @@ void StrictParser::read_taxlabels() {
     }
     const Pos at = pos_;
     if (!read_word(label, nullptr, true) || label.empty()) fail(at, "expected a taxon label");
-    taxon_index_.emplace(label, taxa_.size());
-    taxa_.push_back(label);
+    taxa->index.emplace(label, taxa->labels.size());
+    taxa->labels.push_back(label);
   }
 }
 
@@ -661,7 +708,8 @@ bool StrictParser::next_nexus_tree(Tree& tree, std::string& name) {
       skip_blanks_and_comments();
       if (peek() != ';') fail(pos_, "expected ';' after the block's name");
       advance();
-      table_.clear();  // a TRANSLATE table holds for the trees of its own block
+      // A TRANSLATE table holds for the trees of its own block.
+      if (!table_->empty()) table_ = std::make_shared<const Translation>();
       in_block_ = true;
     }
     skip_blanks_and_comments();
@@ -738,6 +786,7 @@ void StrictParser::start() {
 }
 
 bool StrictParser::next(Tree& tree, std::string& name) {
+  capturing_ = false;
   in_.limit_from_here(limit_);
   name.clear();
   if (!started_) start();
@@ -746,6 +795,20 @@ bool StrictParser::next(Tree& tree, std::string& name) {
   if (at_end()) return false;
   read_tree(tree);
   return true;
+}
+
+void StrictParser::parse_text(Tree& tree, Pos start, bool nexus,
+                              std::shared_ptr<const Translation> table,
+                              std::shared_ptr<const Taxa> taxa) {
+  started_ = true;
+  nexus_ = nexus;
+  table_ = std::move(table);
+  taxa_ = std::move(taxa);
+  pos_ = start;
+  read_tree(tree);
+  // The scan found the tree's end where the parse does, always: both read
+  // by the same rules. Anything else is this program's fault, said so.
+  if (peek() != EOF) fail(pos_, "the tree's text was cut where its ';' is not");
 }
 
 std::string where(const Pos& at) {
@@ -808,10 +871,20 @@ NewickExtras read_newick(Tree& tree, std::istream& stream, const std::string& fi
   return read_newick(tree, source, file_name, options);
 }
 
+struct TreeText::Context {
+  std::string file_name;
+  bool nexus = false;
+  std::shared_ptr<const Translation> table;
+  std::shared_ptr<const Taxa> taxa;
+};
+
 struct TreeStream::Reading {
   Reading(ByteSource& in, const std::string& file_name, std::uint64_t limit)
-      : parser(in, file_name, limit) {}
+      : parser(in, file_name, limit) {
+    parser.scan_into(&cut);
+  }
   StrictParser parser;
+  std::string cut;  // the text of the tree being cut out
 };
 
 TreeStream::TreeStream(std::FILE* stream, const std::string& file_name, std::uint64_t limit)
@@ -826,7 +899,56 @@ TreeStream::TreeStream(std::istream& stream, const std::string& file_name, std::
 
 TreeStream::~TreeStream() = default;
 
+namespace {
+
+std::string invalid_tree_message(int number, const std::string& file_name, const Pos& at,
+                                 const std::string& what) {
+  return "tree " + std::to_string(number) + " of the tree file " + file_name +
+         " is not valid: " + where(at) + ": " + what + ".";
+}
+
+}  // namespace
+
+bool parse_tree_text(const TreeText& text, Tree& tree, TreeFault& fault) {
+  const TreeText::Context& context = *text.context;
+  TextSource source(text.text);
+  StrictParser parser(source, context.file_name, std::numeric_limits<std::uint64_t>::max());
+  Tree read;
+  try {
+    parser.parse_text(read, Pos{text.line, text.column}, context.nexus, context.table,
+                      context.taxa);
+  } catch (const Fault& f) {
+    fault = TreeFault();
+    fault.tree_number = text.number;
+    fault.line = f.at.line;
+    fault.column = f.at.column;
+    fault.what = f.what;
+    fault.resumable = true;
+    fault.message = invalid_tree_message(text.number, context.file_name, f.at, f.what);
+    return false;
+  } catch (const InputStop& stop) {  // text in memory: never, but said if it were
+    fault = TreeFault();
+    fault.tree_number = text.number;
+    fault.resumable = true;
+    fault.message = stop.message;
+    return false;
+  }
+  tree = std::move(read);
+  return true;
+}
+
 TreeStream::Result TreeStream::next(Tree& tree) {
+  TreeText text;
+  const Result r = next_text(text);
+  if (r != Result::tree) return r;
+  if (!parse_tree_text(text, tree, fault_)) {
+    name_.clear();
+    return Result::fault;
+  }
+  return Result::tree;
+}
+
+TreeStream::Result TreeStream::next_text(TreeText& text) {
   if (finished_) return Result::end;
   fault_ = TreeFault();
   const auto stop_with = [&](const std::string& message) {
@@ -837,17 +959,18 @@ TreeStream::Result TreeStream::next(Tree& tree) {
     fault_.message = line;
     return Result::fault;
   };
-  Tree read;
+  StrictParser& parser = reading_->parser;
+  Tree unused;  // a scan builds nothing in it
   std::string name;
   try {
-    if (!reading_->parser.next(read, name)) {
+    if (!parser.next(unused, name)) {
       finished_ = true;
       if (number_ == 0) {
-        fault_.line = reading_->parser.here().line;
-        fault_.column = reading_->parser.here().column;
+        fault_.line = parser.here().line;
+        fault_.column = parser.here().column;
         fault_.what = "the file holds no tree";
         return stop_with("The tree file " + file_name_ + " is not a valid tree: " +
-                         where(reading_->parser.here()) + ": the file holds no tree.");
+                         where(parser.here()) + ": the file holds no tree.");
       }
       return Result::end;
     }
@@ -863,10 +986,9 @@ TreeStream::Result TreeStream::next(Tree& tree) {
     name_.clear();
     fault_.tree_number = number_;
     fault_.resumable = true;
-    fault_.message = "tree " + std::to_string(number_) + " of the tree file " + file_name_ +
-                     " is not valid: " + where(fault.at) + ": " + fault.what + ".";
+    fault_.message = invalid_tree_message(number_, file_name_, fault.at, fault.what);
     try {
-      reading_->parser.skip_rest_of_tree();
+      parser.skip_rest_of_tree();
     } catch (const InputStop&) {
       finished_ = true;
       fault_.resumable = false;
@@ -876,8 +998,23 @@ TreeStream::Result TreeStream::next(Tree& tree) {
     return stop_with(stop.message);
   }
   ++number_;
-  name_ = std::move(name);
-  tree = std::move(read);
+  name_ = name;
+  // One context for the trees of a block: made again only when a table is.
+  if (!context_ || context_->nexus != parser.nexus() || context_->table != parser.table() ||
+      context_->taxa != parser.taxa()) {
+    auto context = std::make_shared<TreeText::Context>();
+    context->file_name = file_name_;
+    context->nexus = parser.nexus();
+    context->table = parser.table();
+    context->taxa = parser.taxa();
+    context_ = std::move(context);
+  }
+  text.number = number_;
+  text.name = std::move(name);
+  text.text = std::move(reading_->cut);
+  text.line = parser.tree_start().line;
+  text.column = parser.tree_start().column;
+  text.context = context_;
   return Result::tree;
 }
 

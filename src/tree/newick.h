@@ -78,6 +78,26 @@ struct TreeFault {
   std::string message;
 };
 
+// One tree's text as a file holds it, cut out by TreeStream::next_text
+// and parsed by parse_tree_text, on any thread: the text from the tree's
+// first byte to its ';', where it starts in the file, and the tables of
+// the NEXUS block it lies in (shared, never changed).
+struct TreeText {
+  struct Context;
+  int number = 0;    // the tree's number in the file, from 1
+  std::string name;  // its NEXUS name, or empty
+  std::string text;  // from its first byte to its ';'
+  long line = 1;     // where the text starts, as faults count
+  long column = 1;
+  std::shared_ptr<const Context> context;
+};
+
+// Parses a tree's text into `tree` (replaced whole); false with `fault`
+// filled (resumable: the stream has gone on past the tree already) when
+// the tree is not valid for a reason the cutting does not see: a tip that
+// is not in the TRANSLATE table, a length beyond a double.
+bool parse_tree_text(const TreeText& text, Tree& tree, TreeFault& fault);
+
 // Every tree of a Newick or NEXUS file, one at a time:
 //
 //   TreeStream trees(file, "trees.nex");
@@ -93,7 +113,10 @@ struct TreeFault {
 //   }
 //
 // Memory is bounded by the largest tree (and a NEXUS file's TRANSLATE
-// table and taxon labels), not by the file. The stream reads from a FILE*
+// table and taxon labels), not by the file. A fault the grammar shows is
+// read past from where it lies, as the reader of one tree would have
+// stopped there; a tree whose grammar holds but that cannot be built is
+// read past at its ';'. The stream reads from a FILE*
 // or an istream that stays open while it is used.
 class TreeStream {
  public:
@@ -111,6 +134,10 @@ class TreeStream {
   // says what and where; `tree` is untouched; when the fault is not
   // resumable every later call gives end. end: no tree is left.
   Result next(Tree& tree);
+  // The same, the tree's text cut out but not parsed: the reading checks
+  // the grammar and finds the tree's end, and parse_tree_text (on another
+  // thread, say) builds the tree, or finds what else is wrong with it.
+  Result next_text(TreeText& text);
   int number() const { return number_; }             // of the tree just read, from 1
   const std::string& name() const { return name_; }  // its NEXUS name, or empty
   const TreeFault& fault() const { return fault_; }
@@ -120,6 +147,7 @@ class TreeStream {
   std::string file_name_;
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<Reading> reading_;
+  std::shared_ptr<const TreeText::Context> context_;  // of the trees last cut out
   int number_ = 0;
   std::string name_;
   TreeFault fault_;

@@ -1,6 +1,7 @@
 // Storage of the node records, their names and their annotations.
 #include "tree/tree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,10 +13,13 @@
 namespace treeplot {
 
 NodeRecord* NodePool::make() {
-  if (used_in_last_ == block_size) {
-    NodeRecord* block = new (std::nothrow) NodeRecord[block_size];
+  if (used_in_last_ == last_size_) {
+    const std::size_t size =
+        last_size_ == 0 ? first_block_size : std::min(last_size_ * 2, block_size);
+    NodeRecord* block = new (std::nothrow) NodeRecord[size];
     if (block == nullptr) memory_error();
     blocks_.emplace_back(block);
+    last_size_ = size;
     used_in_last_ = 0;
   }
   return &blocks_.back()[used_in_last_++];

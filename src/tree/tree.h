@@ -40,16 +40,21 @@ struct NodeRecord {
   bool length_given = false;  // the file wrote a length for the branch above
 };
 
-// Records are handed out from fixed-size blocks so their addresses stay put
-// while the tree grows, and all of them go away together at the end of the run.
+// Records are handed out from blocks so their addresses stay put while the
+// tree grows, and all of them go away together at the end of the run. The
+// blocks double from a small first one up to a fixed size: a small tree
+// (a batch draws thousands) makes and clears a few kilobytes, not a
+// quarter of a megabyte of records it never uses.
 class NodePool {
  public:
   NodeRecord* make();
 
  private:
+  static constexpr std::size_t first_block_size = 64;
   static constexpr std::size_t block_size = 4096;
   std::vector<std::unique_ptr<NodeRecord[]>> blocks_;
-  std::size_t used_in_last_ = block_size;
+  std::size_t last_size_ = 0;
+  std::size_t used_in_last_ = 0;
 };
 
 // One annotation of a node, as the file wrote it: `[&key=value,...]`

@@ -236,6 +236,37 @@ TEST(Batch, TheFigureLookToo) {
   }
 }
 
+// The classic look through cairo: cairo numbers an SVG page's group from a
+// counter of the whole process, so in one process the third tree's page
+// would be "surface3" unless the writer numbers it by the page alone.
+TEST(Batch, TheClassicLookThroughCairoIsTheSingleRunsFileInEveryFormat) {
+  testkit::ScratchDir dir;
+  testkit::write_file("sample.trees", nexus_sample(4, 7, 6));
+  for (const char* extension : {"svg", "pdf", "ps", "png"}) {
+    std::vector<std::string> singles;
+    for (int n = 1; n <= 4; ++n) {
+      const std::string single = "single-" + std::to_string(n) + "." + extension;
+      const Outcome one =
+          run({"sample.trees", "--look", "classic", "--tree", std::to_string(n), "-o", single});
+      ASSERT_EQ(one.status, 0) << one.err;
+      singles.push_back(testkit::read_file(single));
+      ASSERT_FALSE(singles.back().empty());
+    }
+    // Two batches in one process: the second's surfaces come after the first's.
+    for (const char* jobs : {"1", "4"}) {
+      const std::string folder = std::string(extension) + "-j" + jobs;
+      const Outcome batch = run({"sample.trees", "--look", "classic", "--all-trees", "-j", jobs,
+                                 "-o", folder + "/{n}." + extension});
+      ASSERT_EQ(batch.status, 0) << batch.err;
+      for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(testkit::read_file(folder + "/" + std::to_string(n) + "." + extension),
+                  singles[static_cast<std::size_t>(n - 1)])
+            << folder << " tree " << n;
+      }
+    }
+  }
+}
+
 const Refusal refusals[] = {
     {"no_placeholder", {"--reader", "newick", "--all-trees", "-o", "all.svg"}, "{n}"},
     {"classic_look_in_one_file", {"--all-trees", "--look", "classic", "-o", "all.ps"}, "{n}"},

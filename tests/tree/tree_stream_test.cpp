@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "tree/newick.h"
 #include "tree/tree.h"
 
@@ -117,6 +118,83 @@ TEST(TreeStream, ReadsFromAFile) {
   EXPECT_EQ(trees.number(), 2);
   EXPECT_EQ(trees.next(tree), TreeStream::Result::end);
   std::fclose(f);
+}
+
+// The reading thread cuts each tree's text out, and another thread parses
+// it: the trees, their names and where each fault lies are those a reader
+// of the one tree finds, however quotes, comments and annotations hide a
+// ';' or a ']'.
+TEST(TreeStream, CutTextParsesToTheTreeTheOneTreeReaderReads) {
+  const std::string text =
+      "\xEF\xBB\xBF#NEXUS\n"
+      "BEGIN TAXA; TAXLABELS 'Homo sapiens' Pan 'it''s;'; END;\n"
+      "BEGIN TREES;\n"
+      "  TREE first = [&R] ((1[&note=\"a];b\",rate={1,\"2;]\"}]:0.5,2):1e-3,3)x[a [nested;] ];\n"
+      "  TREE 'two;' = (Pan,'it''s;'[&&NHX:S=y;z]);\n"
+      "END;\n"
+      "BEGIN TREES; TRANSLATE a 'Homo sapiens', b Pan;\n"
+      "  TREE t3 = ('a':2,b[&k='];'])'label one':1;\n"
+      "END;\n";
+  std::istringstream in(text);
+  TreeStream trees(in, "mixed.nex");
+  for (int n = 1; n <= 3; ++n) {
+    treeplot::TreeText cut;
+    ASSERT_EQ(trees.next_text(cut), TreeStream::Result::tree) << trees.fault().message;
+    EXPECT_EQ(cut.number, n);
+    EXPECT_EQ(cut.text.back(), ';');
+    Tree parsed;
+    treeplot::TreeFault fault;
+    ASSERT_TRUE(treeplot::parse_tree_text(cut, parsed, fault)) << fault.message;
+    Tree one;
+    treeplot::NewickOptions options;
+    options.tree_number = n;
+    const treeplot::NewickExtras extras =
+        treeplot::read_newick_text(one, text, "mixed.nex", options);
+    EXPECT_EQ(cut.name, extras.tree_name);
+    ASSERT_EQ(parsed.nodes.size(), one.nodes.size()) << n;
+    for (std::size_t i = 0; i < one.nodes.size(); ++i) {
+      EXPECT_EQ(parsed.name(parsed.nodes[i]), one.name(one.nodes[i])) << n << " node " << i;
+      EXPECT_EQ(parsed.nodes[i]->length, one.nodes[i]->length);
+      EXPECT_EQ(parsed.annotations(parsed.nodes[i]).size(), one.annotations(one.nodes[i]).size());
+    }
+  }
+  EXPECT_EQ(walk(text).size(), 4u);  // three trees and the end
+  // The names of the cut trees, as a {name} pattern would take them.
+  EXPECT_EQ(walk(text)[1].substr(0, 9), "2 two;: P");
+}
+
+TEST(TreeStream, AFaultTheCuttingCannotSeeLiesWhereTheOneTreeReaderFindsIt) {
+  // Tree 2's tip c is in no table, tree 3's length is beyond a double; the
+  // cutting sees their grammar whole, the parse finds what is wrong, at the
+  // line and column a run of that tree alone says, and the trees after
+  // them are read.
+  const std::string text =
+      "#NEXUS\nBEGIN TREES; TRANSLATE a A, b B;\n TREE one = (a,b);\n"
+      " TREE two = (a[&x=\"];\"],\n   c);\n TREE three = (a:1e999,b);\n TREE four = (b,a);\nEND;\n";
+  EXPECT_EQ(
+      walk(text),
+      (Lines{"1 one: A B", "fault 2 5:4 the tip is not a token of the TRANSLATE table (resumable)",
+             "fault 3 6:18 a branch length is too large (resumable)", "4 four: B A", "end"}));
+  // The reader of one tree stops at the first fault before it: tree 3's
+  // is checked in the file without tree 2, where it is the second tree.
+  std::string without_two = text;
+  const std::size_t two = without_two.find(" TREE two");
+  without_two.erase(two, without_two.find(" TREE three") - two);
+  const struct {
+    const std::string* file;
+    const char* where;
+  } alone[] = {{&text, "line 5, column 4"}, {&without_two, "line 4, column 18"}};
+  for (const auto& one_tree : alone) {
+    Tree one;
+    treeplot::NewickOptions options;
+    options.tree_number = 2;
+    try {
+      treeplot::read_newick_text(one, *one_tree.file, "trees.nex", options);
+      ADD_FAILURE() << "the tree was read";
+    } catch (const treeplot::RunStop& stop) {
+      EXPECT_NE(stop.message.find(one_tree.where), std::string::npos) << stop.message;
+    }
+  }
 }
 
 // The real posterior sample of the shared test trees, when it is there:
