@@ -112,6 +112,11 @@ class Device {
     }
     clear();
   }
+  // Returns when the viewer of the picture is done with it: by the record's
+  // rule, else the key read at the console.
+  void wait_for_viewer(ViewerKey key, const char* what) const {
+    treeplot::wait_for_viewer(settings(), console(), key, what, screen());
+  }
   const DrawingSettings* drawing() const { return context_.drawing; }
   GraphicsScreen* screen() const { return context_.screen; }
 

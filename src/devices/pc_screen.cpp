@@ -26,7 +26,10 @@ class PcScreenDevice final : public Device {
   // The picture stays up until the user presses Enter; then the screen is
   // cleared and the text screen is back.
   void finish() override {
-    if (screen() != nullptr) pc_screen_finish(*screen(), console());
+    if (screen() == nullptr) return;
+    pc_screen_finish(*screen(), [this] {
+      wait_for_viewer(ViewerKey::key, "the key press that ends the screen picture");
+    });
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "layout/fitting.h"
+#include "preview/screen.h"
 #include "scene/scene.h"
 
 namespace treeplot {
@@ -74,7 +75,21 @@ struct DeviceSettings {
   // The ray tracer's record: colours and image size for the scene header,
   // which the device writes at the start of its plot file.
   SceneSettings scene;
+  // How a picture on a screen or a terminal (the screen device, a preview)
+  // waits for its viewer; null: the key read at the run's console, as the
+  // dialogue asks for it.
+  ViewerWait viewer_wait;
 };
+
+// Waits for the viewer of a picture by the record's rule, or at `console`.
+inline void wait_for_viewer(const DeviceSettings& device, Console& console, ViewerKey key,
+                            const char* what, GraphicsScreen* screen) {
+  if (device.viewer_wait) {
+    device.viewer_wait(key, what, screen);
+  } else {
+    wait_at_console(console, key, what, screen);
+  }
+}
 
 // The surface the fitting works on.
 inline Paper paper_of(const DeviceSettings& device) {

@@ -55,7 +55,7 @@ class TektronixDevice final : public Device {
     if (previewing()) {
       // The user looks at the drawing and presses Enter; ESC FF clears it
       // and leaves graph mode.
-      hold_preview([this] { console().read_line("the key that ends the Tektronix preview"); },
+      hold_preview([this] { wait_for_viewer(ViewerKey::line, "the key that ends the Tektronix preview"); },
                    [this] { clear_screen(); });
     } else {
       sink().put('\n');

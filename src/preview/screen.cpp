@@ -64,13 +64,27 @@ ScreenPoint pc_screen_plot(GraphicsScreen& screen, PenAction action, double x, d
   return p;
 }
 
-void pc_screen_finish(GraphicsScreen& screen, Console& console) {
-  screen.present();
+void wait_at_console(Console& console, ViewerKey key, const char* what, GraphicsScreen* screen) {
   console.flush();
-  screen.hold(console.in());
-  console.read_char("the key press that ends the screen picture");
+  if (screen != nullptr) screen->hold(console.in());
+  if (key == ViewerKey::line) {
+    console.read_line(what);
+  } else {
+    console.read_char(what);
+  }
+}
+
+void pc_screen_finish(GraphicsScreen& screen, const std::function<void()>& viewer_done) {
+  screen.present();
+  viewer_done();
   screen.clear_screen(0);
   screen.set_video_mode(text_mode);
+}
+
+void pc_screen_finish(GraphicsScreen& screen, Console& console) {
+  pc_screen_finish(screen, [&] {
+    wait_at_console(console, ViewerKey::key, "the key press that ends the screen picture", &screen);
+  });
 }
 
 }  // namespace treeplot

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 
@@ -120,9 +121,27 @@ ScreenPoint pc_screen_point(double x, double y, int16_t y_pixels);
 ScreenPoint pc_screen_plot(GraphicsScreen& screen, PenAction action, double x, double y,
                            int16_t y_pixels);
 
-// The pc_screen finish: the picture is presented and kept up until the user
-// types one character, then the screen is cleared and the text screen is
-// back.
+// What a picture on a screen or a terminal waits for from its viewer: one
+// key press, or (the Enter that starts a preview, the Tektronix terminal) a
+// whole line.
+enum class ViewerKey : uint8_t { key, line };
+
+// How a shown picture waits for its viewer: it returns when the viewer is
+// done (a stop it throws ends the run). `what` names the key in a stop's
+// message; `screen`, when not null, is the graphics screen to keep alive
+// meanwhile. The dialogue reads the key at its console (wait_at_console);
+// the command line has its own rule.
+using ViewerWait = std::function<void(ViewerKey key, const char* what, GraphicsScreen* screen)>;
+
+// The dialogue's wait: the question flushed, the screen kept alive until the
+// console has input, then the key or the line read from the console (the end
+// of its input stops the run, naming `what`).
+void wait_at_console(Console& console, ViewerKey key, const char* what, GraphicsScreen* screen);
+
+// The pc_screen finish: the picture is presented and kept up until
+// `viewer_done` returns, then the screen is cleared and the text screen is
+// back. With a console: until the user types one character there.
+void pc_screen_finish(GraphicsScreen& screen, const std::function<void()>& viewer_done);
 void pc_screen_finish(GraphicsScreen& screen, Console& console);
 
 }  // namespace treeplot

@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstdio>
-#include <iosfwd>
+#include <istream>
+#include <ostream>
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "base/console.h"
 #include "base/files.h"
 #include "base/plot_file.h"
 #include "devices/catalogue.h"
@@ -22,6 +26,30 @@ struct CommandLineOptions;
 struct RunContext;
 struct StrokeFont;
 struct Tree;
+
+// The console of a command-line run: what is printed on it goes nowhere
+// (or to `out`), and it holds no answers. Nothing of the run asks a question
+// on it; one that did would end the run with the console's end-of-input
+// message, never go on with an answer nobody gave.
+class SilentConsole {
+ public:
+  SilentConsole() : SilentConsole(nowhere_) {}
+  explicit SilentConsole(std::ostream& out) : console_(no_answers_, out) {}
+  SilentConsole(const SilentConsole&) = delete;
+  SilentConsole& operator=(const SilentConsole&) = delete;
+  Console& console() { return console_; }
+
+ private:
+  class NullBuffer final : public std::streambuf {
+   protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  };
+  NullBuffer discard_;
+  std::ostream nowhere_{&discard_};
+  std::istringstream no_answers_;
+  Console console_;
+};
 
 // A bad option value that only the device or the tree shows: one line,
 // usage_status.

@@ -49,26 +49,15 @@ namespace treeplot {
 
 namespace {
 
-// Output that goes nowhere: the dialogue texts of the device questions and
-// the progress messages of the plot.
-class NullBuffer final : public std::streambuf {
- protected:
-  int overflow(int c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Input that is an endless run of empty lines: the Enter a screen picture
-// waits for is there at once, so nothing waits on standard input.
-class EmptyLines final : public std::streambuf {
- protected:
-  int underflow() override {
-    setg(&newline_, &newline_, &newline_ + 1);
-    return traits_type::to_int_type(newline_);
-  }
-
- private:
-  char newline_ = '\n';
-};
+// The command line's rule for the viewer of a screen picture (the pcscreen
+// device, --preview): at a terminal the key is read there, by the console's
+// rules; elsewhere nobody is looking, and the picture ends once it is shown.
+ViewerWait command_line_viewer(bool at_terminal, Console& terminal) {
+  if (!at_terminal) return [](ViewerKey, const char*, GraphicsScreen*) {};
+  return [&terminal](ViewerKey key, const char* what, GraphicsScreen* screen) {
+    wait_at_console(terminal, key, what, screen);
+  };
+}
 
 // Support values and clade names, beside their nodes: a little above and to
 // the right of the node, level, at 0.6 of the tip labels' height.
@@ -102,18 +91,19 @@ std::string stop_line(const std::string& program, const std::string& message) {
 int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
                      const std::string& program, const std::vector<std::string>& installed_fonts,
                      const DeviceTable& devices, const GivenInputs& given) {
-  // The run's console shows nothing. What it reads is only ever the Enter
-  // that ends a screen picture: typed at a terminal, else there at once.
-  EmptyLines empty_lines;
-  std::istream enters(&empty_lines);
+  // The run's console shows nothing and asks nothing. Standard input is
+  // read only for the tree, or, at a terminal, for the keys that start a
+  // preview and end a screen picture (through the device record's viewer
+  // rule).
+  SilentConsole quiet;
   const bool wait_at_terminal = streams.in_is_terminal && o.tree_file != "-";
-  NullBuffer nowhere;
-  std::ostream quiet_out(&nowhere);
-  Console quiet(wait_at_terminal ? streams.in : enters, quiet_out);
+  SilentConsole terminal_out;
+  Console terminal(streams.in, terminal_out.console().out());
   ScreenEnvironment screens = streams.screens;
   screens.terminal = false;  // standard output may carry the plot
   try {
-    RunContext ctx(quiet, program);
+    RunContext ctx(quiet.console(), program);
+    ctx.device.viewer_wait = command_line_viewer(wait_at_terminal, terminal);
     ctx.screens = RunScreens(screens);
     settle_device(o, ctx, devices);
     take_device_units(ctx);
@@ -125,9 +115,9 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     apply_tree_options(o, ctx.tree);
     settle_settings(o, ctx);
     if (o.print_settings) {
-      std::istringstream no_answers;
-      Console page(no_answers, streams.out);
-      print_settings(SettingsDialogue{page, ctx.settings, ctx.device, ctx.tree.lengths_present});
+      SilentConsole page(streams.out);
+      print_settings(
+          SettingsDialogue{page.console(), ctx.settings, ctx.device, ctx.tree.lengths_present});
       streams.out.flush();
       return 0;
     }
@@ -193,12 +183,14 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     fit_page_to_tips(o, ctx);
     lay_out(ctx);
     if (ctx.device.preview) {
-      // The preview without its question: the tree is plotted after it.
+      // The preview without its question: the tree is plotted after it. The
+      // screen's row is taken as it stands (no screen questions); the Enter
+      // that starts it waits by the viewer rule, as the picture's end does.
       const std::string picture = picture_base(o);
-      // At a terminal the Enter that starts it is read, as the picture's own
-      // Enter is; elsewhere nothing waits.
-      show_preview(PreviewStage{ctx.console, ctx.device, ctx.geometry, ctx.screens, picture,
-                                ctx.tree, ctx.settings, ctx.font, wait_at_terminal});
+      PreviewStage stage{ctx.console, ctx.device, ctx.geometry, ctx.screens, picture,
+                         ctx.tree,    ctx.settings, ctx.font};
+      stage.asks_screen_questions = false;
+      show_preview(stage);
     }
     if (o.support) {
       draw_plot(ctx, [&](Pen& pen) { draw_node_labels(ctx, pen); });
@@ -231,12 +223,9 @@ bool takes_many_trees_in_one_file(const CommandLineOptions& o, const DeviceTable
 int write_figure_file(const CommandLineOptions& o, const FigureOutput& figure,
                       CommandLineStreams streams, const std::string& program,
                       const DeviceTable& devices) {
-  std::istringstream no_answers;
-  NullBuffer nowhere;
-  std::ostream quiet_out(&nowhere);
-  Console quiet(no_answers, quiet_out);
+  SilentConsole quiet;
   try {
-    RunContext ctx(quiet, program);
+    RunContext ctx(quiet.console(), program);
     settle_device(o, ctx, devices);
     std::vector<GuardedInput> inputs;
     if (o.tree_file != "-") inputs.push_back(GuardedInput{o.tree_file, "tree file"});

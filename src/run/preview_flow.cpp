@@ -50,13 +50,18 @@ void preview_tree(const PreviewStage& s, PreviewDrawing& drawing) {
   const double final_width = s.device.paper_width;
   const double final_height = s.device.paper_height;
   d.kind = d.preview_kind;
-  if (s.asks_for_enter) con.read_line("the Enter that starts the preview");
+  wait_for_viewer(s.device, con, ViewerKey::line, "the Enter that starts the preview", nullptr);
 
   if (device_row(d).screen_set_up != nullptr) {
     drawing.own_screen = s.screens.preview_screen(con, s.plot_file_name);
     drawing.screen = drawing.own_screen ? drawing.own_screen.get() : s.screens.open_device_screen();
   }
-  plotter_parameters(con, d, drawing.screen);
+  if (s.asks_screen_questions) {
+    plotter_parameters(con, d, drawing.screen);
+  } else {
+    take_row_facts(d);
+    settle_surface(d, drawing.screen);
+  }
 
   const PreviewGeometry fit =
       preview_geometry(final_width, final_height,

@@ -27,9 +27,10 @@ struct PreviewStage {
   const Tree& tree;
   const DrawingSettings& settings;
   const StrokeFont& font;
-  // The dialogue waits for the Enter that starts the preview; the command
-  // line does not.
-  bool asks_for_enter = true;
+  // The dialogue asks the preview screen's own questions; the command line
+  // takes the screen's row as it stands. (The Enter that starts the preview
+  // is waited for by the device record's viewer rule.)
+  bool asks_screen_questions = true;
 };
 
 // Shows the preview, then asks until the answer is Y or N; true for Y.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -609,6 +610,49 @@ TEST_F(CommandLineRun, PreviewDrawsThePictureAndAsksNothing) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(testkit::read_file("shown.hpgl"), testkit::read_file("plain.hpgl"));
   EXPECT_EQ(testkit::read_file("shown.hpgl-preview.png").rfind("\x89PNG\r\n", 0), 0u);
+}
+
+// At a terminal the screen pictures wait for their keys there, and only
+// for them: the Enter that starts the preview (a line), the key that ends
+// its picture, and the key that ends the pcscreen device's own picture. The
+// end of the terminal's input stops the run with the console's message.
+TEST_F(CommandLineRun, AtATerminalTheScreenPicturesReadTheirKeysAndNothingMore) {
+  const struct {
+    std::vector<std::string> args;
+    std::string typed;
+    int status;
+    std::string left;  // what the run leaves unread
+    std::string err;
+  } cases[] = {
+      {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "\n\nrest\n", 0, "rest\n", ""},
+      {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "go\nx\nrest\n", 0, "\nrest\n", ""},
+      {{"-d", "pcscreen", "-o", "screen.out"}, "x\nrest\n", 0, "\nrest\n", ""},
+      {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "", 1, "",
+       "treeplot: End of console input: no answer was given for the Enter that starts the "
+       "preview.\n"},
+      {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "\n", 1, "",
+       "treeplot: End of console input: no answer was given for the key press that ends the "
+       "screen picture.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testkit::fmt("%s typed \"%s\"", c.args.back().c_str(), c.typed.c_str()));
+    std::vector<std::string> args = {"treeplot", "tree.nwk", "--look", "classic"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in(c.typed);
+    std::ostringstream out, err;
+    treeplot::ScreenEnvironment png;
+    png.choice = "png";
+    treeplot::CommandLineStreams streams{in, out, err, true, png};
+    EXPECT_EQ(treeplot::command_line_main(static_cast<int>(argv.size()), argv.data(), streams, {}),
+              c.status);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
+    in.clear();
+    const std::string left((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 // A run that stops (here: a malformed tree) leaves the earlier plot file as
