@@ -89,6 +89,10 @@ void rescale_tree(Tree& tree, const DrawingSettings& s, const Paper& paper,
   }
 
   geo.stem_base = s.grows_horizontally ? s.horizontal_margin + x_shift : s.vertical_margin + y_shift;
+  // The fitted drawing stands on the surface where it was placed: no offset.
+  // (A viewport that shows it elsewhere, the preview's, shifts a copy.)
+  geo.x_offset = 0.0;
+  geo.y_offset = 0.0;
 }
 
 }  // namespace treeplot

@@ -16,7 +16,9 @@ struct Paper {
 };
 
 // Writes every node's x and y in cm on the surface, and the scale, the
-// stem base and the fitted label measures into `geometry`.
+// stem base, the fitted label measures and the offsets (zero: the drawing
+// stands where it was placed) into `geometry`. What is written here is the
+// geometry the drawing and the devices read, and nothing changes it after.
 void rescale_tree(Tree& tree, const DrawingSettings& settings, const Paper& paper,
                   PlotGeometry& geometry);
 

@@ -156,6 +156,18 @@ void lay_out(RunContext& ctx) {
 
 void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra,
                const std::function<void(Pen&)>& picture) {
+  draw_plot_with(ctx, ctx.geometry, [&](Pen& pen) {
+    if (picture) {
+      picture(pen);
+    } else {
+      draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
+    }
+    if (extra) extra(pen);
+  });
+}
+
+void draw_plot_with(RunContext& ctx, const PlotGeometry& geometry,
+                    const std::function<void(Pen&)>& picture) {
   Console& con = ctx.console;
 
   // Printer streams and image files must pass every byte unchanged: the
@@ -167,23 +179,13 @@ void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra,
   writing_plot(sink, [&] {
     // A raster device sets up its strip here, before its start sequence:
     // rows that cannot be had stop the run before anything is drawn.
-    Plotter plotter(ctx.device.kind, sink, con, ctx.device, ctx.geometry, DeviceRole::plot,
+    Plotter plotter(ctx.device.kind, sink, con, ctx.device, geometry, DeviceRole::plot,
                     &ctx.settings, ctx.screens.open_device_screen());
     plotter.start(ctx.tree.tip_count);
     if (facts.writes_plot_file) con.print("Writing plot file ...\n");
 
-    // The drawing starts from no offset; a raster device issues it once per
-    // strip.
-    ctx.geometry.x_offset = 0.0;
-    ctx.geometry.y_offset = 0.0;
-    plotter.draw([&](Pen& pen) {
-      if (picture) {
-        picture(pen);
-      } else {
-        draw_picture(ctx.tree, ctx.settings, ctx.geometry, ctx.font, pen);
-      }
-      if (extra) extra(pen);
-    });
+    // A raster device issues the drawing once per strip.
+    plotter.draw(picture);
     plotter.finish();
     sink.flush();
   });

@@ -12,6 +12,7 @@ namespace treeplot {
 
 class Console;
 class Pen;
+struct PlotGeometry;
 struct RunContext;
 
 // The version the banner and --version show.
@@ -44,7 +45,14 @@ void lay_out(RunContext& ctx);
 // through the same pen (the command line's support values). `picture`, when
 // given, draws in place of the tree's classic picture (the command line's
 // figure look on a device without a figure writer of its own).
+// The laid-out geometry is read, never written.
 void draw_plot(RunContext& ctx, const std::function<void(Pen&)>& extra = nullptr,
                const std::function<void(Pen&)>& picture = nullptr);
+
+// The same plot of `picture` over a geometry of the caller's own in place of
+// the laid-out one (the figure look through a pen, laid out by the figure
+// engine).
+void draw_plot_with(RunContext& ctx, const PlotGeometry& geometry,
+                    const std::function<void(Pen&)>& picture);
 
 }  // namespace treeplot

@@ -236,7 +236,7 @@ void draw_figure_through_device(const CommandLineOptions& o, RunContext& ctx,
   const figure::Figure fig = figure::rectangular_figure(view, s, measurer, warnings);
   // The line widths the plot starts with come from the character height:
   // 0.18 of it for the branches is the figure's line width.
-  PlotGeometry& g = ctx.geometry;
+  PlotGeometry g = ctx.geometry;
   g.scale = 1;
   g.char_height = s.line_width / unit_pt / 0.18;
   // What a device reads of the drawing's settings is where the drawing
@@ -255,7 +255,7 @@ void draw_figure_through_device(const CommandLineOptions& o, RunContext& ctx,
     ctx.settings.vertical_margin = std::max(0.0, page.height - lowest) / unit_pt;
   }
   const double aspect = ctx.device.x_units_per_cm / ctx.device.y_units_per_cm;
-  draw_plot(ctx, nullptr, [&](Pen& pen) { draw_with_pen(fig, g, ctx.font, aspect, unit_pt, pen); });
+  draw_plot_with(ctx, g, [&](Pen& pen) { draw_with_pen(fig, g, ctx.font, aspect, unit_pt, pen); });
 }
 
 }  // namespace treeplot

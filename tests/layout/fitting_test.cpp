@@ -233,4 +233,26 @@ TEST(Fitting, TwoTipsWorkedByHand) {
   EXPECT_NEAR(ctx.geometry.last_tip_overhang, 0.95 / 6, tolerance);
 }
 
+// The fitting writes the whole geometry the drawing reads: offsets a
+// viewport left in the record (the preview shifts its own copy by such
+// offsets) are not carried into the plot. The same two tips as above, from
+// a record holding offsets of 4 and -3 cm.
+TEST(Fitting, TheFittedGeometryStandsAtNoOffset) {
+  LayoutRun run("(A,B);");
+  auto& ctx = run.ctx;
+  ctx.device.paper_width = 20.0;
+  ctx.device.paper_height = 30.0;
+  ctx.settings.horizontal_margin = 1.0;
+  ctx.settings.vertical_margin = 1.0;
+  ctx.settings.label_angle = 90.0;
+  ctx.geometry.x_offset = 4.0;
+  ctx.geometry.y_offset = -3.0;
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+  treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
+  EXPECT_EQ(ctx.geometry.x_offset, 0.0);
+  EXPECT_EQ(ctx.geometry.y_offset, 0.0);
+  EXPECT_NEAR(run.tip("A").x, 3.25, 1e-6);
+  EXPECT_NEAR(ctx.geometry.stem_base, 8.891967, 1e-6);
+}
+
 }  // namespace

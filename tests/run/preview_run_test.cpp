@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/stop.h"
+#include "layout/geometry.h"
 #include "preview/screen_choice.h"
 #include "run/driver.h"
 #include "testkit.h"
@@ -111,6 +113,20 @@ TEST(PreviewRun, TektronixPreviewNoThenChangeThenYes) {
   EXPECT_EQ(d.origin_y, 0.0);
   EXPECT_EQ(run.ctx.geometry.x_scale, 28.346456693);
   EXPECT_EQ(run.ctx.geometry.y_scale, 28.346456693);
+  // The geometry is the layout's, as computed: neither the preview's
+  // viewport nor the plot has written into it.
+  const treeplot::PlotGeometry after = run.ctx.geometry;
+  treeplot::lay_out(run.ctx);
+  const treeplot::PlotGeometry& fresh = run.ctx.geometry;
+  const auto fields = [](const treeplot::PlotGeometry& g) {
+    return std::vector<double>{g.max_depth,          g.tip_spacing, g.char_height,
+                               g.label_depth_extent, g.first_tip_overhang,
+                               g.last_tip_overhang,  g.scale,     g.stem_base,
+                               g.x_scale,            g.y_scale,   g.x_offset,
+                               g.y_offset};
+  };
+  EXPECT_EQ(fields(after), fields(fresh));
+  EXPECT_EQ(after.x_offset, 0.0);
   // And the plot is the plot of the same settings without a preview.
   const std::string plot = testkit::read_file("plotfile");
   EXPECT_EQ(plot, plot_without_preview("L\nN\n2\nP\nY\n"));
