@@ -49,7 +49,7 @@ void pcx_settle(DeviceSettings& settings);
 std::vector<DeviceOption> pcx_options();
 void xbitmap_questions(Console& console, DeviceSettings& settings);
 void xbitmap_settle(DeviceSettings& settings);
-std::vector<DeviceOption> xbitmap_options();
+std::vector<DeviceOption> xbitmap_options(std::size_t memory_budget);
 void user_device_questions(Console& console, DeviceSettings& settings);
 
 namespace {
@@ -103,6 +103,11 @@ std::vector<DeviceRow> program_rows() {
   using S = SurfaceRule;
   // Points, as PostScript.
   constexpr double points = 28.346456693;
+  // A raster page's row buffers: a strip as tall as this allows (a page
+  // image's rows), or a printer's pass.
+  constexpr std::size_t strip_budget = std::size_t{256} << 20;
+  // A figure PNG's band of 32-bit pixels: a few megabytes whatever its height.
+  constexpr std::size_t png_band_budget = std::size_t{8} << 20;
   return {
       DeviceRow(K::postscript, "postscript")
           .menu('L', "        L         Apple Laserwriter (with Postscript)\n")
@@ -136,6 +141,7 @@ std::vector<DeviceRow> program_rows() {
       DeviceRow(K::laserjet, "laserjet")
           .menu('J', "        J         Hewlett-Packard Laserjet\n")
           .raster_rows(2550, 20, 20)
+          .memory_budget(strip_budget)
           .binary_file()
           .units(118.11023622, 118.11023622)
           .paper(21.59, 27.94)
@@ -185,6 +191,7 @@ std::vector<DeviceRow> program_rows() {
       DeviceRow(K::epson, "epson")
           .menu('E', "        E         Epson MX-80 dot-matrix printer\n")
           .raster_rows(960, 8, 1)
+          .memory_budget(strip_budget)
           .binary_file()
           .units(47.244, 28.346)
           .paper(18.7, 22.0)
@@ -192,6 +199,7 @@ std::vector<DeviceRow> program_rows() {
       DeviceRow(K::prowriter, "prowriter")
           .menu('C', "        C         Prowriter/Imagewriter dot-matrix printer\n")
           .raster_rows(640, 8, 1)
+          .memory_budget(strip_budget)
           .binary_file()
           .units(28.346, 28.346)
           .paper(22.3, 26.0)
@@ -199,6 +207,7 @@ std::vector<DeviceRow> program_rows() {
       DeviceRow(K::okidata, "okidata")
           .menu('O', "        O         Okidata dot-matrix printer\n")
           .raster_rows(1100, 8, 1)
+          .memory_budget(strip_budget)
           .binary_file()
           .units(56.692, 28.346)
           .paper(19.0, 22.0)
@@ -206,6 +215,7 @@ std::vector<DeviceRow> program_rows() {
       DeviceRow(K::toshiba, "toshiba")
           .menu('T', "        T         Toshiba 24-pin dot-matrix printer\n")
           .raster_rows(1350, 24, 4)
+          .memory_budget(strip_budget)
           .binary_file()
           .units(70.866, 70.866)
           .paper(19.0, 25.0)
@@ -215,6 +225,7 @@ std::vector<DeviceRow> program_rows() {
           .menu('P', "        P         PC Paintbrush monochrome PCX file format\n")
           .extensions({"pcx"})
           .raster_rows(0, 10, 10)
+          .memory_budget(strip_budget)
           .binary_file()
           .paper(21.16, 15.88)
           .with_options(pcx_options())
@@ -226,9 +237,10 @@ std::vector<DeviceRow> program_rows() {
           .menu('X', "        X         X Bitmap format                         \n")
           .extensions({"xbm"})
           .raster_rows(0, 10, 10)
+          .memory_budget(strip_budget)
           .units(1.0, 1.0)
           .surface(S::pixels)
-          .with_options(xbitmap_options())
+          .with_options(xbitmap_options(strip_budget))
           .asks(xbitmap_questions)
           .settles(xbitmap_settle)
           .maker(make_xbitmap_device),
@@ -275,6 +287,7 @@ std::vector<DeviceRow> program_rows() {
           .units(59.055118110, 59.055118110)
           .paper(21.59, 27.94)
           .surface(S::growing_page, 32766.0)
+          .memory_budget(png_band_budget)
           .figure(render::png_format())
           .maker(make_png_device),
       // The interactive page, in points as SVG; one page that grows for a

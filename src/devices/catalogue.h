@@ -62,6 +62,7 @@ struct DeviceOption {
 //   DeviceRow(PlotterKind::fig, "fig").menu('F', "...").extensions({"fig"})
 //       .units(31.011, 29.78).paper(25.4, 20.32).surface(SurfaceRule::page)
 //       .maker(make_fig_device)
+// A raster device adds .raster_rows(...) and .memory_budget(bytes).
 // A zero number is an empty cell: plotter_parameters leaves that field as it
 // was (which matters when a preview asks for the preview screen: the raster
 // fields of the chosen printer must survive).
@@ -91,6 +92,10 @@ struct DeviceRow {
   int32_t dump_rows = 0;
   SurfaceRule surface_rule = SurfaceRule::fixed;
   double largest_side_pixels = 0.0;  // the picture's largest side a growing page may reach; 0: none
+  // The bytes of picture the device may hold at once: a raster device's row
+  // buffers, a figure PNG's band of pixels. The strip code is handed it as it
+  // stands; 0: none, which a device drawing in strips refuses.
+  std::size_t memory_budget_bytes = 0;
   std::vector<DeviceOption> options;
   DeviceQuestions questions = nullptr;  // null: nothing to ask
   DeviceSettle settle = nullptr;        // null: the row's facts are the surface
@@ -160,6 +165,10 @@ struct DeviceRow {
   DeviceRow& surface(SurfaceRule rule, double largest_side = 0.0) {
     surface_rule = rule;
     largest_side_pixels = largest_side;
+    return *this;
+  }
+  DeviceRow& memory_budget(std::size_t bytes) {
+    memory_budget_bytes = bytes;
     return *this;
   }
   DeviceRow& with_options(std::vector<DeviceOption> list) {

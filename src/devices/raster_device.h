@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "devices/catalogue.h"
 #include "devices/device.h"
 #include "devices/settings.h"
 #include "raster/raster_plot.h"
@@ -30,7 +31,9 @@ inline raster::RasterPage raster_page(const DeviceSettings& d, raster::RasterKin
 class RasterDevice final : public Device {
  public:
   RasterDevice(const DeviceContext& context, raster::RasterKind kind)
-      : Device(context), plot_(raster_page(context.settings, kind), context.sink, context.console) {}
+      : Device(context),
+        plot_(raster_page(context.settings, kind), context.sink, context.console,
+              device_row(context.settings).memory_budget_bytes) {}
 
   void start(int32_t tip_count) override {
     (void)tip_count;

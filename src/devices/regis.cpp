@@ -61,8 +61,9 @@ class RegisDevice final : public Device {
     pen(PenAction::pen_up, 1.0, 1.0);
     sink().print("%c\\", esc);  // ESC \ leaves ReGIS
     if (previewing()) {
-      hold_preview([this] { wait_for_viewer(ViewerKey::key, "the key that ends the ReGIS preview"); },
-                   [this] { sink().print("%c[2J", esc); });
+      hold_preview(
+          [this] { wait_for_viewer(ViewerKey::key, "the key that ends the ReGIS preview"); },
+          [this] { sink().print("%c[2J", esc); });
     }
   }
 

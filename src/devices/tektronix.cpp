@@ -55,8 +55,9 @@ class TektronixDevice final : public Device {
     if (previewing()) {
       // The user looks at the drawing and presses Enter; ESC FF clears it
       // and leaves graph mode.
-      hold_preview([this] { wait_for_viewer(ViewerKey::line, "the key that ends the Tektronix preview"); },
-                   [this] { clear_screen(); });
+      hold_preview(
+          [this] { wait_for_viewer(ViewerKey::line, "the key that ends the Tektronix preview"); },
+          [this] { clear_screen(); });
     } else {
       sink().put('\n');
       pen(PenAction::pen_up, 1.0, 1.0);

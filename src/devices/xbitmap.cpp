@@ -20,7 +20,13 @@ namespace {
 // of one row and the spare row, would not fit the strip memory; the height
 // when its rows would be more than a page is drawn in.
 bool resolution_usable(double v) { return v >= 1.0 && v < 2147483648.0; }
-bool width_usable(double v) { return resolution_usable(v) && raster::raster_rows_fit(v); }
+bool width_usable(double v, std::size_t budget) {
+  return resolution_usable(v) && raster::raster_rows_fit(v, budget);
+}
+// The strip memory of the X bitmap's row in the table the record chooses from.
+std::size_t budget_of(const DeviceSettings& d) {
+  return devices_of(d).row(PlotterKind::xbitmap).memory_budget_bytes;
+}
 bool height_usable(double v) { return resolution_usable(v) && v <= raster::max_page_rows; }
 
 // Anything that is no usable resolution (no number, zero, negative, too
@@ -33,10 +39,10 @@ double read_resolution(Console& con, const char* prompt, const char* what) {
   }
 }
 
-double read_width(Console& con) {
+double read_width(Console& con, std::size_t budget) {
   for (;;) {
     const double v = read_resolution(con, "X resolution?\n", "the X resolution");
-    if (width_usable(v)) return v;
+    if (width_usable(v, budget)) return v;
     con.print("An X resolution of %.0f pixels needs more memory for one row than a raster "
               "strip may use; please choose a smaller one.\n",
               std::trunc(v));
@@ -53,9 +59,9 @@ double read_height(Console& con) {
   }
 }
 
-std::string sizes_accepted() {
+std::string sizes_accepted(std::size_t budget) {
   return "WIDTHxHEIGHT, a width from 1 to " +
-         std::to_string(static_cast<long>(raster::widest_raster_width())) +
+         std::to_string(static_cast<long>(raster::widest_raster_width(budget))) +
          " and a height from 1 to " + std::to_string(static_cast<long>(raster::max_page_rows));
 }
 
@@ -63,7 +69,7 @@ std::string sizes_accepted() {
 
 void xbitmap_questions(Console& con, DeviceSettings& d) {
   con.print("Please select the X-bitmap file resolution\n");
-  d.xbitmap.width = read_width(con);
+  d.xbitmap.width = read_width(con, budget_of(d));
   d.xbitmap.height = read_height(con);
 }
 
@@ -76,14 +82,15 @@ void xbitmap_settle(DeviceSettings& d) {
   d.paper_height /= d.y_units_per_cm;
 }
 
-std::vector<DeviceOption> xbitmap_options() {
-  return {{"--xbitmap-size", "WxH", "X bitmap size in pixels, " + sizes_accepted(),
+std::vector<DeviceOption> xbitmap_options(std::size_t memory_budget) {
+  return {{"--xbitmap-size", "WxH", "X bitmap size in pixels, " + sizes_accepted(memory_budget),
            [](const std::string& text, DeviceSettings& d) {
+             const std::size_t budget = budget_of(d);
              const auto parts = size_text(text);
              const std::optional<double> width = parts ? number_text(parts->first) : std::nullopt;
              const std::optional<double> height = parts ? number_text(parts->second) : std::nullopt;
-             if (!width || !height || !width_usable(*width) || !height_usable(*height)) {
-               return "'" + text + "' is not a size; accepted: " + sizes_accepted();
+             if (!width || !height || !width_usable(*width, budget) || !height_usable(*height)) {
+               return "'" + text + "' is not a size; accepted: " + sizes_accepted(budget);
              }
              d.xbitmap.width = *width;
              d.xbitmap.height = *height;

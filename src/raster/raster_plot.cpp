@@ -38,6 +38,16 @@ namespace {
 
 [[noreturn]] void out_of_memory() { throw RunStop("Error allocating memory\n", -1); }
 
+// The smallest strip the page can be drawn in: `rows` buffers of `row_bytes`
+// bytes each.
+void check_budget(uint64_t rows, uint64_t row_bytes, std::size_t budget) {
+  if (row_bytes <= budget / rows) return;
+  throw RunStop("\nThe raster page cannot be drawn: its smallest strip, " + std::to_string(rows) +
+                    " rows of " + std::to_string(row_bytes) + " bytes, is more than the device's " +
+                    "memory budget of " + std::to_string(budget) + " bytes.\n",
+                -1);
+}
+
 std::unique_ptr<RasterEncoder> encoder_for(const RasterPage& page, Sink& sink, double rows) {
   switch (page.kind) {
     case RasterKind::epson:
@@ -116,6 +126,7 @@ RasterPlot::RasterPlot(const RasterPage& page, Sink& sink, Console& console, std
   }
 
   if (line) {
+    check_budget(2, static_cast<uint64_t>(page.raster_width / 8) + 1, memory_budget);
     const int32_t obtained = allocate_strip_rows(strip_.rows, page.raster_width / 8,
                                                  static_cast<int32_t>(page_rows_), memory_budget);
     if (obtained < 1) out_of_memory();
@@ -129,6 +140,8 @@ RasterPlot::RasterPlot(const RasterPage& page, Sink& sink, Console& console, std
              std::to_string(page.dump_rows) + " buffers");
     }
     // The pass needs every one of its buffers.
+    check_budget(static_cast<uint64_t>(height) + 1, static_cast<uint64_t>(page.raster_width) + 1,
+                 memory_budget);
     if (allocate_strip_rows(strip_.rows, page.raster_width, height, memory_budget) < height) out_of_memory();
     strip_.strip_height = height;
     strip_.dump_rows = dump;

@@ -40,12 +40,14 @@ DotPlacement placement_of(RasterKind kind);
 
 class RasterPlot {
  public:
-  // Sets up the strip. Throws RunStop: "Error allocating memory\n" with
-  // status -1 when the buffers cannot be had (fewer than two, or not all of
-  // a printer pass); a message with bad_input_status for a page whose size
-  // cannot be drawn.
-  RasterPlot(const RasterPage& page, Sink& sink, Console& console,
-             std::size_t memory_budget = strip_memory_budget);
+  // Sets up the strip, its row buffers within `memory_budget` bytes (the
+  // device's, from its row). Throws RunStop: "Error allocating memory\n"
+  // with status -1 when the buffers cannot be had (fewer than two, or not
+  // all of a printer pass); the same status with a message naming the
+  // budget when even the smallest strip (two rows of a page image, a whole
+  // printer pass) is more than the budget; a message with bad_input_status
+  // for a page whose size cannot be drawn.
+  RasterPlot(const RasterPage& page, Sink& sink, Console& console, std::size_t memory_budget);
 
   // The pen's distance table, then the device's start sequence.
   void start();

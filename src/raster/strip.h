@@ -19,10 +19,6 @@ namespace treeplot::raster {
 // entry less is drawn in several strips.
 constexpr int32_t max_row_entries = 3500;
 
-// Row buffers are kept within this many bytes. A request beyond it is treated
-// like exhausted memory: line layouts then get shorter strips.
-constexpr std::size_t strip_memory_budget = std::size_t{256} << 20;
-
 // Where the dot at (column c, strip row d) is kept.
 enum class DotPlacement {
   pass_top_msb,   // Epson, Okidata: buffer 0, byte c-1, bit 7-d
@@ -70,18 +66,21 @@ struct RasterStrip {
   std::optional<Segment> last_segment;
 };
 
+// The budgets below are the device's own, in bytes of row buffers: its row
+// of the device table gives it. A request beyond the budget is treated like
+// exhausted memory: line layouts then get shorter strips.
+
 // Obtains buffers 0 ... wanted of row_bytes + 1 zero bytes each, stopping at
 // the first one that cannot be had (memory, the budget, or the table's 3500
 // entries). Returns the number obtained minus one. The table is replaced.
-int32_t allocate_strip_rows(RowTable& table, int32_t row_bytes, int32_t wanted,
-                            std::size_t budget = strip_memory_budget);
+int32_t allocate_strip_rows(RowTable& table, int32_t row_bytes, int32_t wanted, std::size_t budget);
 
 // Whether a line-layout page `raster_width` dots wide can be drawn at all: at
 // least one dot across, and two of its rows (a strip of one row and the spare
 // row) within the budget. Resolution questions use it to refuse a size.
-bool raster_rows_fit(double raster_width, std::size_t budget = strip_memory_budget);
+bool raster_rows_fit(double raster_width, std::size_t budget);
 // The widest whole raster_width whose two rows fit the budget.
-double widest_raster_width(std::size_t budget = strip_memory_budget);
+double widest_raster_width(std::size_t budget);
 
 // pen_distance[i][j] = floor(sqrt(i*i + j*j) + 0.5).
 void fill_pen_distance(PenDistanceTable& table);

@@ -672,10 +672,19 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
   }
   const uint32_t width = png_pixels(width_pt, options.dpi);
   const uint32_t height = png_pixels(height_pt, options.dpi);
-  // Strips of about 8 MiB of pixels.
-  const uint32_t strip = options.strip_rows != 0
-                             ? options.strip_rows
-                             : std::clamp<uint32_t>((8u << 20) / (4 * width), 16, 4096);
+  // Strips of as many rows as the memory budget holds.
+  const std::size_t row_bytes = std::size_t{4} * width;
+  if (options.strip_rows == 0 && options.memory_budget < row_bytes) {
+    throw RunStop("\nThe PNG cannot be drawn: one row of its " + std::to_string(width) +
+                      " pixels takes " + std::to_string(row_bytes) +
+                      " bytes, more than the device's memory budget of " +
+                      std::to_string(options.memory_budget) + " bytes.\n",
+                  memory_status);
+  }
+  const uint32_t strip =
+      options.strip_rows != 0
+          ? options.strip_rows
+          : static_cast<uint32_t>(std::min<std::size_t>(options.memory_budget / row_bytes, 4096));
   const bool alpha = figure.background.a != 255;
   const PngWriter::Samples samples = alpha              ? PngWriter::Samples::rgba
                                      : all_grey(figure) ? PngWriter::Samples::grey

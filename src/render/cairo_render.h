@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,9 +28,13 @@ enum class CairoFormat : uint8_t { pdf, postscript, png };
 
 struct CairoOptions {
   double dpi = 150;  // PNG: pixels per inch of the page
-  // PNG: rows drawn at a time; 0 chooses about 8 MiB of pixels. (A test
-  // draws in small strips to check that they join without a seam.)
+  // PNG: rows drawn at a time; 0 chooses as many as memory_budget holds
+  // (at most 4096). (A test draws in small strips to check that they join
+  // without a seam.)
   uint32_t strip_rows = 0;
+  // PNG: the bytes of the band of 32-bit pixels drawn at a time, as the
+  // device's row gives them; a budget less than one row stops the run.
+  std::size_t memory_budget = std::size_t{8} << 20;
 };
 
 // The largest page side a PDF reader must open (the PDF reference's

@@ -8,6 +8,7 @@ namespace {
 CairoOptions cairo_options(const RenderOptions& o) {
   CairoOptions c;
   c.dpi = o.dpi;
+  if (o.memory_budget != 0) c.memory_budget = o.memory_budget;
   return c;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "base/sink.h"
@@ -17,6 +18,9 @@ namespace treeplot::render {
 
 struct RenderOptions {
   double dpi = 150;  // a raster format's pixels per inch of the page
+  // A raster format's bytes of pixels held at once (the device row's
+  // budget); 0: the format's own.
+  std::size_t memory_budget = 0;
   // The tree drawn and the annotation its support values come from (empty:
   // the interior labels), for a format that carries the tree's data beside
   // the figure (the html page); null where there is none.

@@ -187,8 +187,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
       // screen's row is taken as it stands (no screen questions); the Enter
       // that starts it waits by the viewer rule, as the picture's end does.
       const std::string picture = picture_base(o);
-      PreviewStage stage{ctx.console, ctx.device, ctx.geometry, ctx.screens, picture,
-                         ctx.tree,    ctx.settings, ctx.font};
+      PreviewStage stage{ctx.console, ctx.device, ctx.geometry, ctx.screens,
+                         picture,     ctx.tree,   ctx.settings, ctx.font};
       stage.asks_screen_questions = false;
       show_preview(stage);
     }

@@ -102,6 +102,7 @@ FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
   const render::FigureFormat& format = row.figure_format;
   render::RenderOptions render_options;
   if (o.dpi) render_options.dpi = *o.dpi;
+  render_options.memory_budget = row.memory_budget_bytes;
   render_options.support_key = o.support_key;
 
   figure::FigureSettings s;

@@ -32,8 +32,8 @@ TEST(ViewerWait, EveryScreenPictureWaitsByTheRecordsRuleAndNotAtTheConsole) {
   } cases[] = {
       {PlotterKind::tektronix, DeviceRole::preview, ViewerKey::line,
        "the key that ends the Tektronix preview", "\x1b\f"},
-      {PlotterKind::regis, DeviceRole::preview, ViewerKey::key, "the key that ends the ReGIS preview",
-       "\x1b[2J"},
+      {PlotterKind::regis, DeviceRole::preview, ViewerKey::key,
+       "the key that ends the ReGIS preview", "\x1b[2J"},
       {PlotterKind::pc_screen, DeviceRole::plot, ViewerKey::key,
        "the key press that ends the screen picture", ""},
       {PlotterKind::pc_screen, DeviceRole::preview, ViewerKey::key,

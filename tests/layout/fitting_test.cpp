@@ -247,7 +247,8 @@ TEST(Fitting, TheFittedGeometryStandsAtNoOffset) {
   ctx.settings.label_angle = 90.0;
   ctx.geometry.x_offset = 4.0;
   ctx.geometry.y_offset = -3.0;
-  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font), ctx.geometry);
+  treeplot::compute_coordinates(ctx.tree, ctx.settings, treeplot::label_measure(ctx.font),
+                                ctx.geometry);
   treeplot::rescale_tree(ctx.tree, ctx.settings, treeplot::paper_of(ctx.device), ctx.geometry);
   EXPECT_EQ(ctx.geometry.x_offset, 0.0);
   EXPECT_EQ(ctx.geometry.y_offset, 0.0);

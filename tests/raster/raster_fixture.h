@@ -6,10 +6,16 @@
 #include <set>
 #include <utility>
 
+#include "devices/catalogue.h"
 #include "raster/raster_plot.h"
 #include "raster/strip.h"
 
 namespace rastertest {
+
+// The row-buffer budget the program's raster devices are given by their rows.
+inline std::size_t program_budget() {
+  return treeplot::device_facts(treeplot::PlotterKind::pcx).memory_budget_bytes;
+}
 
 using treeplot::raster::DotPlacement;
 using treeplot::raster::RasterKind;
@@ -49,7 +55,7 @@ inline RasterStrip make_strip(DotPlacement placement, int32_t width, int32_t h, 
   s.placement = placement;
   s.raster_width = width;
   const int32_t row_bytes = treeplot::raster::is_line_layout(placement) ? width / 8 : width;
-  treeplot::raster::allocate_strip_rows(s.rows, row_bytes, h);
+  treeplot::raster::allocate_strip_rows(s.rows, row_bytes, h, program_budget());
   s.strip_height = h;
   s.dump_rows = h;
   s.top_row = top;

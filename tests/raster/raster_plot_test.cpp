@@ -105,8 +105,8 @@ TEST(RasterPlotKeptLines, DrawTheSameBytesAsIssuingTheDrawingForEveryStrip) {
   const struct {
     RasterPage page;
     std::size_t budget;
-  } cases[] = {{rastertest::epson_page(), treeplot::raster::strip_memory_budget},
-               {toshiba, treeplot::raster::strip_memory_budget},
+  } cases[] = {{rastertest::epson_page(), rastertest::program_budget()},
+               {toshiba, rastertest::program_budget()},
                {rastertest::pcx_page(), pcx_budget}};
   for (const auto& [page, budget] : cases) {
     for (unsigned seed = 1; seed <= 2; ++seed) {

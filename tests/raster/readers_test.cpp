@@ -120,7 +120,7 @@ void write_plot(const RasterPage& page, const std::string& path, double line_wid
     std::istringstream in;
     std::ostringstream out;
     treeplot::Console console(in, out);
-    RasterPlot plot(page, sink, console);
+    RasterPlot plot(page, sink, console, rastertest::program_budget());
     plot.start();
     const Box b = box_on(page.raster_width, plot.page_rows());
     plot.render([&] { draw_box(plot, b, line_width); });
@@ -317,7 +317,7 @@ TEST_P(PrinterStream, DecodesToTheDotsOfTheDrawing) {
   std::istringstream in;
   std::ostringstream out;
   treeplot::Console con(in, out);
-  RasterPlot plot(page, null, con);
+  RasterPlot plot(page, null, con, rastertest::program_budget());
   const int32_t rows = plot.strip_count() * c.strip_height;
   RasterStrip ref = rastertest::make_strip(DotPlacement::line_msb, c.width, rows, rows);
   const Box b = box_on(c.width, plot.page_rows());

@@ -279,7 +279,7 @@ TEST(RasterPlot, WildCoordinatesAreDrawnWithoutOverflowOrEndlessWalks) {
 
 TEST(AllocateStripRows, GivesZeroedBuffersUpToWantedPlusOne) {
   RowTable table;
-  EXPECT_EQ(allocate_strip_rows(table, 80, 10), 10);
+  EXPECT_EQ(allocate_strip_rows(table, 80, 10, 1000), 10);
   ASSERT_EQ(table.size(), 11u);
   for (const auto& row : table) {
     ASSERT_EQ(row.size(), 81u);
@@ -292,22 +292,23 @@ TEST(AllocateStripRows, StopsAtTheBudgetAndAtTheTablesSize) {
   // Buffers of 100 bytes in a budget of 1000: ten of them.
   EXPECT_EQ(allocate_strip_rows(table, 99, 50, 1000), 9);
   EXPECT_EQ(table.size(), 10u);
-  EXPECT_EQ(allocate_strip_rows(table, 0, 5000), 3499);
+  EXPECT_EQ(allocate_strip_rows(table, 0, 5000, std::size_t{1} << 20), 3499);
   EXPECT_EQ(table.size(), 3500u);
   EXPECT_EQ(allocate_strip_rows(table, 99, 50, 99), -1) << "not even one buffer";
 }
 
 TEST(RasterRowsFit, RefusesWidthsWithoutTwoRowsInTheBudget) {
-  EXPECT_TRUE(raster_rows_fit(512));
-  EXPECT_TRUE(raster_rows_fit(1.5));
-  EXPECT_FALSE(raster_rows_fit(0.9));
-  EXPECT_FALSE(raster_rows_fit(-5));
-  EXPECT_FALSE(raster_rows_fit(std::nan("")));
-  EXPECT_FALSE(raster_rows_fit(1e300));
+  constexpr std::size_t mib256 = std::size_t{256} << 20;
+  EXPECT_TRUE(raster_rows_fit(512, mib256));
+  EXPECT_TRUE(raster_rows_fit(1.5, mib256));
+  EXPECT_FALSE(raster_rows_fit(0.9, mib256));
+  EXPECT_FALSE(raster_rows_fit(-5, mib256));
+  EXPECT_FALSE(raster_rows_fit(std::nan(""), mib256));
+  EXPECT_FALSE(raster_rows_fit(1e300, mib256));
   // 256 MiB holds two rows of 2^27 bytes: (w div 8) + 1 = 2^27 at w = 8 (2^27 - 1).
   const double exact = 8.0 * (134217728.0 - 1.0);
-  EXPECT_TRUE(raster_rows_fit(exact));
-  EXPECT_FALSE(raster_rows_fit(exact + 8.0));
+  EXPECT_TRUE(raster_rows_fit(exact, mib256));
+  EXPECT_FALSE(raster_rows_fit(exact + 8.0, mib256));
   EXPECT_FALSE(raster_rows_fit(1000, 200)) << "a budget of 200 bytes holds one row of 126";
   EXPECT_TRUE(raster_rows_fit(1000, 252));
 }

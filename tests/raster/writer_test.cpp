@@ -107,7 +107,7 @@ TEST(WriteRasterStrips, EachStripStartsClearWithThePenAtTheBottomMiddle) {
 TEST(RasterPlotPage, EpsonPageOf78StripsWithItsProgressTable) {
   treeplot::StringSink sink;
   Screen screen;
-  RasterPlot plot(epson_page(), sink, screen.console);
+  RasterPlot plot(epson_page(), sink, screen.console, rastertest::program_budget());
   EXPECT_EQ(plot.strip_count(), 78);  // 623.6 rows: 624 div 8
   plot.start();
   // One line on page row 600, columns 1 ... 300: the top row of strip 4,
@@ -139,7 +139,7 @@ TEST(RasterPlotPage, EpsonPageOf78StripsWithItsProgressTable) {
 TEST(RasterPlotPage, LineLayoutsTakeTheWholePageAsOneStrip) {
   treeplot::StringSink sink;
   Screen screen;
-  RasterPlot plot(pcx_page(), sink, screen.console);
+  RasterPlot plot(pcx_page(), sink, screen.console, rastertest::program_budget());
   EXPECT_EQ(plot.strip().strip_height, 350);
   EXPECT_EQ(plot.strip().dump_rows, 350);
   EXPECT_EQ(plot.strip_count(), 1);
@@ -153,7 +153,7 @@ TEST(RasterPlotPage, LineLayoutsTakeTheWholePageAsOneStrip) {
   jet.x_units_per_cm = jet.y_units_per_cm = 118.11023622;
   jet.paper_width = 21.59;
   jet.paper_height = 27.94;
-  RasterPlot laser(jet, sink, screen.console);
+  RasterPlot laser(jet, sink, screen.console, rastertest::program_budget());
   EXPECT_EQ(laser.strip().strip_height, 3299);
   EXPECT_EQ(laser.strip_count(), 1);
 }
@@ -194,16 +194,23 @@ TEST(RasterPlotPage, StripsThatCannotBeHadStopTheRunInOrder) {
     RasterPlot plot(x, sink, screen.console, 150);  // room for one buffer of 101 bytes
     FAIL() << "a strip of no rows was accepted";
   } catch (const treeplot::RunStop& stop) {
-    EXPECT_EQ(stop.message, "Error allocating memory\n");
+    EXPECT_EQ(stop.message,
+              "\nThe raster page cannot be drawn: its smallest strip, 2 rows of 101 bytes, is "
+              "more than the device's memory budget of 150 bytes.\n");
     EXPECT_EQ(stop.status, -1);
   }
   try {
     RasterPlot plot(epson_page(), sink, screen.console, 5000);  // five of the nine buffers of 961 bytes
     FAIL() << "a printer pass without all its buffers was accepted";
   } catch (const treeplot::RunStop& stop) {
-    EXPECT_EQ(stop.message, "Error allocating memory\n");
+    EXPECT_EQ(stop.message,
+              "\nThe raster page cannot be drawn: its smallest strip, 9 rows of 961 bytes, is "
+              "more than the device's memory budget of 5000 bytes.\n");
     EXPECT_EQ(stop.status, -1);
   }
+  // Two rows of 101 bytes are the least a page image is drawn in.
+  EXPECT_NO_THROW(RasterPlot(x, sink, screen.console, 202));
+  EXPECT_NO_THROW(RasterPlot(epson_page(), sink, screen.console, 9 * 961));
 }
 
 TEST(RasterPlotPage, PagesThatCannotBeDrawnAreRefused) {
@@ -211,7 +218,7 @@ TEST(RasterPlotPage, PagesThatCannotBeDrawnAreRefused) {
   Screen screen;
   auto refused = [&](RasterPage p) {
     try {
-      RasterPlot plot(p, sink, screen.console);
+      RasterPlot plot(p, sink, screen.console, rastertest::program_budget());
     } catch (const treeplot::RunStop& stop) {
       EXPECT_EQ(stop.status, treeplot::bad_input_status);
       EXPECT_NE(stop.message.find("cannot be drawn"), std::string::npos) << stop.message;

@@ -627,10 +627,16 @@ TEST_F(CommandLineRun, AtATerminalTheScreenPicturesReadTheirKeysAndNothingMore) 
       {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "\n\nrest\n", 0, "rest\n", ""},
       {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "go\nx\nrest\n", 0, "\nrest\n", ""},
       {{"-d", "pcscreen", "-o", "screen.out"}, "x\nrest\n", 0, "\nrest\n", ""},
-      {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "", 1, "",
+      {{"--preview", "pcscreen", "-o", "shown.hpgl"},
+       "",
+       1,
+       "",
        "treeplot: End of console input: no answer was given for the Enter that starts the "
        "preview.\n"},
-      {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "\n", 1, "",
+      {{"--preview", "pcscreen", "-o", "shown.hpgl"},
+       "\n",
+       1,
+       "",
        "treeplot: End of console input: no answer was given for the key press that ends the "
        "screen picture.\n"},
   };

@@ -119,10 +119,17 @@ TEST(PreviewRun, TektronixPreviewNoThenChangeThenYes) {
   treeplot::lay_out(run.ctx);
   const treeplot::PlotGeometry& fresh = run.ctx.geometry;
   const auto fields = [](const treeplot::PlotGeometry& g) {
-    return std::vector<double>{g.max_depth,          g.tip_spacing, g.char_height,
-                               g.label_depth_extent, g.first_tip_overhang,
-                               g.last_tip_overhang,  g.scale,     g.stem_base,
-                               g.x_scale,            g.y_scale,   g.x_offset,
+    return std::vector<double>{g.max_depth,
+                               g.tip_spacing,
+                               g.char_height,
+                               g.label_depth_extent,
+                               g.first_tip_overhang,
+                               g.last_tip_overhang,
+                               g.scale,
+                               g.stem_base,
+                               g.x_scale,
+                               g.y_scale,
+                               g.x_offset,
                                g.y_offset};
   };
   EXPECT_EQ(fields(after), fields(fresh));
