@@ -182,6 +182,17 @@ bool uses_lengths(const figure::TreeView& v, const figure::FigureSettings& s) {
   return false;
 }
 
+double largest_fitting_scale(double floor, double most, const std::function<bool(double)>& fits) {
+  if (fits(most)) return most;
+  if (!fits(floor)) return NAN;
+  double lo = floor, hi = most;
+  for (int i = 0; i < 60 && hi - lo > 1e-9 * most; ++i) {
+    const double mid = (lo + hi) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
 std::string cm_text(double pt) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", pt / 72 * 2.54);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -137,6 +138,13 @@ double legend_width(const Decorations& d, double size, const figure::FigureSetti
 void shift_page(figure::Figure& fig, std::size_t page, double dx, double dy);
 
 std::string cm_text(double pt);
+
+// A turned layout too large for its page at the least font size: its names
+// at that size and the tree drawn smaller than in its own proportion to
+// them, as large as `fits` allows, from `most` down to `floor` (fits is
+// true for every scale below one it is true for). NaN when not even floor
+// fits.
+double largest_fitting_scale(double floor, double most, const std::function<bool(double)>& fits);
 
 // Whether the layout draws the tree's branch lengths, by the rectangular
 // layout's rule: asked for, or every branch has one and some are not 0.

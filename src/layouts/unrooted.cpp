@@ -205,15 +205,30 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   double f = 1;
   Extent ex = extent(f, k);
   const double least_f = settings.min_font_size / s0;
+  // At the least font size the tree may be drawn smaller than in its own
+  // proportion to the names, down to least_tree_share of it.
+  const double k_least = k * least_f, k_floor = least_tree_share * k_least;
   const auto stop_small = [&](const std::string& where) {
-    const Extent need = extent(least_f, k * least_f);
+    const Extent need = extent(least_f, k_floor);
+    // The page named is rounded up to the tenth of a centimetre shown, so
+    // that it holds the drawing.
+    const double up = 0.05 / 2.54 * 72;
     throw RunStop(
         "the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
             " at the least font size (" + figure::scale_label(settings.min_font_size) +
-            " pt): drawn unrooted it needs a page " + cm_text(need.right - need.left + 2 * m) +
-            " x " + cm_text(need.bottom - need.top + 2 * m + strip.height(settings.min_font_size)) +
+            " pt): drawn unrooted it needs a page " + cm_text(need.right - need.left + 2 * m + up) +
+            " x " +
+            cm_text(need.bottom - need.top + 2 * m + strip.height(settings.min_font_size) + up) +
             " cm\n",
         bad_input_status);
+  };
+  const auto shrink_tree = [&](double room_w, double room_h) {
+    f = least_f;
+    k = largest_fitting_scale(k_floor, k_least, [&](double kk) {
+      const Extent e = extent(f, kk);
+      return e.right - e.left <= room_w && e.bottom - e.top <= room_h;
+    });
+    return !std::isnan(k);
   };
   double page_w = 0, page_h = 0;
   if (settings.page_width) {
@@ -225,7 +240,9 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     if (!(sc > 0)) stop_small(where);
     k *= sc;
     if (sc < 1) f = sc;
-    if (f < least_f - 1e-12) stop_small(where);
+    if (f < least_f - 1e-12 &&
+        !shrink_tree(room_w, *settings.page_height - 2 * m - strip.height(settings.min_font_size)))
+      stop_small(where);
     ex = extent(f, k);
     page_w = *settings.page_width;
     page_h = *settings.page_height;
@@ -235,7 +252,10 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
       const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
       f = sc;
       k *= sc;
-      if (f < least_f - 1e-12) stop_small("on one page of " + settings.format_name);
+      if (f < least_f - 1e-12 &&
+          !shrink_tree(settings.max_page_side - 2 * m,
+                       settings.max_page_side - 2 * m - strip.height(settings.min_font_size)))
+        stop_small("on one page of " + settings.format_name);
       ex = extent(f, k);
     }
     page_w = ex.right - ex.left + 2 * m;

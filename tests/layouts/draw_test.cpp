@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -712,6 +713,47 @@ TEST(UnrootedAxis, ARulerUnderTheTreeMeasuresBranchLengths) {
       EXPECT_GT(at.y, lowest) << label;
     }
     EXPECT_TRUE(turned_legibility_problems(f, 6).empty());
+  }
+}
+
+// A page too small at the least font size names the page the tree needs,
+// and that page holds it: names at the least size, the tree drawn smaller
+// than in its own proportion to them where that is what fits.
+TEST(TurnedPages, ThePageNamedForATreeTooLargeHoldsIt) {
+  for (const LayoutKind kind : {LayoutKind::circular, LayoutKind::unrooted}) {
+    for (const AxisKind axis : {AxisKind::none, AxisKind::length}) {
+      SCOPED_TRACE(std::string(kind == LayoutKind::circular ? "circular" : "unrooted") +
+                   (axis == AxisKind::none ? "" : " with an axis"));
+      const auto h = random_tree(40, 9, true, false);
+      LayoutOptions o;
+      o.kind = kind;
+      o.axis = axis;
+      FigureSettings s;
+      s.page_width = s.page_height = 100;  // points: far too small
+      std::string message;
+      try {
+        draw(h.view, s, o);
+        FAIL() << "40 tips on a page of 100 points";
+      } catch (const RunStop& e) {
+        message = e.message;
+      }
+      const std::size_t at = message.find("needs a page ");
+      ASSERT_NE(at, std::string::npos) << message;
+      double w_cm = 0, h_cm = 0;
+      ASSERT_EQ(std::sscanf(message.c_str() + at, "needs a page %lf x %lf cm", &w_cm, &h_cm), 2)
+          << message;
+      s.page_width = w_cm / 2.54 * 72;
+      s.page_height = h_cm / 2.54 * 72;
+      const Figure f = draw(h.view, s, o);
+      // At about the least size (the page named is rounded up).
+      EXPECT_GE(f.fonts[0].size_pt, s.min_font_size - 1e-9);
+      EXPECT_LT(f.fonts[0].size_pt, s.min_font_size * 1.05);
+      const auto problems = turned_legibility_problems(f, s.min_font_size);
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      // Half of that page again is too small.
+      s.page_width = *s.page_width / 2;
+      EXPECT_THROW(draw(h.view, s, o), RunStop);
+    }
   }
 }
 
