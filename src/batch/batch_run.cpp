@@ -35,10 +35,14 @@ struct Job {
   std::string output;  // this tree's file; empty for one file of many trees
   TreeText text;
   std::string failure;  // not empty: say this, draw nothing
+  // The failure lies outside every tree (the file's structure): said as
+  // the file's, not as a tree's, and it ends the reading.
+  bool of_the_file = false;
 };
 
 struct Done {
   int status = 0;
+  bool of_the_file = false;              // a fault of the file's, not of one tree
   std::string said;                      // the tree's lines for standard error
   std::unique_ptr<FigureOutput> figure;  // its pages, for one file of many trees
 };
@@ -170,6 +174,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
 
   std::unordered_map<std::string, int64_t> outputs;  // file -> the tree that has it
   int64_t read_count = 0, drawn = 0, failed = 0;
+  bool file_failed = false;
   bool stopped = false;
 
   const auto next = [&]() -> std::optional<Job> {
@@ -183,6 +188,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
       if (!selection.wants(job.number)) continue;
       if (r == TreeStream::Result::fault) {
         job.failure = trees.fault().message;
+        job.of_the_file = trees.fault().tree_number == 0;
         if (!trees.fault().resumable) stopped = true;
         return job;
       }
@@ -246,7 +252,9 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     }
     if (!job.failure.empty()) {
       d.status = 1;
-      d.said = numbered(program, job.number, job.failure);
+      d.said = job.of_the_file ? program + ": " + job.failure + "\n"
+                               : numbered(program, job.number, job.failure);
+      d.of_the_file = job.of_the_file;
       return d;
     }
     CommandLineOptions options = per_tree;
@@ -296,6 +304,8 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
         append_pages(pages.figure, std::move(d.figure->figure));
       }
       ++drawn;
+    } else if (d.of_the_file) {
+      file_failed = true;
     } else {
       ++failed;
     }
@@ -308,6 +318,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
                 << read_count << (read_count == 1 ? " tree" : " trees") << "\n";
     ++failed;
   }
+  if (drawn + failed == 0 && file_failed) return 1;  // said already
   if (drawn + failed == 0) {
     streams.err << program << ": " << o.tree_file << " holds no tree\n";
     return 1;
@@ -321,7 +332,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
                 << (drawn + failed == 1 ? " tree" : " trees") << " could not be drawn\n";
     return 1;
   }
-  return 0;
+  return file_failed ? 1 : 0;
 }
 
 namespace {

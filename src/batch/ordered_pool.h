@@ -21,10 +21,12 @@ namespace treeplot::batch {
 // `done(result)` on the calling thread for each item in the order `next`
 // gave them. At most `threads * 2` items are taken ahead of the oldest
 // unfinished one, so memory stays bounded by a few items, never by the
-// stream. With one thread everything runs on the calling thread, in turn.
-// An exception from `work` is carried to the caller when that item's turn
-// comes, after the items before it were handed on; the others still running
-// are waited for.
+// stream. A thread is woken only when it has something to do: a worker
+// when an item comes while it waits, the caller when the item it waits
+// for is finished (items of a fraction of a millisecond each would
+// otherwise spend much of their time in wake-ups). With one thread everything runs on the calling
+// thread, in turn. An exception from `work` is carried to the caller when that item's turn comes,
+// after the items before it were handed on; the others still running are waited for.
 template <typename Item, typename Result, typename Next, typename Work, typename Done>
 void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
   if (threads <= 1) {
@@ -43,6 +45,9 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
   std::deque<std::pair<std::size_t, Item>> queue;
   std::map<std::size_t, Outcome> finished;
   bool closing = false;
+  int idle = 0;  // workers waiting for an item
+  constexpr std::size_t nobody = static_cast<std::size_t>(-1);
+  std::size_t awaited = nobody;  // the item the caller waits for
 
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(threads));
@@ -52,7 +57,11 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
         std::pair<std::size_t, Item> job;
         {
           std::unique_lock<std::mutex> lock(m);
-          work_ready.wait(lock, [&] { return closing || !queue.empty(); });
+          if (!closing && queue.empty()) {
+            ++idle;
+            work_ready.wait(lock, [&] { return closing || !queue.empty(); });
+            --idle;
+          }
           if (queue.empty()) return;
           job = std::move(queue.front());
           queue.pop_front();
@@ -63,11 +72,13 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
         } catch (...) {
           o.error = std::current_exception();
         }
+        bool wake = false;
         {
           std::lock_guard<std::mutex> lock(m);
           finished.emplace(job.first, std::move(o));
+          wake = job.first == awaited;
         }
-        result_ready.notify_all();
+        if (wake) result_ready.notify_one();
       }
     });
   }
@@ -93,17 +104,23 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
           more = false;
           break;
         }
+        bool wake = false;
         {
           std::lock_guard<std::mutex> lock(m);
           queue.emplace_back(taken++, std::move(*item));
+          wake = idle > 0;
         }
-        work_ready.notify_one();
+        if (wake) work_ready.notify_one();
       }
       if (handed == taken) continue;
       Outcome o;
       {
         std::unique_lock<std::mutex> lock(m);
-        result_ready.wait(lock, [&] { return finished.count(handed) > 0; });
+        if (finished.count(handed) == 0) {
+          awaited = handed;
+          result_ready.wait(lock, [&] { return finished.count(handed) > 0; });
+          awaited = nobody;
+        }
         auto it = finished.find(handed);
         o = std::move(it->second);
         finished.erase(it);

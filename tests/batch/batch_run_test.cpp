@@ -146,6 +146,26 @@ TEST(Batch, AMalformedTreeIsReportedAndTheOthersAreDrawn) {
   }
 }
 
+// A fault outside every tree (here a block left without END) ends the
+// reading: the trees before it are drawn, and the fault is the file's, not
+// said as the last tree's nor counted as a tree.
+TEST(Batch, AFaultOfTheFileIsTheFilesNotTheLastTrees) {
+  testkit::ScratchDir dir;
+  testkit::write_file("trees.nex", "#NEXUS\nBEGIN TREES;\n TREE a = (A,B);\n TREE b = (C,D);\n");
+  for (const char* jobs : {"1", "3"}) {
+    const std::string folder = std::string("j") + jobs;
+    const Outcome o =
+        run(with_look({"trees.nex", "--all-trees", "-j", jobs, "-o", folder + "/t{n}.ps"}));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(fs::exists(folder + "/t1.ps"));
+    EXPECT_TRUE(fs::exists(folder + "/t2.ps"));
+    EXPECT_EQ(o.err,
+              "treeplot: The tree file trees.nex is not a valid tree: line 2, column 1: the block "
+              "that begins here does not end with END;.\n")
+        << jobs;
+  }
+}
+
 TEST(Batch, NamesFromTheFileStayInsideTheOutputFolder) {
   testkit::ScratchDir dir;
   const std::string tree = "((A:1,B:2):1,C:3);";
