@@ -133,17 +133,70 @@ void copy_shipped_font(const std::string& folder) {
   write_file(folder + "/fontfile", shipped_font());
 }
 
+namespace {
+
+std::string hostile_name(Rng& rng) {
+  static const char first[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static const char rest[] = "abcdefxyzQRW0123456789 __((.-';[\\\t";
+  // now and then longer than the 30 characters a name keeps
+  const int len = rng.chance(3) ? 31 + rng.below(5) : 1 + rng.below(12);
+  std::string n(1, first[rng.below(sizeof first - 1)]);
+  for (int i = 1; i < len; ++i) {
+    if (rng.chance(4)) {
+      // bytes above 127 fold down onto the font's codes, or past its last glyph
+      static const int high[] = {128, 150, 175, 176, 200, 230, 254, 255};
+      n.push_back(static_cast<char>(high[rng.below(8)]));
+    } else if (rng.chance(2)) {
+      n += "x\n";  // a name broken across lines goes on without the line end
+    } else {
+      n.push_back(rest[rng.below(sizeof rest - 1)]);
+    }
+  }
+  return n;
+}
+
+std::string hostile_length(Rng& rng) {
+  switch (rng.below(5)) {
+    case 0: return std::to_string(1 + rng.below(2));
+    case 4: return rng.chance(50) ? " 0.3\t" : "1.2.5";
+    case 1: return "." + std::to_string(1 + rng.below(9));
+    default: return fmt("%.2f", 0.05 + rng.below(140) / 100.0);
+  }
+}
+
+}  // namespace
+
 std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
   const int tips = shape.min_tips + rng.below(shape.max_tips - shape.min_tips + 1);
-  const auto length = [&]() -> std::string {
-    if (!shape.lengths) return "";
+  // A chance of none draws nothing, so a shape without the hostile settings
+  // draws the same trees as it always has.
+  const auto maybe = [&](int percent) { return percent > 0 && rng.chance(percent); };
+  const auto length_text = [&]() -> std::string {
+    if (shape.hostile_lengths) return ":" + hostile_length(rng);
     if (shape.length_texts.empty()) return fmt(":%.2f", (1 + rng.below(300)) / 100.0);
     return shape.length_texts[static_cast<std::size_t>(rng.below(static_cast<int>(shape.length_texts.size())))];
+  };
+  // A branch's length, as often as the shape says.
+  const auto length = [&]() -> std::string {
+    if (!shape.lengths) return "";
+    if (shape.length_percent < 100 && !maybe(shape.length_percent)) return "";
+    return length_text();
+  };
+  // A part, now and then in a group of its own that carries a length too.
+  const auto lone = [&](std::string part) {
+    while (maybe(shape.lone_group_percent)) part = "(" + part + ")" + length();
+    return part;
   };
   std::vector<std::string> parts;
   for (int i = 0; i < tips; ++i) {
     std::string name;
-    if (shape.longest_name <= 1) {
+    if (shape.hostile_names) {
+      name = hostile_name(rng);
+    } else if (!shape.name_stems.empty()) {
+      name = shape.name_stems[static_cast<std::size_t>(
+                 rng.below(static_cast<int>(shape.name_stems.size())))] +
+             std::to_string(i);
+    } else if (shape.longest_name <= 1) {
       name = std::string(1, static_cast<char>('A' + i % 26));
       if (i >= 26) name += std::to_string(i / 26);
     } else {
@@ -152,16 +205,25 @@ std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
     }
     if (rng.chance(shape.suffix_percent)) name += "xy";
     if (!shape.named) name.clear();
-    parts.push_back(name + length());
+    parts.push_back(lone(name + length()));
   }
   while (parts.size() > 1) {
     const std::size_t at = static_cast<std::size_t>(rng.below(static_cast<int>(parts.size()) - 1));
     const std::size_t most = std::min<std::size_t>(parts.size() - at, static_cast<std::size_t>(shape.max_children));
     const std::size_t n = 2 + static_cast<std::size_t>(rng.below(static_cast<int>(most) - 1));
     std::string group = "(";
-    for (std::size_t k = 0; k < n; ++k) group += (k > 0 ? "," : "") + parts[at + k];
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k > 0) group += maybe(shape.spaced_comma_percent) ? (rng.chance(50) ? ", " : ",\n") : ",";
+      group += parts[at + k];
+    }
     group += ")";
-    if (parts.size() > n) group += length();
+    if (maybe(shape.interior_label_percent)) group += "n" + std::to_string(rng.below(9));
+    const bool root = parts.size() == n;
+    if (!root) {
+      group = lone(group + length());
+    } else if (shape.lengths && maybe(shape.root_length_percent)) {
+      group += length_text();
+    }
     parts.erase(parts.begin() + static_cast<long>(at), parts.begin() + static_cast<long>(at + n));
     parts.insert(parts.begin() + static_cast<long>(at), group);
   }

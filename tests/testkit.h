@@ -71,17 +71,35 @@ struct Rng {
 // The test kit's one generator of random trees, as Newick text ending in
 // ";\n". Tips get names in file order, branches their lengths, and
 // neighbouring subtrees are joined in groups until one remains, so any depth
-// of nesting is built without recursion.
+// of nesting is built without recursion. Its hostile settings make the
+// bytes a reader must take in its stride (for the differential tests, whose
+// two sides must agree on them): names of any bytes, lengths in odd texts,
+// blanks and line ends between the parts.
 struct RandomTreeShape {
   int min_tips = 2;
   int max_tips = 8;
   int max_children = 3;      // an interior node joins 2 .. max_children subtrees
-  bool lengths = true;       // every branch but the root's carries a length
+  bool lengths = true;       // branches carry lengths (see length_percent)
   bool named = true;         // false: the tips have no names
   int longest_name = 1;      // 1: "A", "B", ... in tip order; more: 1 .. that many random capitals
   int suffix_percent = 0;    // the chance that a name has "xy" added
+  // Not empty: each name is one of these stems, drawn at random, followed
+  // by the tip's number in file order ("Bo0", "A1", ...).
+  std::vector<std::string> name_stems;
+  // Names of hostile bytes: 1 to 12 characters, now and then 31 to 35 (more
+  // than a name keeps); bytes above 127; blanks, tabs, brackets, quotes,
+  // backslashes, semicolons and parentheses; line breaks inside a name.
+  bool hostile_names = false;
   // Lengths drawn from, each as likely; empty: ":%.2f" of 0.01 to 3.00.
   std::vector<std::string> length_texts;
+  // Lengths in the texts a file may hold: whole numbers, ".5", "0.05" to
+  // "1.44", and the odd " 0.3\t" and "1.2.5".
+  bool hostile_lengths = false;
+  int length_percent = 100;        // the chance a branch carries its length (with lengths)
+  int root_length_percent = 0;     // the chance the root carries one too (with lengths)
+  int spaced_comma_percent = 0;    // the chance a comma is followed by a blank or a line end
+  int interior_label_percent = 0;  // the chance an interior node is labelled "n0" .. "n8"
+  int lone_group_percent = 0;      // the chance a subtree is wrapped in a group of its own
 };
 std::string random_newick(Rng& rng, const RandomTreeShape& shape);
 

@@ -31,31 +31,6 @@ using reference_raster::Kind;
 
 using testkit::Rng;
 
-std::string make_subtree(Rng& rng, int n, bool lengths, int& tip) {
-  std::string s;
-  if (n == 1) {
-    static const char* names[] = {"A", "Bo", "Cyx", "delta", "E_f", "G1", "Hh2", "W"};
-    s = std::string(names[rng.below(8)]) + std::to_string(tip++);
-  } else {
-    int parts = 2 + rng.below(n < 4 ? n - 1 : 2);
-    if (parts > n) parts = n;
-    std::vector<int> sizes(static_cast<std::size_t>(parts), 1);
-    for (int left = n - parts; left > 0; --left) sizes[static_cast<std::size_t>(rng.below(parts))]++;
-    s = "(";
-    for (int i = 0; i < parts; ++i) {
-      if (i > 0) s += ",";
-      s += make_subtree(rng, sizes[static_cast<std::size_t>(i)], lengths, tip);
-    }
-    s += ")";
-  }
-  if (lengths) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ":%.2f", 0.1 + rng.below(200) / 100.0);
-    s += buf;
-  }
-  return s;
-}
-
 struct Case {
   std::string tree;
   std::string answers;
@@ -94,19 +69,17 @@ void paper_of(Kind k, double xres, double yres, double* pw, double* ph) {
 Case make_case(Rng& rng, Kind k, int resolution, const std::string& xres, const std::string& yres,
                bool wide) {
   Case c;
-  int tips = wide ? 2 + rng.below(2) : 2 + rng.below(7);
-  int tip = 0;
-  bool lengths = rng.chance(60);
-  c.tree = make_subtree(rng, tips, false, tip);
-  if (lengths) {
-    tip = 0;
-    // a tree of the same shape carrying lengths
-    Rng again(rng.next());
-    c.tree = make_subtree(again, tips, true, tip);
-    // the root carries no length
-    c.tree = c.tree.substr(0, c.tree.rfind(':'));
-  }
-  c.tree += ";\n";
+  // Trees of 2 to 8 tips (2 or 3 under wide pens), two or three children a
+  // node, named by stems and their tip numbers; 60 % of them with a length
+  // on every branch but the root's.
+  testkit::RandomTreeShape shape;
+  shape.min_tips = 2;
+  shape.max_tips = wide ? 3 : 8;
+  shape.max_children = 3;
+  shape.name_stems = {"A", "Bo", "Cyx", "delta", "E_f", "G1", "Hh2", "W"};
+  const bool lengths = rng.chance(60);
+  shape.lengths = lengths;
+  c.tree = testkit::random_newick(rng, shape);
   std::string a = std::string(kind_letter(k)) + "\nN\n";
   if (k == Kind::laserjet || k == Kind::pcx) a += std::to_string(resolution) + "\n";
   if (k == Kind::xbitmap) a += xres + "\n" + yres + "\n";

@@ -25,73 +25,6 @@ using oracle::Device;
 
 using testkit::Rng;
 
-std::string make_name(Rng& rng) {
-  static const char first[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static const char rest[] = "abcdefxyzQRW0123456789 __((.-';[\\\t";
-  // now and then longer than the 30 characters a name keeps
-  int len = rng.chance(3) ? 31 + rng.below(5) : 1 + rng.below(12);
-  std::string n(1, first[rng.below(sizeof first - 1)]);
-  for (int i = 1; i < len; ++i) {
-    if (rng.chance(4)) {
-      // bytes above 127 fold down onto the font's codes, or past its last glyph
-      static const int high[] = {128, 150, 175, 176, 200, 230, 254, 255};
-      n.push_back(static_cast<char>(high[rng.below(8)]));
-    } else if (rng.chance(2)) {
-      n += "x\n";  // a name broken across lines goes on without the line end
-    } else {
-      n.push_back(rest[rng.below(sizeof rest - 1)]);
-    }
-  }
-  return n;
-}
-
-std::string make_length(Rng& rng) {
-  char buf[32];
-  switch (rng.below(5)) {
-    case 0:
-      std::snprintf(buf, sizeof buf, "%d", 1 + rng.below(2));
-      break;
-    case 4:
-      std::snprintf(buf, sizeof buf, "%s", rng.chance(50) ? " 0.3\t" : "1.2.5");
-      break;
-    case 1:
-      std::snprintf(buf, sizeof buf, ".%d", 1 + rng.below(9));
-      break;
-    default:
-      std::snprintf(buf, sizeof buf, "%.2f", 0.05 + rng.below(140) / 100.0);
-      break;
-  }
-  return buf;
-}
-
-// A subtree of n tips; `lengths` 2 = every branch carries one, 1 = some do.
-std::string make_subtree(Rng& rng, int n, bool root, int lengths) {
-  std::string s;
-  if (n == 1) {
-    s = make_name(rng);
-  } else {
-    int parts = 2 + rng.below(n < 4 ? n - 1 : 3);
-    if (parts > n) parts = n;
-    // split n tips into `parts` non-empty groups
-    std::vector<int> sizes(parts, 1);
-    for (int left = n - parts; left > 0; --left) sizes[rng.below(parts)]++;
-    s = "(";
-    for (int i = 0; i < parts; ++i) {
-      if (i > 0) s += rng.chance(15) ? (rng.chance(50) ? ", " : ",\n") : ",";
-      s += make_subtree(rng, sizes[i], false, lengths);
-    }
-    s += ")";
-    if (rng.chance(10)) s += "n" + std::to_string(rng.below(9));
-  }
-  if (!root && rng.chance(5)) s = "(" + s + (lengths == 2 ? ":" + make_length(rng) : "") + ")";
-  if (!root) {
-    if (lengths == 2 || (lengths == 1 && rng.chance(60))) s += ":" + make_length(rng);
-  } else if (lengths == 2 && rng.chance(20)) {
-    s += ":" + make_length(rng);
-  }
-  return s;
-}
-
 struct Case {
   std::string tree;
   Device device;
@@ -101,12 +34,26 @@ struct Case {
 Case make_case(Rng& rng, Device d, char style, bool horizontal, char positioning) {
   Case c;
   c.device = d;
-  int lengths = rng.chance(60) ? 2 : 1;
-  c.tree = make_subtree(rng, 2 + rng.below(11), true, lengths) + ";\n";
+  // Trees of 2 to 12 tips whose every branch carries a length, or 60 % of
+  // them; hostile names and lengths, blanks and line ends after commas,
+  // interior labels and groups of one.
+  const bool every_length = rng.chance(60);
+  testkit::RandomTreeShape shape;
+  shape.min_tips = 2;
+  shape.max_tips = 12;
+  shape.max_children = 4;
+  shape.hostile_names = true;
+  shape.hostile_lengths = true;
+  shape.length_percent = every_length ? 100 : 60;
+  shape.root_length_percent = every_length ? 20 : 0;
+  shape.spaced_comma_percent = 15;
+  shape.interior_label_percent = 10;
+  shape.lone_group_percent = 5;
+  c.tree = testkit::random_newick(rng, shape);
   Choices& ch = c.choices;
   ch.grow_horizontally = horizontal;
   ch.style = style;
-  ch.toggle_lengths = lengths == 2 && rng.chance(25);
+  ch.toggle_lengths = every_length && rng.chance(25);
   static const char* angles[] = {"0", "29", "30", "45", "90", "17.5", "63", "5", "44.9"};
   int ai = rng.below(9);
   if (ai != 3 || rng.chance(50)) {
