@@ -311,7 +311,13 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     }
   };
 
-  run_in_order<Job, Done>(jobs, next, work, done);
+  // Many small trees ahead, so that one slow tree (the first of a thread,
+  // which sets its fonts up; a thread the system set aside) holds no one
+  // up; as few as two a thread when the trees are large.
+  const std::size_t threads = static_cast<std::size_t>(jobs);
+  const Window window{threads * 2, threads * 32, std::size_t{16} << 20};
+  run_in_order<Job, Done>(jobs, next, work, done, window,
+                          [](const Job& job) { return job.text.text.size() + 1; });
 
   for (int64_t missing : selection.missing(read_count)) {
     streams.err << program << ": tree " << missing << ": not in " << o.tree_file << ", which holds "

@@ -16,19 +16,36 @@
 
 namespace treeplot::batch {
 
+// How far ahead of the oldest unfinished item the caller takes items: at
+// least `least` of them, and more while fewer than `most` are ahead and
+// the weights of those ahead add up to no more than `most_weight` (one
+// item's weight may pass it). A long window keeps the threads busy when
+// one item takes long (a thread preempted, a first item that loads the
+// fonts): the others go on with the items after it instead of waiting
+// for its turn; the weights keep a window of large items small.
+struct Window {
+  std::size_t least;
+  std::size_t most;
+  std::size_t most_weight;
+};
+
 // Takes items from `next()` (on the calling thread, one at a time, until it
 // gives nullopt), runs `work(item)` on up to `threads` threads and calls
 // `done(result)` on the calling thread for each item in the order `next`
-// gave them. At most `threads * 2` items are taken ahead of the oldest
-// unfinished one, so memory stays bounded by a few items, never by the
-// stream. A thread is woken only when it has something to do: a worker
-// when an item comes while it waits, the caller when the item it waits
-// for is finished (items of a fraction of a millisecond each would
-// otherwise spend much of their time in wake-ups). With one thread everything runs on the calling
-// thread, in turn. An exception from `work` is carried to the caller when that item's turn comes,
-// after the items before it were handed on; the others still running are waited for.
-template <typename Item, typename Result, typename Next, typename Work, typename Done>
-void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
+// gave them. The items taken ahead of the oldest unfinished one are kept
+// within `window` (weighed by `weigh(item)`), so memory stays bounded by a
+// few items, never by the stream. A thread is woken only when it has
+// something to do: a worker when an item comes while it waits, the caller
+// when the item it waits for is finished (items of a fraction of a
+// millisecond each would otherwise spend much of their time in wake-ups).
+// With one thread everything runs on the calling thread, in turn. An
+// exception from `work` is carried to the caller when that item's turn
+// comes, after the items before it were handed on; the others still
+// running are waited for.
+template <typename Item, typename Result, typename Next, typename Work, typename Done,
+          typename Weigh>
+void run_in_order(int threads, Next&& next, Work&& work, Done&& done, Window window,
+                  Weigh&& weigh) {
   if (threads <= 1) {
     while (std::optional<Item> item = next()) {
       Result r = work(*item);
@@ -92,18 +109,22 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
     for (std::thread& t : pool) t.join();
   };
 
-  const std::size_t window = static_cast<std::size_t>(threads) * 2;
   std::size_t taken = 0, handed = 0;
+  std::deque<std::size_t> weights;  // of the items taken and not handed on
+  std::size_t weight_ahead = 0;
   bool more = true;
   try {
     while (more || handed < taken) {
       // Take items while the window has room.
-      while (more && taken - handed < window) {
+      while (more && (taken - handed < window.least ||
+                      (taken - handed < window.most && weight_ahead <= window.most_weight))) {
         std::optional<Item> item = next();
         if (!item) {
           more = false;
           break;
         }
+        weights.push_back(weigh(*item));
+        weight_ahead += weights.back();
         bool wake = false;
         {
           std::lock_guard<std::mutex> lock(m);
@@ -126,6 +147,8 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
         finished.erase(it);
       }
       ++handed;
+      weight_ahead -= weights.front();
+      weights.pop_front();
       if (o.error) std::rethrow_exception(o.error);
       done(*o.result);
     }
@@ -134,6 +157,15 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
     throw;
   }
   stop_pool();
+}
+
+// The same with a window of `threads * 2` items, whatever their size.
+template <typename Item, typename Result, typename Next, typename Work, typename Done>
+void run_in_order(int threads, Next&& next, Work&& work, Done&& done) {
+  const std::size_t ahead = static_cast<std::size_t>(threads > 1 ? threads : 1) * 2;
+  run_in_order<Item, Result>(threads, std::forward<Next>(next), std::forward<Work>(work),
+                             std::forward<Done>(done), Window{ahead, ahead, 0},
+                             [](const Item&) { return std::size_t{0}; });
 }
 
 }  // namespace treeplot::batch

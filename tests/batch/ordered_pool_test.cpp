@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -47,6 +48,50 @@ TEST(OrderedPool, TakesOnlyAFewItemsAhead) {
       [](int& i) { return i; }, [&](int&) { ++handed; });
   EXPECT_EQ(handed, 100);
   EXPECT_LE(most_ahead, threads * 2);
+}
+
+// A weighed window: many light items ahead, few heavy ones, never fewer
+// than the least; every result still in order.
+TEST(OrderedPool, AWeighedWindowTakesManyLightItemsAndFewHeavyOnes) {
+  const int threads = 3;
+  const treeplot::batch::Window window{4, 40, 1000};
+  // Items 0..59 weigh 1, items 60..119 weigh 600.
+  const auto weight = [](int i) -> std::size_t { return i < 60 ? 1 : 600; };
+  int produced = 0, handed = 0, most_light = 0, most_heavy = 0;
+  std::size_t most_weight = 0;
+  std::vector<int> seen;
+  run_in_order<int, int>(
+      threads,
+      [&]() -> std::optional<int> {
+        // What is ahead when the runner asks for one more.
+        std::size_t w = 0;
+        int heavy = 0;
+        for (int i = handed; i < produced; ++i) {
+          w += weight(i);
+          heavy += i >= 60 ? 1 : 0;
+        }
+        most_weight = std::max(most_weight, w);
+        most_heavy = std::max(most_heavy, heavy);
+        if (produced < 60) most_light = std::max(most_light, produced - handed);
+        return produced < 120 ? std::optional<int>(produced++) : std::nullopt;
+      },
+      [](int& i) {
+        if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return i;
+      },
+      [&](int& r) {
+        seen.push_back(r);
+        ++handed;
+      },
+      window, [&](const int& i) { return weight(i); });
+  ASSERT_EQ(seen.size(), 120u);
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+  EXPECT_LT(most_light, 40);
+  EXPECT_GT(most_light, 2 * threads);  // the slow items did not hold the others up
+  // One more is asked for only while fewer than 4 are ahead, or while
+  // those ahead weigh at most 1000 (one heavy item and light ones).
+  EXPECT_LE(most_heavy, 3);
+  EXPECT_LE(most_weight, std::size_t{3 * 600});
 }
 
 TEST(OrderedPool, AFailingItemStopsTheRunAfterTheOnesBeforeIt) {
