@@ -16,7 +16,7 @@ std::string box_text(const Box& b) {
 struct Item {
   Box box;
   bool is_text;
-  bool is_name;
+  bool is_name;  // a name or a support value: neither may lie over a line
   std::size_t index;
 };
 
@@ -43,7 +43,8 @@ std::vector<std::string> legibility_problems(const Figure& figure, double min_fo
         say(where + "'" + name + "' is set at " + std::to_string(size) + " pt");
       }
       if (!t.box.inside(sheet)) say(where + "'" + name + "' leaves the page at " + box_text(t.box));
-      items.push_back(Item{t.box, true, t.role == TextRole::name, i});
+      items.push_back(
+          Item{t.box, true, t.role == TextRole::name || t.role == TextRole::support, i});
     }
     for (std::size_t i = 0; i < page.segments.size(); ++i) {
       const Segment& s = page.segments[i];

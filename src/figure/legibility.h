@@ -11,8 +11,9 @@ namespace treeplot::figure {
 
 // Every problem found, one line each; empty when the figure keeps its
 // promises: every name at least `min_font_size` points and level; every
-// text inside its page; no two texts' boxes intersecting; no name's box
-// over a line (a segment, with its width). Touching boxes are allowed.
+// text inside its page; no two texts' boxes intersecting; no name's or
+// support value's box over a line (a segment, with its width). Touching
+// boxes are allowed.
 std::vector<std::string> legibility_problems(const Figure& figure, double min_font_size,
                                              std::size_t most = 20);
 

@@ -115,11 +115,28 @@ std::string support_text(std::string_view text, const std::optional<double>& min
   return shown;
 }
 
-Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
-                          text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+namespace {
+
+// What a layout measures once, however often it lays the rows out.
+struct Measured {
+  bool use_lengths = false;
+  std::vector<double> depth;
+  double max_depth = 0;
+  std::vector<NodeId> tips;  // in row order
+  std::vector<text::TextExtent> name_extent;
+  double max_height0 = 0;  // the tallest name (or "Ag") at the base size
+  struct Support {
+    NodeId node;
+    std::string text;
+    text::TextExtent extent;  // at the support values' base size
+  };
+  std::vector<Support> supports;
+};
+
+Measured measure(const TreeView& tree, const FigureSettings& settings,
+                 text::TextMeasurer& measurer) {
+  Measured out;
   const std::size_t n = tree.size();
-  Figure fig;
-  if (n == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
 
   bool use_lengths = settings.lengths == Lengths::yes ||
                      (settings.lengths == Lengths::automatic && tree.lengths_present());
@@ -159,15 +176,9 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     }
   }
   if (!(max_height0 > 0)) max_height0 = s0;
-  const double gap0 = settings.names ? name_gap_em * s0 : 0;
 
   // Support texts, measured in their base size.
-  struct Support {
-    NodeId node;
-    std::string text;
-    text::TextExtent extent;
-  };
-  std::vector<Support> supports;
+  std::vector<Measured::Support> supports;
   if (settings.support) {
     text::FontSpec sf = base;
     sf.size_pt = support_em * s0;
@@ -177,9 +188,40 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
       std::string t = support_text(tree.support[i], settings.support_min);
       if (t.empty()) continue;
       const text::TextExtent e = measurer.measure(t, sf);
-      supports.push_back(Support{static_cast<NodeId>(i), std::move(t), e});
+      supports.push_back(Measured::Support{static_cast<NodeId>(i), std::move(t), e});
     }
   }
+
+  out.use_lengths = use_lengths;
+  out.depth = std::move(depth);
+  out.max_depth = max_depth;
+  out.tips = std::move(tips);
+  out.name_extent = std::move(name_extent);
+  out.max_height0 = max_height0;
+  out.supports = std::move(supports);
+  return out;
+}
+
+// One layout of the rows, `spread` times their usual pitch. Support values
+// that find no room are counted in `left_out` and not drawn.
+Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextMeasurer& measurer,
+               const Measured& measured, double spread, std::size_t& left_out) {
+  const std::size_t n = tree.size();
+  Figure fig;
+  const bool use_lengths = measured.use_lengths;
+  const std::vector<double>& depth = measured.depth;
+  const double max_depth = measured.max_depth;
+  const std::vector<NodeId>& tips = measured.tips;
+  const std::size_t rows = tips.size();
+  const std::vector<text::TextExtent>& name_extent = measured.name_extent;
+  const double max_height0 = measured.max_height0;
+  const auto& supports = measured.supports;
+  const text::FontSpec base = settings.font;
+  const double s0 = base.size_pt > 0 ? base.size_pt : 10;
+  const double gap0 = settings.names ? name_gap_em * s0 : 0;
+  // Rows that hold text (names, or support values alone) are as tall as it.
+  const bool text_rows = settings.names || !supports.empty();
+  const std::string for_supports = spread > 1 ? " with room for the support values" : "";
 
   // --- The font size and the page -------------------------------------
   const double m = settings.margin;
@@ -233,7 +275,7 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     return scale * (0.6 * s0 + 0.3 * s0 + max_height0) + lw;
   };
   const auto pitch_at = [&](double scale) {
-    return settings.names ? scale * max_height0 * row_leading : 2 * lw;
+    return text_rows ? scale * max_height0 * row_leading * spread : 2 * lw;
   };
   const auto rows_height = [&](double scale) {
     return static_cast<double>(rows) * pitch_at(scale);
@@ -245,12 +287,12 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   if (fixed_page) {
     page_h = *settings.page_height;
     double room = page_h - 2 * m - bar_room(f);
-    if (settings.names) {
+    if (text_rows) {
       const double fh = room / rows_height(1);
       if (fh < f) f = std::max(fh, least / s0);
       room = page_h - 2 * m - bar_room(f);
     }
-    if (!settings.names || rows_height(f) <= room * (1 + 1e-12)) {
+    if (!text_rows || rows_height(f) <= room * (1 + 1e-12)) {
       // The rows spread over the page.
       pitch = room / static_cast<double>(rows);
     } else if (settings.many_pages) {
@@ -259,7 +301,7 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     } else {
       throw RunStop("the tree's " + std::to_string(rows) + " tips do not fit on a page " +
                         page_text(page_w, page_h) + " at the least font size (" +
-                        scale_label(least) + " pt): the tree needs a page " +
+                        scale_label(least) + " pt)" + for_supports + ": the tree needs a page " +
                         page_text(page_w, rows_height(f) + 2 * m + bar_room(f)) + "\n",
                     bad_input_status);
     }
@@ -267,14 +309,14 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
     page_h = rows_height(f) + 2 * m + bar_room(f);
     if (page_h > settings.max_page_side && !settings.many_pages) {
       // One page only: the font shrinks to fit the format's largest page.
-      if (settings.names) {
+      if (text_rows) {
         const double fit = (settings.max_page_side - 2 * m - bar_room(f)) / rows_height(1);
         f = std::min(f, fit);
         if (f * s0 < least) {
           throw RunStop("the tree's " + std::to_string(rows) + " tips need a page " +
                             points_text(rows_height(least / s0) + 2 * m + bar_room(least / s0)) +
-                            " cm tall at the least font size (" + scale_label(least) +
-                            " pt), and " + settings.format_name + " holds at most " +
+                            " cm tall at the least font size (" + scale_label(least) + " pt)" +
+                            for_supports + ", and " + settings.format_name + " holds at most " +
                             points_text(settings.max_page_side) +
                             " cm: draw it as PDF, PostScript or SVG, or without names "
                             "(--labels none)\n",
@@ -458,7 +500,14 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   }
 
   // Support values: above the node's branch, ending short of the node, or
-  // below it; never over a name, a branch or another text.
+  // below it; where neither has room (a branch shorter than its value),
+  // right of the node in the gap between the rows of two of its children.
+  // That gap is the node's own: no branch crosses it right of the node (the
+  // children's subtrees each keep to their own rows, and only ancestors'
+  // lines, further left, reach across), so once the rows are far enough
+  // apart every value fits there. Never over a name, a branch or another
+  // text.
+  left_out = 0;
   if (!supports.empty()) {
     // The support values' size, and the least size to fall back to where
     // the first leaves no room.
@@ -470,6 +519,25 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
       support_font.italic = false;  // --italic is for the species' names
       ids[which] = fig.font(support_font);
     }
+    // Each node's gap: the row after which it is, the last row of one of
+    // its children other than the last, the one nearest the node.
+    std::vector<std::size_t> last_row(n, 0);
+    for (std::size_t r = 0; r < rows; ++r) last_row[static_cast<std::size_t>(tips[r])] = r;
+    for (std::size_t i = n; i-- > 1;) {
+      auto& l = last_row[static_cast<std::size_t>(tree.parent[i])];
+      l = std::max(l, last_row[i]);
+    }
+    constexpr std::size_t no_gap = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> gap_row(n, no_gap);
+    for (std::size_t i = 1; i < n; ++i) {
+      const auto parent = static_cast<std::size_t>(tree.parent[i]);
+      if (last_row[i] >= last_row[parent]) continue;  // the last child
+      const auto gap_y = [&](std::size_t r) { return m + static_cast<double>(r + 1) * pitch; };
+      if (gap_row[parent] == no_gap || std::fabs(gap_y(last_row[i]) - pos[parent].y) <
+                                           std::fabs(gap_y(gap_row[parent]) - pos[parent].y)) {
+        gap_row[parent] = last_row[i];
+      }
+    }
     std::vector<BoxIndex> index;
     for (const Page& page : fig.pages) {
       index.emplace_back(page_w / 16, std::max(pitch * 4, 4 * lw));
@@ -480,47 +548,91 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
                    std::max(s.a.x, s.b.x) + lw / 2, std::max(s.a.y, s.b.y) + lw / 2});
       }
     }
-    std::size_t left_out = 0;
-    for (const Support& s : supports) {
+    const Box sheet{0, 0, page_w, page_h};
+    for (const Measured::Support& s : supports) {
       const auto i = static_cast<std::size_t>(s.node);
       const NodeGeometry& g = fig.nodes[i];
-      Page& page = fig.pages[g.page];
-      BoxIndex& ix = index[g.page];
-      const Box sheet{0, 0, page_w, page_h};
+      Text t;
+      t.role = TextRole::support;
+      t.colour = settings.text_colour;
+      t.node = s.node;
+      const auto set_size = [&](int which) {
+        const double sf = sizes[which] / (support_em * s0);
+        t.font = ids[which];
+        t.extent = {sf * s.extent.width, sf * s.extent.ascent, sf * s.extent.descent};
+      };
+      // Places t on `page` if its box is clear, by `pad` round it too.
+      const auto place = [&](std::size_t pg, double pad) {
+        const Box b = text_box(t);
+        const Box padded{b.left - pad, b.top - pad, b.right + pad, b.bottom + pad};
+        if (!b.inside(sheet) || index[pg].hits(padded)) return false;
+        fig.pages[pg].add_text(s.text, t);
+        index[pg].add(b);
+        return true;
+      };
       bool placed = false;
+      // Beside the branch is right of the parent's line: a value past it
+      // would read as the parent's.
+      const double from = i == 0 ? 0 : g.branch_start.x + lw / 2;
       for (int which = 0; which < 2 && !placed; ++which) {
         if (which == 1 && sizes[1] >= sizes[0]) break;
         const double ss = sizes[which];
-        const double sf = ss / (support_em * s0);
-        Text t;
-        t.font = ids[which];
+        set_size(which);
         t.halign = HAlign::right;
-        t.role = TextRole::support;
-        t.colour = settings.text_colour;
-        t.extent = {sf * s.extent.width, sf * s.extent.ascent, sf * s.extent.descent};
-        t.node = s.node;
         const double x = g.position.x - lw / 2 - 0.2 * ss;
         const double dy = lw / 2 + 0.1 * ss;
         for (const VAlign v : {VAlign::bottom, VAlign::top}) {
           t.anchor = {x, v == VAlign::bottom ? g.position.y - dy : g.position.y + dy};
           t.valign = v;
-          const Box b = text_box(t);
-          if (!b.inside(sheet) || ix.hits(b)) continue;
-          page.add_text(s.text, t);
-          ix.add(b);
-          placed = true;
-          break;
+          if (text_box(t).left >= from && place(g.page, 0)) {
+            placed = true;
+            break;
+          }
         }
+      }
+      const std::size_t r = gap_row[i];
+      for (int which = 0; which < 2 && !placed && r != no_gap; ++which) {
+        if (which == 1 && sizes[1] >= sizes[0]) break;
+        set_size(which);
+        // The gap's page is its upper row's: at a page's foot, the gap is
+        // the strip under its last row, where the node's line is cut.
+        const std::size_t pg = r / rows_per_page;
+        t.halign = HAlign::left;
+        t.valign = VAlign::middle;
+        t.anchor = {g.position.x + lw / 2 + 0.2 * sizes[which],
+                    m + static_cast<double>(r + 1) * pitch - shift(pg)};
+        // Clear of the rows by as much as of its own line: a name's box
+        // is its font's, and a reader's may be a hair taller.
+        placed = place(pg, 0.1 * sizes[which]);
       }
       if (!placed) ++left_out;
     }
-    if (left_out != 0) {
-      warnings.push_back(std::to_string(left_out) + " of " + std::to_string(supports.size()) +
-                         " support values were left out: no room beside their branches clear "
-                         "of the names (a larger page, or a smaller --font-size, makes room)");
-    }
   }
   return fig;
+}
+
+// How far apart the rows go, one try after another, when support values
+// find no room: at twice their pitch the gap between two rows holds a value
+// between the names above and below it.
+constexpr double spreads[] = {1, 1.1, 1.2, 1.3, 1.4, 1.5, 1.75, 2, 2.5, 3};
+
+}  // namespace
+
+Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
+                          text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  (void)warnings;  // every support value is drawn, or the run stops
+  if (tree.size() == 0) throw RunStop("the tree has no nodes\n", bad_input_status);
+  const Measured measured = measure(tree, settings, measurer);
+  std::size_t left_out = 0;
+  for (const double spread : spreads) {
+    Figure fig = lay_out(tree, settings, measurer, measured, spread, left_out);
+    if (left_out == 0) return fig;
+  }
+  throw RunStop(std::to_string(left_out) + " of " + std::to_string(measured.supports.size()) +
+                    " support values find no room beside their branches clear of the names, "
+                    "even with the rows three times as far apart: a smaller --font-size, or "
+                    "--support-min, leaves fewer to place\n",
+                bad_input_status);
 }
 
 }  // namespace treeplot::figure

@@ -1,6 +1,8 @@
 // The rectangular figure: the tree grows to the right with right-angled
 // branches, tips one to a row, names level beside their tips, support values
-// above (or below) their branches, a scale bar under the tree.
+// above (or below) their branches, or, where a branch is too short for its
+// value, right of its node between two of its children's rows; a scale bar
+// under the tree.
 //
 // A layout is a function of this shape: the tree's view, the settings and
 // the measurer in, the figure out (its pages, shapes, texts and the nodes'
@@ -11,9 +13,10 @@
 // What the figure guarantees, and tests/figure checks on every output:
 // every name at least min_font_size; no two texts (names, support values,
 // the scale bar's label) overlapping; every text inside its page; no name
-// over a branch. When the page cannot hold the tree so, the run stops with a
-// message naming the page it needs (RunStop, status 1), or, on a format of
-// many pages, the tree goes on over further pages.
+// over a branch; every support value asked for drawn (the rows spread apart
+// until each finds room). When the page cannot hold the tree so, the run
+// stops with a message naming the page it needs (RunStop, status 1), or, on
+// a format of many pages, the tree goes on over further pages.
 #pragma once
 
 #include <string>

@@ -37,7 +37,7 @@ struct FigureOutput {
 };
 
 // Lays out the figure of ctx.tree for the device's figure format.
-// Warnings (support values left out) go to `warnings`.
+// Warnings of the layout go to `warnings`.
 // With `measurer`, names are measured by it (a batch keeps one per thread,
 // its font cache filled once); without, by a real measurer made for the run.
 FigureOutput build_figure(const CommandLineOptions& options, RunContext& ctx,

@@ -165,6 +165,24 @@ void expect_every_name(const figure_fixtures::TreeHolder& h, const Figure& f) {
   EXPECT_EQ(seen.size(), tips);
 }
 
+// Every support value exactly once, beside its own node, as the tree
+// gives it (the fixtures' values are whole numbers, drawn as they stand).
+void expect_every_support(const figure_fixtures::TreeHolder& h, const Figure& f) {
+  std::map<NodeId, std::vector<std::string>> drawn;
+  for (const Page& p : f.pages)
+    for (const Text& t : p.texts)
+      if (t.role == TextRole::support) drawn[t.node].emplace_back(p.text_of(t));
+  std::size_t expected = 0;
+  for (std::size_t i = 1; i < h.view.size(); ++i) {
+    if (h.view.tip[i] || h.supports[i].empty()) continue;
+    ++expected;
+    EXPECT_EQ(drawn[static_cast<NodeId>(i)], std::vector<std::string>{h.supports[i]}) << i;
+  }
+  std::size_t count = 0;
+  for (const auto& [node, texts] : drawn) count += texts.size();
+  EXPECT_EQ(count, expected);
+}
+
 TEST(RectangularFigure, RandomTreesAreLegibleOnTheAutomaticPage) {
   const int sizes[] = {3, 4, 7, 23, 100, 916, 3000, 10000};
   uint32_t seed = 1;
@@ -181,6 +199,7 @@ TEST(RectangularFigure, RandomTreesAreLegibleOnTheAutomaticPage) {
       const auto problems = legibility_problems(f, s.min_font_size);
       EXPECT_TRUE(problems.empty()) << tips << " tips: " << problems.front();
       expect_every_name(h, f);
+      expect_every_support(h, f);
       for (const Page& p : f.pages) {
         EXPECT_DOUBLE_EQ(p.width, a4_width) << tips;
         EXPECT_LE(p.height, 14400) << tips;
@@ -205,6 +224,7 @@ TEST(RectangularFigure, OnA4TheFontShrinksThenTheTreeGoesOnOverPages) {
     const Figure f = rectangular_figure(h.view, s, m, warnings);
     EXPECT_TRUE(legibility_problems(f, s.min_font_size).empty()) << tips;
     expect_every_name(h, f);
+    expect_every_support(h, f);
     for (const Page& p : f.pages) {
       EXPECT_DOUBLE_EQ(p.width, a4_width);
       EXPECT_DOUBLE_EQ(p.height, a4_height);
@@ -219,6 +239,102 @@ TEST(RectangularFigure, OnA4TheFontShrinksThenTheTreeGoesOnOverPages) {
     }
   }
   EXPECT_GT(last_pages, 1u);
+}
+
+// ((A:1,B:1)95:0,C:1): the value's branch has no length, so nothing fits
+// between its parent's line and its node. It goes right of the node, in
+// the gap between A's row and B's, short of A's and B's names.
+TEST(RectangularFigure, AValueWithoutRoomOnItsBranchGoesBetweenTheChildren) {
+  TreeView v;
+  const NodeId root = v.add(no_node, false);
+  const NodeId ab = v.add(root, false, {}, 0, "95");
+  const NodeId a = v.add(ab, true, "A", 1);
+  const NodeId b = v.add(ab, true, "B", 1);
+  v.add(root, true, "C", 1);
+  FigureSettings s;
+  s.support = true;
+  const Figure f = draw(v, s);
+  const Page& p = f.pages[0];
+  const Text* value = nullptr;
+  const Text* name_a = nullptr;
+  for (const Text& t : p.texts) {
+    if (t.role == TextRole::support) value = &t;
+    if (t.node == a && t.role == TextRole::name) name_a = &t;
+  }
+  ASSERT_NE(value, nullptr);
+  ASSERT_NE(name_a, nullptr);
+  EXPECT_EQ(p.text_of(*value), "95");
+  EXPECT_EQ(value->node, ab);
+  const Point node = f.nodes[ab].position;
+  EXPECT_GT(value->box.left, node.x);
+  EXPECT_LT(value->box.right, name_a->box.left);
+  EXPECT_NEAR((value->box.top + value->box.bottom) / 2,
+              (f.nodes[a].position.y + f.nodes[b].position.y) / 2, 1e-9);
+  EXPECT_TRUE(legibility_problems(f, s.min_font_size).empty());
+}
+
+// Forty cherries (Ai:0,Bi:0)95:0 beside C:1: every cherry, its tips and
+// their names start at the root's line, so a value has room only between
+// its two names, and only when the rows stand further apart than names
+// alone need. The rows spread until every value fits there.
+TEST(RectangularFigure, TheRowsSpreadUntilEveryValueFits) {
+  TreeView v;
+  std::vector<std::string> names;
+  names.reserve(80);
+  const NodeId root = v.add(no_node, false);
+  std::vector<NodeId> cherries;
+  for (int i = 0; i < 40; ++i) {
+    const NodeId c = v.add(root, false, {}, 0, "95");
+    cherries.push_back(c);
+    names.push_back("A" + std::to_string(i));
+    v.add(c, true, names.back(), 0);
+    names.push_back("B" + std::to_string(i));
+    v.add(c, true, names.back(), 0);
+  }
+  v.add(root, true, "C", 1);
+  FigureSettings with;
+  with.support = true;
+  const Figure spread = draw(v, with);
+  const Figure plain = draw(v);
+  ASSERT_EQ(spread.pages.size(), 1u);
+  const auto row_pitch = [](const Figure& f) {
+    return f.nodes[3].position.y - f.nodes[2].position.y;  // A0 to B0
+  };
+  EXPECT_GT(row_pitch(spread), row_pitch(plain));
+  EXPECT_GT(spread.pages[0].height, plain.pages[0].height);
+  int values = 0;
+  for (const Text& t : spread.pages[0].texts) {
+    if (t.role != TextRole::support) continue;
+    ++values;
+    const NodeId c = t.node;
+    EXPECT_NEAR((t.box.top + t.box.bottom) / 2,
+                (spread.nodes[c + 1].position.y + spread.nodes[c + 2].position.y) / 2, 1e-9);
+  }
+  EXPECT_EQ(values, 40);
+  const auto problems = legibility_problems(spread, with.min_font_size);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// A value on a node of one child with no length has no gap beside it and
+// no branch to sit on: the run stops and says so, drawing nothing.
+TEST(RectangularFigure, AValueThatCannotBePlacedStopsTheRun) {
+  TreeView v;
+  const NodeId root = v.add(no_node, false);
+  const NodeId one = v.add(root, false, {}, 0, "95");
+  v.add(one, true, "A", 1);
+  v.add(root, true, "B", 1);
+  FigureSettings s;
+  s.support = true;
+  try {
+    draw(v, s);
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_NE(stop.message.find("1 of 1 support values find no room"), std::string::npos)
+        << stop.message;
+  }
+  s.support_min = 96;  // below the threshold: nothing to place
+  EXPECT_NO_THROW(draw(v, s));
 }
 
 TEST(RectangularFigure, OnePageFormatStopsNamingThePageItNeeds) {
