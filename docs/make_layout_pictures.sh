@@ -13,6 +13,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
   --clade-label Homo_sapiens,Hylobates=Apes --clade-label M_mulatta,M_sylvanus=Macaques \
   --dpi 110 -o "$out/figure-primates.png"
 
+# The axis and the node bars on the turned layouts: rings in a fan's gap,
+# and an unrooted tree's ruler with bars along its branches.
+"$program" "$here/examples/primates.beast.mcc.tre" --layout circular --open-angle 60 \
+  --axis time --time-origin 2020 --node-bars height_95%_HPD \
+  --color-clade Homo_sapiens,Pongo=darkorange --dpi 80 -o "$out/figure-circular-dated.png"
+"$program" "$here/examples/primates.beast.mcc.tre" --layout unrooted --axis time \
+  --node-bars height_95%_HPD --color-clade M_mulatta,M_sylvanus=steelblue \
+  --dpi 80 -o "$out/figure-unrooted-dated.png"
+
 tree=$(mktemp)
 trap 'rm -f "$tree"' EXIT
 "$make_tree" 300 random 7 > "$tree"
