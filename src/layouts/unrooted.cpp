@@ -12,6 +12,7 @@
 
 #include "base/stop.h"
 #include "figure/rectangular.h"
+#include "layouts/check.h"
 #include "layouts/draw_common.h"
 #include "layouts/geometry.h"
 #include "layouts/rectangular_extras.h"
@@ -34,11 +35,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     throw std::invalid_argument(
         "--time-origin: an unrooted tree has no direction of time, so its ruler measures "
         "durations, not dates; draw it --layout rectangular or circular");
-  }
-  if (!d.labels.empty()) {
-    throw std::invalid_argument(
-        "--clade-label: clade labels are drawn on the rectangular and "
-        "circular layouts (--layout rectangular or circular)");
   }
   if (options.align_names) {
     throw std::invalid_argument(
@@ -169,6 +165,121 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     t.node = static_cast<NodeId>(i);
     return t;
   };
+  // Clade labels. A clade the drawing grows out of (its root's branch
+  // comes from its parent) lies, names and all, inside its root's wedge:
+  // the cone from the parent's place over the root's angles, where nothing
+  // else is drawn. Its label is an arc across that cone, centred on the
+  // cone's apex, beyond everything of the clade and the labels of clades
+  // within it, a little inside the cone's edges; the text stands beyond it
+  // at the wedge's middle, far enough out that its rectangle stays inside
+  // the cone. A clade that holds the drawing's centre has no such cone.
+  std::vector<std::size_t> label_node(d.labels.size(), 0), label_order(d.labels.size());
+  std::vector<std::size_t> span(n, 1);  // the view's subtree sizes
+  std::vector<text::TextExtent> label_extent;
+  if (!d.labels.empty()) {
+    for (std::size_t i = n; i-- > 1;) span[static_cast<std::size_t>(v.parent[i])] += span[i];
+    std::vector<std::size_t> view_of(tree.size(), n);
+    for (std::size_t i = 0; i < n; ++i) view_of[static_cast<std::size_t>(ct.original[i])] = i;
+    for (std::size_t l = 0; l < d.labels.size(); ++l) {
+      const std::size_t w = view_of[static_cast<std::size_t>(d.labels[l].node)];
+      if (w >= n || w == 0 || u.from[w] != v.parent[w]) {
+        throw std::invalid_argument(
+            "--clade-label: the clade '" + d.labels[l].text +
+            "' holds the centre of the unrooted drawing, so no bar can stand beside its names "
+            "alone; draw it --layout rectangular or circular");
+      }
+      label_node[l] = w;
+      label_order[l] = l;
+      label_extent.push_back(measurer.measure(d.labels[l].text, base));
+    }
+    std::stable_sort(label_order.begin(), label_order.end(), [&](std::size_t a, std::size_t b) {
+      return span[label_node[a]] < span[label_node[b]];
+    });
+  }
+  struct PlacedLabel {
+    Point apex;  // round the drawing's own centre
+    double radius = 0, a0 = 0, a1 = 0;
+    figure::Text text;
+    std::vector<Point> outline;  // points of the arc and the text's corners
+  };
+  const auto place_labels = [&](double f, double k) {
+    std::vector<PlacedLabel> out(d.labels.size());
+    const double gap = f * name_gap_em * s0 + lw;
+    const double size = f * s0;
+    for (std::size_t l : label_order) {
+      const std::size_t w = label_node[l];
+      PlacedLabel& pl = out[l];
+      pl.apex = page_point(u.position[static_cast<std::size_t>(u.from[w])], k);
+      double R = 0;
+      // The contents' angles seen from the apex, from the wedge's middle.
+      const double W = u.wedge[w], mid = u.direction[w];
+      double lo = INFINITY, hi = -INFINITY;
+      const auto take = [&](Point q, double pad) {
+        const double dx = q.x - pl.apex.x, dy = q.y - pl.apex.y;
+        const double dist = std::hypot(dx, dy);
+        R = std::max(R, dist + pad);
+        if (dist > lw) {
+          const double a = std::remainder(std::atan2(-dy, dx) - mid, 2 * pi);
+          lo = std::min(lo, a);
+          hi = std::max(hi, a);
+        }
+      };
+      std::size_t clade_tips = 0;
+      for (std::size_t i = w; i < w + span[w]; ++i) {
+        const Point p = page_point(u.position[i], k);
+        take(p, lw);
+        if (reach[i] > 0) {
+          const Point dir = dir_of(u.direction[i]);
+          const double end = std::max(k * reach[i], 2 * size);
+          take({p.x + dir.x * end, p.y + dir.y * end}, 0.5 * size + lw);
+        }
+        if (!v.tip[i]) continue;
+        ++clade_tips;
+        if (name_extent[i].width > 0 && settings.names)
+          for (const Point& q : text_corners(name_text(i, f, k, {0, 0}, 0, {}))) take(q, 0);
+      }
+      for (std::size_t j : label_order) {
+        if (j == l) break;
+        if (label_node[j] >= w && label_node[j] < w + span[w])
+          for (const Point& q : out[j].outline) take(q, lw);
+      }
+      R += gap;
+      if (!(lo <= hi)) lo = hi = 0;
+      // The arc over the contents' angles and 0.4 em past them, inside the
+      // cone's edges by a share of a tip's angle and at least a line's width.
+      const double inset = std::min(
+          W / 4, std::max(0.3 * W / static_cast<double>(std::max<std::size_t>(clade_tips, 1)),
+                          std::asin(std::min(1.0, 2 * lw / R))));
+      const double past = 0.4 * size / R;
+      pl.radius = R;
+      pl.a0 = mid + std::max(-W / 2 + inset, std::min(lo - past, -inset));
+      pl.a1 = mid + std::min(W / 2 - inset, std::max(hi + past, inset));
+      if (pl.a0 > pl.a1) pl.a0 = pl.a1 = mid;
+      // The text at the arc's middle, out where its rectangle keeps inside
+      // the cone.
+      const double m_text = (pl.a0 + pl.a1) / 2;
+      const double room = std::min(m_text - (mid - W / 2), (mid + W / 2) - m_text);
+      const text::TextExtent e{f * label_extent[l].width, f * label_extent[l].ascent,
+                               f * label_extent[l].descent};
+      const double need =
+          room < pi / 2 ? ((e.ascent + e.descent) * turned_leading / 2) / std::tan(room) : 0;
+      const double at = std::max(R + lw / 2 + gap, need);
+      const NameTurn turn = name_turn(m_text);
+      const Point dir = dir_of(m_text);
+      pl.text.anchor = {pl.apex.x + dir.x * at, pl.apex.y + dir.y * at};
+      pl.text.angle = turn.degrees;
+      pl.text.halign = turn.flipped ? figure::HAlign::right : figure::HAlign::left;
+      pl.text.valign = figure::VAlign::middle;
+      pl.text.role = figure::TextRole::label;
+      pl.text.extent = e;
+      for (int j = 0; j <= 16; ++j) {
+        const Point q = dir_of(pl.a0 + (pl.a1 - pl.a0) * j / 16);
+        pl.outline.push_back({pl.apex.x + q.x * R, pl.apex.y + q.y * R});
+      }
+      for (const Point& q : text_corners(pl.text)) pl.outline.push_back(q);
+    }
+    return out;
+  };
   const auto extent = [&](double f, double k) {
     Extent ex;
     for (std::size_t i = 0; i < n; ++i) {
@@ -189,6 +300,9 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     for (std::size_t i = 0; bars && i < n; ++i)
       if (bar_of(i, f, k, q))
         for (const Point& p : q) ex.add(p);
+    if (!d.labels.empty())
+      for (const PlacedLabel& pl : place_labels(f, k))
+        for (const Point& p : pl.outline) ex.add(p);
     return ex;
   };
 
@@ -338,6 +452,27 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
           strokes.leader(col), static_cast<NodeId>(i));
     }
     page.add_text(v.name[i], t);
+  }
+  if (!d.labels.empty()) {
+    const std::vector<PlacedLabel> placed = place_labels(f, k);
+    for (std::size_t l = 0; l < placed.size(); ++l) {
+      const PlacedLabel& pl = placed[l];
+      const figure::Colour col = d.colour.empty()
+                                     ? figure::Colour{0, 0, 0, 0}
+                                     : d.colour[static_cast<std::size_t>(d.labels[l].node)];
+      figure::Arc arc;
+      arc.centre = {origin.x + pl.apex.x, origin.y + pl.apex.y};
+      arc.radius = pl.radius;
+      arc.start = -pl.a0;
+      arc.end = -pl.a1;
+      arc.stroke = strokes.of(col);
+      page.arcs.push_back(arc);
+      figure::Text t = pl.text;
+      t.anchor = {origin.x + t.anchor.x, origin.y + t.anchor.y};
+      t.font = font_id;
+      t.colour = col.a == 0 ? settings.text_colour : col;
+      page.add_text(d.labels[l].text, t);
+    }
   }
   // The axis: depth is no coordinate of an unrooted drawing, so a ruler
   // under it, from the left margin over about half the tree's width to a

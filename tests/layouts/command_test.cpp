@@ -530,6 +530,8 @@ TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
       {"--open-angle 30", "--open-angle: is for --layout circular"},
       {"--layout unrooted --axis time --time-origin 2020",
        "--time-origin: an unrooted tree has no direction of time"},
+      {"--layout unrooted --clade-label Homo_sapiens,Lemur_catta=Most",
+       "--clade-label: the clade 'Most' holds the centre of the unrooted drawing"},
       {"--layout circular --axis time --lengths no",
        "--axis: the tree is drawn without branch lengths"},
       {"--axis sideways", "--axis"},

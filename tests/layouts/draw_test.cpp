@@ -757,5 +757,114 @@ TEST(TurnedPages, ThePageNamedForATreeTooLargeHoldsIt) {
   }
 }
 
+// An unrooted clade label: an arc centred on the place the clade's branch
+// grows from, beyond every name of the clade, inside the clade's wedge, and
+// its text beyond the arc.
+TEST(UnrootedCladeLabels, AnArcBeyondTheCladesNamesInsideItsWedge) {
+  Five t;
+  DecorationRequest r;
+  r.clade_labels.push_back(CladeSpec{{"C", "D"}, "Pair"});
+  LayoutOptions o;
+  o.kind = LayoutKind::unrooted;
+  const Figure f = draw(t.view, FigureSettings{}, o, t.resolve(r));
+  const auto& page = f.pages[0];
+  ASSERT_EQ(page.arcs.size(), 1u);
+  const figure::Arc& arc = page.arcs[0];
+  // (CD) is node 4, its branch from the root (node 0).
+  const figure::Point apex = f.nodes[0].position, cd = f.nodes[4].position;
+  EXPECT_NEAR(arc.centre.x, apex.x, 1e-9);
+  EXPECT_NEAR(arc.centre.y, apex.y, 1e-9);
+  const figure::Text* label = nullptr;
+  for (const auto& text : page.texts) {
+    const std::string name(page.text_of(text));
+    if (name == "Pair") label = &text;
+    if (name != "C" && name != "D") continue;
+    for (const auto& q : text_corners(text))
+      EXPECT_LT(std::hypot(q.x - apex.x, q.y - apex.y), arc.radius) << name;
+  }
+  ASSERT_NE(label, nullptr);
+  for (const auto& q : text_corners(*label))
+    EXPECT_GT(std::hypot(q.x - apex.x, q.y - apex.y), arc.radius);
+  // The arc's middle lies on the side of (CD), not of A, B or E.
+  const double middle = -(arc.start + arc.end) / 2;  // the page's angles run clockwise
+  const figure::Point m{apex.x + std::cos(middle), apex.y - std::sin(middle)};
+  EXPECT_GT((m.x - apex.x) * (cd.x - apex.x) + (m.y - apex.y) * (cd.y - apex.y), 0);
+  const auto problems = turned_legibility_problems(f, 6);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+
+  // A clade that holds the drawing's centre (four of the five tips) has no
+  // wedge of its own: refused with one line naming it.
+  DecorationRequest big;
+  big.clade_labels.push_back(CladeSpec{{"A", "D"}, "Most"});
+  try {
+    draw(t.view, FigureSettings{}, o, t.resolve(big));
+    ADD_FAILURE() << "a label round the centre";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("--clade-label: the clade 'Most' holds the centre", 0),
+              0u)
+        << e.what();
+  }
+}
+
+// Nested and neighbouring clade labels on random unrooted trees keep every
+// promise of the turned names, clear of each other.
+TEST(UnrootedCladeLabels, RandomTreesWithNestedLabelsKeepThePromises) {
+  uint32_t seed = 400;
+  std::size_t drawn = 0;
+  for (const int tips : {5, 30, 300, 3000}) {
+    SCOPED_TRACE(std::to_string(tips) + " tips");
+    ++seed;
+    const auto h = random_tree(tips, seed, seed % 2 == 0, false);
+    // Clades of at most a third of the tips (none holds the centre): a
+    // small one, the one above it, and one elsewhere; each named by its
+    // first and last tip.
+    const auto& view = h.view;
+    const std::size_t n = view.size();
+    std::vector<std::size_t> span(n, 1), tip_count(n, 0);
+    for (std::size_t i = n; i-- > 0;) {
+      if (view.tip[i]) tip_count[i] = 1;
+      if (i == 0) break;
+      span[static_cast<std::size_t>(view.parent[i])] += span[i];
+      tip_count[static_cast<std::size_t>(view.parent[i])] += tip_count[i];
+    }
+    const std::size_t most = std::max<std::size_t>(2, tip_count[0] / 3);
+    const auto names_of = [&](std::size_t x) {
+      std::vector<std::string> ends;
+      for (std::size_t i = x; i < x + span[x]; ++i)
+        if (view.tip[i]) ends.push_back(h.names[i]);
+      return std::vector<std::string>{ends.front(), ends.back()};
+    };
+    std::vector<std::size_t> small;
+    for (std::size_t i = 1; i < n; ++i)
+      if (!view.tip[i] && tip_count[i] <= most) small.push_back(i);
+    ASSERT_GE(small.size(), 2u);
+    const std::size_t a = small.back(), b = small.front();
+    DecorationRequest r;
+    r.clade_labels.push_back(CladeSpec{names_of(a), "First pair"});
+    const auto up = static_cast<std::size_t>(view.parent[a]);
+    r.clade_labels.push_back(CladeSpec{names_of(tip_count[up] <= most ? up : a), "First three"});
+    r.clade_labels.push_back(CladeSpec{names_of(b), "Last pair"});
+    r.clade_colours.push_back(CladeSpec{names_of(a), "seagreen"});
+    const auto d = resolve_decorations(
+        h.view, r, [](NodeId, std::string_view) { return std::optional<std::string_view>(); });
+    LayoutOptions o;
+    o.kind = LayoutKind::unrooted;
+    Figure f;
+    try {
+      f = draw(h.view, FigureSettings{}, o, d);
+    } catch (const std::invalid_argument& e) {
+      // On a small tree one of these clades may hold the centre.
+      EXPECT_NE(std::string(e.what()).find("holds the centre"), std::string::npos) << e.what();
+      continue;
+    }
+    const auto problems = turned_legibility_problems(f, 6);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(texts_of(f, figure::TextRole::label),
+              (std::set<std::string>{"First pair", "First three", "Last pair"}));
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 3u);
+}
+
 }  // namespace
 }  // namespace treeplot::layouts
