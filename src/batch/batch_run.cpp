@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -214,36 +213,23 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
   } catch (const std::exception&) {
     measures = false;  // the run of the first tree says what is wrong
   }
-  std::mutex measurers_lock;
-  std::vector<std::unique_ptr<text::TextMeasurer>> measurers;
-  struct Lent {
-    std::mutex& lock;
-    std::vector<std::unique_ptr<text::TextMeasurer>>& shelf;
-    std::unique_ptr<text::TextMeasurer> m;
-    ~Lent() {
-      if (!m) return;
-      std::lock_guard<std::mutex> hold(lock);
-      shelf.push_back(std::move(m));
-    }
-  };
-  const auto take_measurer = [&]() -> std::unique_ptr<text::TextMeasurer> {
+  // Each thread keeps its own, made at its first tree: the memory the
+  // shaping grows stays in that thread's heap, never locked by another.
+  std::vector<std::unique_ptr<text::TextMeasurer>> measurers(static_cast<std::size_t>(jobs));
+  const auto measurer_of = [&](int thread) -> text::TextMeasurer* {
     if (!measures) return nullptr;
-    {
-      std::lock_guard<std::mutex> hold(measurers_lock);
-      if (!measurers.empty()) {
-        std::unique_ptr<text::TextMeasurer> m = std::move(measurers.back());
-        measurers.pop_back();
-        return m;
+    std::unique_ptr<text::TextMeasurer>& m = measurers[static_cast<std::size_t>(thread)];
+    if (!m) {
+      try {
+        m = text::make_font_measurer();
+      } catch (const std::exception&) {
+        return nullptr;  // the tree's own run says why it cannot measure
       }
     }
-    try {
-      return text::make_font_measurer();
-    } catch (const std::exception&) {
-      return nullptr;  // the tree's own run says why it cannot measure
-    }
+    return m.get();
   };
 
-  const auto work = [&](Job& job) -> Done {
+  const auto work = [&](Job& job, int thread) -> Done {
     Done d;
     Tree tree;
     if (job.failure.empty()) {
@@ -265,9 +251,8 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
       std::ostream no_output(&nowhere);
       CommandLineStreams own{no_input, no_output, said, false, streams.screens};
       d.figure = std::make_unique<FigureOutput>();
-      const Lent lent{measurers_lock, measurers, take_measurer()};
       d.status = run_command_line(options, own, program, installed_fonts, devices,
-                                  GivenInputs{&tree, &font, d.figure.get(), lent.m.get()});
+                                  GivenInputs{&tree, &font, d.figure.get(), measurer_of(thread)});
       d.said = numbered(program, job.number, said.str());
       return d;
     }
@@ -288,9 +273,8 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     std::ostream no_output(&nowhere);
     std::ostringstream said;
     CommandLineStreams own{no_input, no_output, said, false, streams.screens};
-    const Lent lent{measurers_lock, measurers, take_measurer()};
     d.status = run_command_line(options, own, program, installed_fonts, devices,
-                                GivenInputs{&tree, &font, nullptr, lent.m.get()});
+                                GivenInputs{&tree, &font, nullptr, measurer_of(thread)});
     d.said = numbered(program, job.number, said.str());
     return d;
   };

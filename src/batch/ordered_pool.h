@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,17 +39,32 @@ struct Window {
 // something to do: a worker when an item comes while it waits, the caller
 // when the item it waits for is finished (items of a fraction of a
 // millisecond each would otherwise spend much of their time in wake-ups).
+// `work` may take the thread's number as well, `work(item, t)` with t
+// from 0 to threads - 1, to keep what is costly to make (and best used
+// by one thread: its memory stays in that thread's heap) per thread.
 // With one thread everything runs on the calling thread, in turn. An
 // exception from `work` is carried to the caller when that item's turn
 // comes, after the items before it were handed on; the others still
 // running are waited for.
+namespace detail {
+template <typename Result, typename Work, typename Item>
+Result run_work(Work& work, Item& item, int thread) {
+  if constexpr (std::is_invocable_v<Work&, Item&, int>) {
+    return work(item, thread);
+  } else {
+    (void)thread;
+    return work(item);
+  }
+}
+}  // namespace detail
+
 template <typename Item, typename Result, typename Next, typename Work, typename Done,
           typename Weigh>
 void run_in_order(int threads, Next&& next, Work&& work, Done&& done, Window window,
                   Weigh&& weigh) {
   if (threads <= 1) {
     while (std::optional<Item> item = next()) {
-      Result r = work(*item);
+      Result r = detail::run_work<Result>(work, *item, 0);
       done(r);
     }
     return;
@@ -69,7 +85,7 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done, Window win
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
+    pool.emplace_back([&, t] {
       for (;;) {
         std::pair<std::size_t, Item> job;
         {
@@ -85,7 +101,7 @@ void run_in_order(int threads, Next&& next, Work&& work, Done&& done, Window win
         }
         Outcome o;
         try {
-          o.result.emplace(work(job.second));
+          o.result.emplace(detail::run_work<Result>(work, job.second, t));
         } catch (...) {
           o.error = std::current_exception();
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -92,6 +93,42 @@ TEST(OrderedPool, AWeighedWindowTakesManyLightItemsAndFewHeavyOnes) {
   // those ahead weigh at most 1000 (one heavy item and light ones).
   EXPECT_LE(most_heavy, 3);
   EXPECT_LE(most_weight, std::size_t{3 * 600});
+}
+
+// Work that takes the thread's number: every number from 0 below the
+// threads, each thread always the same number, one thread's work never at
+// the same time as another's of the same number.
+TEST(OrderedPool, WorkKnowsItsThreadByANumberOfItsOwn) {
+  for (int threads : {1, 3}) {
+    int produced = 0;
+    std::vector<std::atomic<int>> busy(static_cast<std::size_t>(threads));
+    std::atomic<bool> overlapped{false};
+    std::vector<std::thread::id> owner(static_cast<std::size_t>(threads));
+    std::atomic<bool> moved{false};
+    std::mutex owners;
+    run_in_order<int, int>(
+        threads,
+        [&]() -> std::optional<int> {
+          return produced < 60 ? std::optional<int>(produced++) : std::nullopt;
+        },
+        [&](int& i, int t) {
+          EXPECT_GE(t, 0);
+          EXPECT_LT(t, threads);
+          const auto slot = static_cast<std::size_t>(t);
+          if (busy[slot]++ != 0) overlapped = true;
+          {
+            std::lock_guard<std::mutex> hold(owners);
+            if (owner[slot] == std::thread::id()) owner[slot] = std::this_thread::get_id();
+            if (owner[slot] != std::this_thread::get_id()) moved = true;
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(i % 3 * 100));
+          --busy[slot];
+          return i;
+        },
+        [](int&) {});
+    EXPECT_FALSE(overlapped) << threads;
+    EXPECT_FALSE(moved) << threads;
+  }
 }
 
 TEST(OrderedPool, AFailingItemStopsTheRunAfterTheOnesBeforeIt) {
