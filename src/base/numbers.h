@@ -146,11 +146,14 @@ inline char* write_short_whole(char* out, std::int32_t value) {
 inline char* write_short_plain(char* out, double value) {
   const double product = std::fabs(value) * 1e6;
   if (!(product < 4294967295.0)) return nullptr;  // NaN too
-  const auto truncated = static_cast<std::uint32_t>(product);
-  const double fraction = product - static_cast<double>(truncated);  // exact
-  if (fraction > 0.5 - 1e-6 && fraction < 0.5 + 1e-6) return nullptr;
-  // Below 2^32 - 1, so rounding up stays in range.
-  const std::uint32_t scaled = truncated + (fraction > 0.5 ? 1u : 0u);
+  // Rounded as in write_short_page_field; below 2^32 - 1, so rounding up
+  // stays in range.
+  const double rounder = product + rounding_bias;
+  std::uint64_t bits;
+  std::memcpy(&bits, &rounder, sizeof bits);
+  const auto scaled = static_cast<std::uint32_t>(bits);
+  const double offset = product - (rounder - rounding_bias);  // exact, within a half
+  if (std::fabs(offset) > 0.5 - 1e-6) return nullptr;
   const std::uint32_t whole = scaled / 1000000u;
   const std::uint32_t micro = scaled - whole * 1000000u;
   if (std::signbit(value)) *out++ = '-';

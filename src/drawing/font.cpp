@@ -27,22 +27,42 @@ class FontReader {
       : stream_(stream), file_name_(file_name) {}
 
   // The stream is this reader's alone while it reads: unlocked reads, as
-  // a locked getc per character was most of the font's reading time.
+  // a locked getc per character was most of the font's reading time. A
+  // character looked at and not yet taken is held here, not put back into
+  // the stream: ungetc and the stream's put-back were most of what was
+  // left (a third of a small plot's instructions).
   int get() {
-    int c = getc_unlocked(stream_);
+    int c = held_;
+    if (c != none) {
+      held_ = none;
+    } else {
+      c = getc_unlocked(stream_);
+      if (c == EOF) check_read();
+    }
     if (c == '\n') ++line_;
-    if (c == EOF) check_read();
     return c;
   }
 
   int peek() {
-    int c = getc_unlocked(stream_);
-    if (c != EOF) {
-      std::ungetc(c, stream_);
-    } else {
-      check_read();
+    if (held_ == none) {
+      const int c = getc_unlocked(stream_);
+      if (c == EOF) {
+        check_read();
+        return c;
+      }
+      held_ = c;
     }
-    return c;
+    return held_;
+  }
+
+  // The file has no more characters (as at_end_of_file says).
+  bool at_end() const { return held_ == none && at_end_of_file(stream_); }
+
+  // Gives the stream back the character looked at and not taken, so that
+  // it stands just after the last character read.
+  void put_back() {
+    if (held_ != none) std::ungetc(held_, stream_);
+    held_ = none;
   }
 
   // A failing read (a directory, a device error) gives EOF as the end does;
@@ -105,7 +125,9 @@ class FontReader {
   }
 
  private:
+  static constexpr int none = -2;  // no character held (EOF is -1)
   std::FILE* stream_;
+  int held_ = none;
   const std::string& file_name_;
   // 64 bits: a file of endless line ends (a FIFO, a device) cannot wrap it.
   unsigned long long line_ = 1;
@@ -149,7 +171,7 @@ void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name
   std::size_t last_code_slot = 0;  // 0 while no glyph has been read
   font.glyph_slots.clear();
   while (previous_code != ' ') {
-    if (at_end_of_file(stream)) {
+    if (reader.at_end()) {
       reader.check_read();
       break;
     }
@@ -189,6 +211,7 @@ void read_font(StrokeFont& font, std::FILE* stream, const std::string& file_name
     code_slot = index + 2;
     font.store[g - 1] = static_cast<int16_t>(code_slot <= last_usable_index ? code_slot : 0);
   }
+  reader.put_back();
   if (last_code_slot == 0) {
     throw RunStop("\nThe font file " + file_name + " holds no glyph.\n", bad_input_status);
   }
