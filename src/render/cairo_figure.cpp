@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,18 @@ using figure::Point;
 // byte of the file that would differ between two runs; the line is written
 // with the date of SOURCE_DATE_EPOCH when that is set, else left out (the
 // comment is optional).
+//
+// PostScript: cairo embeds a face used for more than 255 glyphs, or for
+// glyphs beyond its first subset's codes (Greek or Cyrillic beside Latin, a
+// ligature), as several fonts that all carry the face's /FontName.
+// Ghostscript's pdfwrite (ps2pdf) takes the second for the first it has
+// already seen under that name and draws the first text set in it as a
+// Type 3 font without its characters: the text is lost to search and copy.
+// Each font after the first of a name is named apart (NAME-2, NAME-3, ...),
+// in its resource comment and its /FontName alike.
 class Stream {
  public:
-  Stream(Sink& sink, bool filter_date) : sink_(sink), filter_date_(filter_date) {}
+  Stream(Sink& sink, bool filter_lines) : sink_(sink), filter_date_(filter_lines) {}
 
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
     auto* self = static_cast<Stream*>(closure);
@@ -60,6 +70,9 @@ class Stream {
 
  private:
   static constexpr std::string_view date_comment = "%%CreationDate:";
+  static constexpr std::string_view font_resource = "%%BeginResource: font ";
+  static constexpr std::string_view font_name = "/FontName /";
+  static constexpr std::string_view held[] = {date_comment, font_resource, font_name};
 
   void take(const char* data, std::size_t length) {
     if (!filter_date_) {
@@ -76,19 +89,47 @@ class Stream {
       end_line();
     }
     line_.append(data + start, length - start);
-    if (!may_be_date()) {
+    if (!may_be_held()) {
       sink_.write(line_);
       line_.clear();
       at_line_start_ = false;
     }
   }
-  bool may_be_date() const {
+  // Whether the line so far may begin as `start` does.
+  bool may_begin(std::string_view start) const {
     if (!at_line_start_) return false;
-    const std::size_t n = std::min(line_.size(), date_comment.size());
-    return line_.compare(0, n, date_comment.substr(0, n)) == 0;
+    const std::size_t n = std::min(line_.size(), start.size());
+    return line_.compare(0, n, start.substr(0, n)) == 0;
+  }
+  bool may_be_held() const {
+    for (const std::string_view start : held) {
+      if (may_begin(start)) return true;
+    }
+    return false;
+  }
+  // Whether the whole line begins with `start`, and goes on.
+  bool begins(std::string_view start) const {
+    return may_begin(start) && line_.size() > start.size();
+  }
+  // The line's word after `start`: up to a blank or the line's end.
+  std::string word_after(std::string_view start) const {
+    const std::size_t end = line_.find_first_of(" \r\n", start.size());
+    return line_.substr(start.size(), end == std::string::npos ? end : end - start.size());
   }
   void end_line() {
-    if (may_be_date() && line_.size() > date_comment.size()) {
+    if (begins(font_resource)) {
+      const std::string name = word_after(font_resource);
+      const int count = ++fonts_named_[name];
+      resource_name_ = name;
+      resource_unique_ = count == 1 ? name : name + "-" + std::to_string(count);
+      sink_.write(std::string(font_resource) + resource_unique_ +
+                  line_.substr(font_resource.size() + name.size()));
+    } else if (begins(font_name) && !resource_name_.empty() &&
+               word_after(font_name) == resource_name_) {
+      sink_.write(std::string(font_name) + resource_unique_ +
+                  line_.substr(font_name.size() + resource_name_.size()));
+      resource_name_.clear();
+    } else if (begins(date_comment)) {
       const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
       if (epoch != nullptr && *epoch != '\0') {
         char* end = nullptr;
@@ -113,6 +154,9 @@ class Stream {
   bool filter_date_;
   bool at_line_start_ = true;
   std::string line_;
+  std::map<std::string, int> fonts_named_;  // font resources met, by name
+  std::string resource_name_;               // the font resource open, its /FontName not yet met
+  std::string resource_unique_;             // and the name it is written under
   std::exception_ptr failure_;
 };
 

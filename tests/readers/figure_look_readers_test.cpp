@@ -250,6 +250,49 @@ TEST(FigureLookPdf, NamesInEveryScriptComeBackUnchanged) {
   }
 }
 
+// The PostScript figure through ps2pdf: a face cairo embeds as several
+// fonts (the Greek and Cyrillic beside the Latin, a ligature) keeps its
+// text, every name once, and no font turns into a Type 3 one without
+// characters. Ghostscript writes a ligature as its own character (U+FB00
+// to U+FB04): spelled out here before the names are compared.
+TEST(FigureLookPostScript, Ps2pdfKeepsTheTextOfEveryScript) {
+  TREEPLOT_REQUIRE_READER("ps2pdf");
+  TREEPLOT_REQUIRE_READER("pdftotext");
+  TREEPLOT_REQUIRE_READER("pdffonts");
+  testkit::ScratchDir dir;
+  const std::vector<std::string> names = {
+      "Ångström sp.", "Αθηνά γλαύξ",   "Пётр Ильич",   "Homo sapiens", "Rafflesia arnoldii",
+      "Ψ ψυχή",       "Ёжик в тумане", "Ficus carica", "Ωμέγα",        "Щука обыкновенная"};
+  std::string tree = "(";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    tree += (i == 0 ? "'" : ",'") + names[i] + "':" + std::to_string(i % 3 + 1);
+  }
+  testkit::write_file("scripts.nwk", tree + ");\n");
+  std::string output;
+  ASSERT_EQ(
+      testkit::run_command(program() + " --reader newick scripts.nwk -o scripts.ps && "
+                                       "ps2pdf scripts.ps scripts.pdf && pdffonts scripts.pdf",
+                           &output),
+      0)
+      << output;
+  EXPECT_EQ(output.find("Type 3"), std::string::npos) << output;
+  std::map<std::string, int> seen;
+  for (const PdfPage& p : pdf_lines("scripts.pdf")) {
+    for (const Line& l : p.lines) {
+      std::string text = l.text;
+      for (const auto& [ligature, letters] : std::vector<std::pair<std::string, std::string>>{
+               {"ﬀ", "ff"}, {"ﬁ", "fi"}, {"ﬂ", "fl"}, {"ﬃ", "ffi"}, {"ﬄ", "ffl"}}) {
+        for (std::size_t at = text.find(ligature); at != std::string::npos;
+             at = text.find(ligature, at)) {
+          text.replace(at, ligature.size(), letters);
+        }
+      }
+      ++seen[text];
+    }
+  }
+  for (const std::string& name : names) EXPECT_EQ(seen[name], 1) << name;
+}
+
 // Ink in the left part (the branches) and the right part (the names) of
 // the picture.
 void expect_tree_and_names(const readers::InkImage& img) {
