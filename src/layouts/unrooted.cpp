@@ -368,8 +368,13 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
       k *= sc;
       if (f < least_f - 1e-12 &&
           !shrink_tree(settings.max_page_side - 2 * m,
-                       settings.max_page_side - 2 * m - strip.height(settings.min_font_size)))
-        stop_small("on one page of " + settings.format_name);
+                       settings.max_page_side - 2 * m - strip.height(settings.min_font_size))) {
+        // Past the least size a format of many pages takes the drawing at
+        // that size as a poster: the renderer cuts it into tiles.
+        if (!settings.many_pages) stop_small("on one page of " + settings.format_name);
+        f = least_f;
+        k = k_least;
+      }
       ex = extent(f, k);
     }
     page_w = ex.right - ex.left + 2 * m;

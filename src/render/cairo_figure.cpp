@@ -172,18 +172,80 @@ void set_source(cairo_t* cr, const Colour& c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-// The shapes of a page that fall into each tile of a grid over it (tiles of
-// a PDF page cut up, strips of a PNG), in the order stored. Each list holds
-// indices into the page's vector of that kind.
+// One axis of a grid of tiles over a page. Tile k shows the stretch
+// window[k] of the page; the cores, from 0 to the page's length, share the
+// page between the tiles without overlap: a text whose centre lies in core
+// k, [cores[k], cores[k + 1]), is drawn on tile k alone. Where tiles are
+// cut between rows of names (or a PNG into strips) each window is its
+// core; tiles of a poster overlap by at least the largest text, so each
+// text lies whole inside the tile that owns it.
+struct Axis {
+  std::vector<double> cores;                       // size tiles + 1
+  std::vector<std::pair<double, double>> windows;  // size tiles
+
+  static Axis whole(double length) { return Axis{{0, length}, {{0, length}}}; }
+  static Axis of_cuts(const std::vector<double>& cuts) {
+    Axis a;
+    a.cores = cuts;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) a.windows.emplace_back(cuts[k], cuts[k + 1]);
+    return a;
+  }
+  std::size_t tiles() const { return windows.size(); }
+  // The tiles [first, last] whose windows meet [lo, hi]; first > last when none.
+  std::pair<std::size_t, std::size_t> meeting(double lo, double hi) const {
+    if (!(lo <= hi)) return {1, 0};  // no points, or not a number: nothing to draw
+    // Windows rise at both ends from tile to tile.
+    const auto first = std::partition_point(windows.begin(), windows.end(),
+                                            [&](const auto& w) { return w.second < lo; });
+    const auto last = std::partition_point(windows.begin(), windows.end(),
+                                           [&](const auto& w) { return w.first <= hi; });
+    if (first == windows.end() || last == windows.begin()) return {1, 0};
+    return {static_cast<std::size_t>(first - windows.begin()),
+            static_cast<std::size_t>(last - windows.begin()) - 1};
+  }
+  // The tile whose core holds v (the nearest one for a point off the page).
+  std::size_t owner(double v) const {
+    const auto it = std::upper_bound(cores.begin() + 1, cores.end() - 1, v);
+    return static_cast<std::size_t>(it - (cores.begin() + 1));
+  }
+};
+
+// How a tile takes its texts: every tile a text's box meets draws it (the
+// strips of one PNG picture), or only the tile owning its centre (pages).
+enum class TextsBy : uint8_t { box, centre };
+
+// The shapes of a page that fall into each tile of a grid over it, in the
+// order stored. Each list holds indices into the page's vector of that kind.
 struct Tile {
   std::vector<uint32_t> polygons, segments, polylines, arcs, texts;
 };
 
+// The page box an arc's stroke centre line covers: its ends, and each
+// quarter of the circle its sweep passes.
+Box arc_box(const figure::Arc& a) {
+  const double lo = std::fmin(a.start, a.end), hi = std::fmax(a.start, a.end);
+  Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  auto take = [&](double t) {
+    const double x = a.centre.x + a.radius * std::cos(t), y = a.centre.y + a.radius * std::sin(t);
+    b.left = std::fmin(b.left, x);
+    b.right = std::fmax(b.right, x);
+    b.top = std::fmin(b.top, y);
+    b.bottom = std::fmax(b.bottom, y);
+  };
+  if (!(hi - lo < 2 * M_PI)) {
+    return Box{a.centre.x - a.radius, a.centre.y - a.radius, a.centre.x + a.radius,
+               a.centre.y + a.radius};
+  }
+  take(lo);
+  take(hi);
+  for (double q = std::ceil(lo / (M_PI / 2)) * (M_PI / 2); q < hi; q += M_PI / 2) take(q);
+  return b;
+}
+
 class TileIndex {
  public:
-  // `xs` and `ys` are the cuts, from 0 to the page's width and height.
-  TileIndex(const Figure& figure, const Page& page, std::vector<double> xs, std::vector<double> ys)
-      : xs_(std::move(xs)), ys_(std::move(ys)), tiles_((xs_.size() - 1) * (ys_.size() - 1)) {
+  TileIndex(const Figure& figure, const Page& page, Axis xs, Axis ys, TextsBy texts_by)
+      : xs_(std::move(xs)), ys_(std::move(ys)), tiles_(xs_.tiles() * ys_.tiles()) {
     auto half = [&](figure::StrokeId s) {
       return s < figure.strokes.size() ? figure.strokes[s].width : 0.0;
     };
@@ -202,17 +264,22 @@ class TileIndex {
       add(&Tile::polylines, i, points_box(page, p.first, p.count), half(p.stroke));
     }
     for (uint32_t i = 0; i < page.arcs.size(); ++i) {
-      const auto& a = page.arcs[i];
-      const Box b{a.centre.x - a.radius, a.centre.y - a.radius, a.centre.x + a.radius,
-                  a.centre.y + a.radius};
-      add(&Tile::arcs, i, b, half(a.stroke));
+      add(&Tile::arcs, i, arc_box(page.arcs[i]), half(page.arcs[i].stroke));
     }
-    for (uint32_t i = 0; i < page.texts.size(); ++i) add(&Tile::texts, i, page.texts[i].box, 0);
+    for (uint32_t i = 0; i < page.texts.size(); ++i) {
+      const Box& b = page.texts[i].box;
+      if (texts_by == TextsBy::box) {
+        add(&Tile::texts, i, b, 0);
+      } else if (b.left <= b.right && b.top <= b.bottom) {
+        const std::size_t x = xs_.owner((b.left + b.right) / 2);
+        const std::size_t y = ys_.owner((b.top + b.bottom) / 2);
+        tiles_[y * xs_.tiles() + x].texts.push_back(i);
+      }
+    }
   }
-  std::size_t bands() const { return ys_.size() - 1; }
-  const Tile& tile(std::size_t ix, std::size_t iy) const {
-    return tiles_[iy * (xs_.size() - 1) + ix];
-  }
+  const Axis& xs() const { return xs_; }
+  const Axis& ys() const { return ys_; }
+  const Tile& tile(std::size_t ix, std::size_t iy) const { return tiles_[iy * xs_.tiles() + ix]; }
 
  private:
   static Box points_box(const Page& page, uint32_t first, uint32_t count) {
@@ -226,32 +293,21 @@ class TileIndex {
     }
     return b;
   }
-  // The tiles [first, last] along one axis that a span reaches.
-  static std::pair<std::size_t, std::size_t> span(const std::vector<double>& cuts, double lo,
-                                                  double hi) {
-    const std::size_t n = cuts.size() - 1;
-    auto index = [&](double v) {
-      const auto it = std::upper_bound(cuts.begin() + 1, cuts.end() - 1, v);
-      return static_cast<std::size_t>(it - (cuts.begin() + 1));
-    };
-    if (!(lo <= hi)) return {1, 0};  // no points, or not a number: nothing to draw
-    return {std::min(index(lo), n - 1), std::min(index(hi), n - 1)};
-  }
   void add(std::vector<uint32_t> Tile::*list, uint32_t i, const Box& b, double width) {
     // A line's ink reaches half its width beyond its ends and sides, and
     // antialiasing a pixel further: a pixel's worth of points at any dpi
     // up to the largest is under 1 pt.
     const double grow = width + 1;
-    const auto [x0, x1] = span(xs_, b.left - grow, b.right + grow);
-    const auto [y0, y1] = span(ys_, b.top - grow, b.bottom + grow);
+    const auto [x0, x1] = xs_.meeting(b.left - grow, b.right + grow);
+    const auto [y0, y1] = ys_.meeting(b.top - grow, b.bottom + grow);
     for (std::size_t y = y0; y <= y1 && y0 <= y1; ++y) {
       for (std::size_t x = x0; x <= x1 && x0 <= x1; ++x) {
-        (tiles_[y * (xs_.size() - 1) + x].*list).push_back(i);
+        (tiles_[y * xs_.tiles() + x].*list).push_back(i);
       }
     }
   }
 
-  std::vector<double> xs_, ys_;
+  Axis xs_, ys_;
   std::vector<Tile> tiles_;
 };
 
@@ -342,7 +398,8 @@ class Painter {
       Point o = figure::baseline_origin(t);
       if (!raster_) o = {eighths(o.x), eighths(o.y)};
       set_source(cr_, t.colour);
-      text_.draw(cr_, page.text_of(t), figure_.fonts[t.font], o.x, o.y, t.angle);
+      text_.draw(cr_, page.text_of(t), figure_.fonts[t.font], o.x, o.y,
+                 turn_of(t.angle, t.extent.width));
     });
     cairo_restore(cr_);
   }
@@ -356,6 +413,18 @@ class Painter {
   Point map(Point p) const {
     const Point q{p.x * scale_ + offset_.x, p.y * scale_ + offset_.y};
     return raster_ ? q : Point{eighths(q.x), eighths(q.y)};
+  }
+  // A turned text's angle, to a step of a power of two of a degree that
+  // moves its far end by at most an eighth of a point. cairo makes a font
+  // (and loads every glyph from FreeType again) for each turn it is asked
+  // for: a circle of 10,000 names asked for 10,000 of them, a third of a
+  // circular PDF's time; at 6 pt a name of 30 pt turns in steps of 1/4
+  // degree, about 700 fonts round the circle.
+  static double turn_of(double degrees, double width) {
+    if (degrees == 0 || !(width > 0.25)) return degrees;
+    const double most = 0.25 / width * (180 / M_PI);  // a step whose half moves the end 1/8 pt
+    const double step = std::exp2(std::floor(std::log2(most)));
+    return std::round(degrees / step) * step;
   }
   // A vector page's coordinates to an eighth of a point (44 um, under a
   // dot of a 600 dpi printer). cairo keeps coordinates in 256ths and writes
@@ -473,6 +542,38 @@ std::vector<double> cuts(double length, double largest,
   return result;
 }
 
+// An axis of `length` for pages of at most `largest`: one page when it
+// fits; else cut between texts (`spans`, each text's stretch on the axis)
+// when every cut can fall where no text is (rows of names); else poster
+// tiles of equal cores, each window reaching half the largest text (and a
+// point) past its core on either side, so every text lies whole on the
+// tile holding its centre and the branches run on across the overlap.
+Axis page_axis(double length, double largest, std::vector<std::pair<double, double>> spans) {
+  if (!(length > largest)) return Axis::whole(length);
+  double extent = 0;
+  for (const auto& s : spans) extent = std::fmax(extent, s.second - s.first);
+  const std::vector<double> cut = cuts(length, largest, spans);
+  bool clean = true;
+  for (std::size_t k = 1; k + 1 < cut.size() && clean; ++k) {
+    for (const auto& s : spans) {
+      if (s.first < cut[k] && cut[k] < s.second) {
+        clean = false;
+        break;
+      }
+    }
+  }
+  const double overlap = extent + 2;
+  if (clean || !(overlap < largest / 2)) return Axis::of_cuts(cut);
+  const double n = std::ceil(length / (largest - overlap));
+  Axis a;
+  for (double k = 0; k <= n; ++k) a.cores.push_back(k == n ? length : length * k / n);
+  for (std::size_t k = 0; k + 1 < a.cores.size(); ++k) {
+    a.windows.emplace_back(std::fmax(0.0, a.cores[k] - overlap / 2),
+                           std::fmin(length, a.cores[k + 1] + overlap / 2));
+  }
+  return a;
+}
+
 void write_vector(const Figure& figure, CairoFormat format, Sink& sink) {
   const bool pdf = format == CairoFormat::pdf;
   const char* name = pdf ? "PDF" : "PostScript";
@@ -505,32 +606,39 @@ void write_vector(const Figure& figure, CairoFormat format, Sink& sink) {
     ~ContextOwner() { cairo_destroy(c); }
   } cr_owner{cr};
   Painter painter(cr, figure, text, false);
+  // PostScript has no largest page of its own, but is cut like the PDF, so
+  // that ps2pdf makes a PDF every reader opens.
+  const double largest = pdf_largest_side_pt;
   for (const Page& page : figure.pages) {
     std::vector<std::pair<double, double>> xspans, yspans;
-    const bool too_wide = page.width > pdf_largest_side_pt;
-    const bool too_tall = page.height > pdf_largest_side_pt;
+    const bool too_wide = page.width > largest;
+    const bool too_tall = page.height > largest;
     for (const figure::Text& t : page.texts) {
       if (too_wide) xspans.emplace_back(t.box.left, t.box.right);
       if (too_tall) yspans.emplace_back(t.box.top, t.box.bottom);
     }
-    const std::vector<double> xs = cuts(page.width, pdf_largest_side_pt, std::move(xspans));
-    const std::vector<double> ys = cuts(page.height, pdf_largest_side_pt, std::move(yspans));
-    const bool whole = xs.size() == 2 && ys.size() == 2;
+    Axis xs = page_axis(page.width, largest, std::move(xspans));
+    Axis ys = page_axis(page.height, largest, std::move(yspans));
+    const bool whole = xs.tiles() == 1 && ys.tiles() == 1;
     const TileIndex index =
-        whole ? TileIndex(figure, Page{}, {0, 1}, {0, 1}) : TileIndex(figure, page, xs, ys);
-    for (std::size_t iy = 0; iy + 1 < ys.size(); ++iy) {
-      for (std::size_t ix = 0; ix + 1 < xs.size(); ++ix) {
-        const double w = xs[ix + 1] - xs[ix], h = ys[iy + 1] - ys[iy];
+        whole ? TileIndex(figure, Page{}, Axis::whole(1), Axis::whole(1), TextsBy::centre)
+              : TileIndex(figure, page, std::move(xs), std::move(ys), TextsBy::centre);
+    const Axis& ax = whole ? Axis::whole(page.width) : index.xs();
+    const Axis& ay = whole ? Axis::whole(page.height) : index.ys();
+    for (std::size_t iy = 0; iy < ay.tiles(); ++iy) {
+      for (std::size_t ix = 0; ix < ax.tiles(); ++ix) {
+        const auto [x0, x1] = ax.windows[ix];
+        const auto [y0, y1] = ay.windows[iy];
         if (pdf) {
-          cairo_pdf_surface_set_size(surface, w, h);
+          cairo_pdf_surface_set_size(surface, x1 - x0, y1 - y0);
         } else {
-          cairo_ps_surface_set_size(surface, w, h);
+          cairo_ps_surface_set_size(surface, x1 - x0, y1 - y0);
         }
         if (figure.background.a != 0) {
           set_source(cr, figure.background);
           cairo_paint(cr);
         }
-        painter.paint(page, whole ? nullptr : &index.tile(ix, iy), 1.0, Point{-xs[ix], -ys[iy]});
+        painter.paint(page, whole ? nullptr : &index.tile(ix, iy), 1.0, Point{-x0, -y0});
         cairo_show_page(cr);
         check(cairo_status(cr), name);
       }
@@ -765,7 +873,8 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
       ys.push_back(static_cast<double>(j) * strip_pt - top);
     }
     ys.push_back(std::fmax(p.height, ys.back() + 1e-9));
-    indices.emplace_back(figure, p, std::vector<double>{0, std::fmax(p.width, 1e-9)}, ys);
+    indices.emplace_back(figure, p, Axis::whole(std::fmax(p.width, 1e-9)), Axis::of_cuts(ys),
+                         TextsBy::box);
     tops.push_back(top);
     first_strip.push_back(j0);
     top += p.height;
@@ -784,7 +893,7 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
     cairo_restore(cr);
     for (std::size_t i = 0; i < figure.pages.size(); ++i) {
       const Page& p = figure.pages[i];
-      const std::size_t bands = p.height <= 0 ? 0 : indices[i].bands();
+      const std::size_t bands = p.height <= 0 ? 0 : indices[i].ys().tiles();
       if (j < first_strip[i] || j - first_strip[i] >= bands) continue;
       painter.paint(p, &indices[i].tile(0, j - first_strip[i]), k, Point{0, tops[i] * k - row0});
     }

@@ -6,9 +6,12 @@
 // PDF and PostScript embed the subset of each font the names use, and each
 // name is shown as text with its characters, so it can be searched, copied
 // and edited. A page of the figure larger than 14,400 points on a side (the
-// largest a PDF reader must open) is written as several pages, cut between
-// rows of names. No date or other varying field is written: the same
-// figure gives the same bytes.
+// largest a PDF reader must open) is written as several pages: cut between
+// rows of names where it can be, else as the tiles of a poster, which
+// overlap by more than the largest text, so that each text is drawn once,
+// whole, on the tile that holds its centre, and each shape on every tile it
+// meets (and on no other). PostScript is cut the same way. No date or other
+// varying field is written: the same figure gives the same bytes.
 //
 // PNG is drawn at `dpi` in strips of rows, so its memory stays a few
 // megabytes whatever its height; no line is thinner than one pixel.
