@@ -901,7 +901,6 @@ void write_png(const Figure& figure, Sink& sink, const CairoOptions& options) {
     check(cairo_status(cr), "PNG");
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    const std::size_t row_bytes = std::size_t{width} * 4;
     for (uint32_t r = 0; r < rows; ++r) {
       const unsigned char* row = data + r * stride;
       // Between two names most rows repeat the one above (the upright
