@@ -70,7 +70,10 @@ constexpr NodeId no_node = -1;
 enum class Dash : uint8_t {
   solid,
   dashed,  // on and off 3 line widths each (at least 1.5 pt)
-  dotted,  // round dots one line width across, 2 line widths apart (leaders)
+  // Leaders: square dots one line width across and one line width apart,
+  // counted from the segment's end b (a whole dot ends at b), as many whole
+  // dots as fit; see dotted_reach. The stroke's cap does not apply.
+  dotted,
 };
 
 enum class LineCap : uint8_t {
@@ -88,6 +91,20 @@ struct Stroke {
     return colour == o.colour && width == o.width && dash == o.dash && cap == o.cap;
   }
 };
+
+// Where the whole dots of a dotted segment from a to b, of dots `width`
+// across, end towards a: the first dot covers [b, b - width] along the
+// segment, each next one begins `width` after the last, and the last one
+// ends here (at b itself when not even one dot fits, so there is nothing
+// to draw). Every renderer draws the dots of the stretch from b to here.
+inline Point dotted_reach(Point a, Point b, double width) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(width > 0) || !(length >= width)) return b;
+  const double dots = std::floor((length + width) / (2 * width));
+  const double reach = (2 * dots - 1) * width;
+  return {b.x + dx * (reach / length), b.y + dy * (reach / length)};
+}
 
 // Index into Figure::strokes / Figure::fonts.
 using StrokeId = uint32_t;

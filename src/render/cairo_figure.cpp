@@ -350,18 +350,34 @@ class Painter {
       }
       current_ = figure::no_stroke;
     });
+    rows_.clear();
     each(tile ? &tile->segments : nullptr, page.segments.size(), [&](std::size_t i) {
       const auto& s = page.segments[i];
+      const bool dotted =
+          use_stroke(s.stroke) && figure_.strokes[s.stroke].dash == figure::Dash::dotted;
+      if (dotted && s.a.y == s.b.y) {
+        rows_.push_back(static_cast<uint32_t>(i));
+        return;
+      }
       if (!begin(s.stroke)) return;
       Point a = map(s.a), b = map(s.b);
       if (raster_) {
         if (s.a.y == s.b.y) a.y = b.y = snap(a.y);
         if (s.a.x == s.b.x) a.x = b.x = snap(a.x);
       }
+      if (dotted) {
+        // The dash pattern starts where the path does: at b, the name's end.
+        const Point reach = figure::dotted_reach(a, b, line_width_);
+        if (reach.x == b.x && reach.y == b.y) return;
+        a = b;
+        b = reach;
+      }
       cairo_move_to(cr_, a.x, a.y);
       cairo_line_to(cr_, b.x, b.y);
       counted();
     });
+    finish_path();
+    dotted_rows(page);
     each(tile ? &tile->polylines : nullptr, page.polylines.size(), [&](std::size_t i) {
       const auto& p = page.polylines[i];
       if (p.count < 2 || p.first + std::size_t{p.count} > page.points.size()) return;
@@ -471,13 +487,116 @@ class Painter {
         break;
       }
       case figure::Dash::dotted: {
-        const double dashes[2] = {0, 2 * w};
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        const double dashes[2] = {w, w};
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
         cairo_set_dash(cr_, dashes, 2, 0);
         break;
       }
     }
+    line_width_ = w;
     return true;
+  }
+  // The level dotted segments (aligned names' leaders) of a page: each a
+  // plain stroke whose colour comes from a pattern of upright stripes, one
+  // line width wide and one apart, placed so that a stripe ends at the
+  // segment's end b. The dots are the same as a dash pattern's, but cairo
+  // stroked each dash of a dash pattern as a shape of its own (a PDF of
+  // 10,000 aligned names took nine times as long as without them); a
+  // plain stroke is one shape a leader. Leaders of one stroke whose ends
+  // lie on one column of the stripes share one pattern.
+  void dotted_rows(const Page& page) {
+    if (rows_.empty()) return;
+    struct Row {
+      figure::StrokeId stroke;
+      double phase, y, from, to;
+    };
+    std::vector<Row> rows;
+    rows.reserve(rows_.size());
+    for (uint32_t i : rows_) {
+      const figure::Segment& s = page.segments[i];
+      const double w = stroke_width(s.stroke);
+      Point a = map(s.a), b = map(s.b);
+      if (raster_) {
+        a.y = b.y = snap(a.y);
+        b.x = std::round(b.x);
+      }
+      const Point reach = figure::dotted_reach(a, b, w);
+      if (reach.x == b.x) continue;
+      // Where a stripe begins, within one period: a 64th of a point or pixel.
+      const double phase =
+          std::round(std::fmod(std::fmod(b.x - w, 2 * w) + 2 * w, 2 * w) * 64) / 64;
+      rows.push_back(Row{s.stroke, phase, b.y, reach.x, b.x});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& p, const Row& q) {
+      return p.stroke != q.stroke ? p.stroke < q.stroke : p.phase < q.phase;
+    });
+    for (std::size_t k = 0; k < rows.size();) {
+      std::size_t end = k;
+      while (end < rows.size() && rows[end].stroke == rows[k].stroke &&
+             rows[end].phase == rows[k].phase) {
+        ++end;
+      }
+      const figure::Stroke& look = figure_.strokes[rows[k].stroke];
+      const double w = stroke_width(rows[k].stroke);
+      cairo_pattern_t* stripes = stripes_of(look.colour, w);
+      cairo_matrix_t m;
+      cairo_matrix_init_translate(&m, -rows[k].phase, 0);
+      cairo_pattern_set_matrix(stripes, &m);
+      cairo_set_source(cr_, stripes);
+      cairo_set_line_width(cr_, w);
+      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+      cairo_set_dash(cr_, nullptr, 0, 0);
+      for (std::size_t r = k; r < end; ++r) {
+        cairo_move_to(cr_, rows[r].to, rows[r].y);
+        cairo_line_to(cr_, rows[r].from, rows[r].y);
+        counted();
+      }
+      if (lines_ > 0) cairo_stroke(cr_);
+      lines_ = 0;
+      cairo_new_path(cr_);
+      cairo_pattern_destroy(stripes);
+      k = end;
+    }
+    current_ = figure::no_stroke;
+  }
+  // Upright stripes of `colour`, `w` wide and `w` apart, the first over
+  // [0, w): on a raster page whole pixels of an image, on a vector page a
+  // drawing (a PDF tiling pattern).
+  cairo_pattern_t* stripes_of(const Colour& colour, double w) {
+    cairo_surface_t* tile = nullptr;
+    if (raster_) {
+      const int px = static_cast<int>(w);
+      tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * px, 1);
+      cairo_t* t = cairo_create(tile);
+      set_source(t, colour);
+      cairo_rectangle(t, 0, 0, px, 1);
+      cairo_fill(t);
+      cairo_destroy(t);
+    } else {
+      // A tile 100 pt tall: much shorter, and Ghostscript drew nothing at
+      // 300 dpi and poppler a seam through the dots; as tall as a page,
+      // and poppler drew the dots as a grey line below 600 dpi (both
+      // through its cairo and its own rasteriser).
+      const double tall = 100;
+      const cairo_rectangle_t extents{0, 0, 2 * w, tall};
+      tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+      cairo_t* t = cairo_create(tile);
+      set_source(t, colour);
+      cairo_rectangle(t, 0, 0, w, tall);
+      cairo_fill(t);
+      cairo_destroy(t);
+    }
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
+    cairo_surface_destroy(tile);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    if (raster_) cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    return p;
+  }
+  // A stroke's width on this surface (at least a pixel, whole pixels, on a
+  // raster one).
+  double stroke_width(figure::StrokeId id) const {
+    const double w = figure_.strokes[id].width * scale_;
+    return raster_ ? std::fmax(1.0, std::round(w)) : w;
   }
   void counted() {
     if (++lines_ >= lines_per_stroke) {
@@ -501,6 +620,8 @@ class Painter {
   double pixel_width_ = 1;
   figure::StrokeId current_ = figure::no_stroke;
   int lines_ = 0;
+  double line_width_ = 1;       // of the stroke begun, on the surface
+  std::vector<uint32_t> rows_;  // the level dotted segments of the page being drawn
 };
 
 // Cuts [0, length] into pieces of at most `largest`, each cut where no

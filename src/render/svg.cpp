@@ -146,7 +146,7 @@ void stroke_attributes(Sink& sink, const Stroke& s) {
   number(sink, s.width);
   sink.write("\"");
   opacity(sink, "stroke-opacity", s.colour);
-  switch (s.cap) {
+  switch (s.dash == Dash::dotted ? LineCap::butt : s.cap) {
     case LineCap::butt: break;
     case LineCap::round: sink.write(" stroke-linecap=\"round\""); break;
     case LineCap::square: sink.write(" stroke-linecap=\"square\""); break;
@@ -163,8 +163,11 @@ void stroke_attributes(Sink& sink, const Stroke& s) {
       break;
     }
     case Dash::dotted:
-      sink.write(" stroke-linecap=\"round\" stroke-dasharray=\"0 ");
-      number(sink, 2 * s.width);
+      // Drawn from the segment's end b: the pattern starts there.
+      sink.write(" stroke-dasharray=\"");
+      number(sink, s.width);
+      sink.write(" ");
+      number(sink, s.width);
       sink.write("\"");
       break;
   }
@@ -192,8 +195,18 @@ void segments(Sink& sink, const Figure& fig, const Page& page) {
     stroke_attributes(sink, fig.strokes[id]);
     sink.write(" d=\"");
     std::size_t written = 0;
+    const Stroke& look = fig.strokes[id];
     for (; i < all.size() && all[i].stroke == id && written < segments_per_path; ++i, ++written) {
-      const Segment& s = all[i];
+      Segment s = all[i];
+      if (look.dash == Dash::dotted) {
+        // The whole dots, from b back towards a.
+        const Point reach = dotted_reach(s.a, s.b, look.width);
+        if (reach.x == s.b.x && reach.y == s.b.y) continue;
+        s.a = s.b;
+        s.b = reach;
+        if (all[i].a.y == all[i].b.y) s.b.y = s.a.y;
+        if (all[i].a.x == all[i].b.x) s.b.x = s.a.x;
+      }
       char* out = sink.room(160);
       *out++ = 'M';
       out = put_number(out, s.a.x);
