@@ -161,6 +161,13 @@ void TreeReader::read_name(NodeRecord* tip) {
 }
 
 void TreeReader::read_length(NodeRecord* rec) {
+  // The digits are summed as value * 10 + digit in doubles. While the sum
+  // stays below 2^53 every step is exact, so it is summed as an integer
+  // (a shorter chain from one digit to the next), and in doubles from
+  // there on: the same value to the last bit.
+  constexpr std::uint64_t exact_below = 900719925474099;  // (2^53 - 9) / 10
+  std::uint64_t whole = 0;
+  bool in_whole = true;
   double value = 0.0;
   double divisor = 1.0;
   bool point = false;
@@ -168,7 +175,13 @@ void TreeReader::read_length(NodeRecord* rec) {
   for (;;) {
     read_nonblank();
     if (current_ >= '0' && current_ <= '9') {
-      value = value * 10.0 + (current_ - '0');
+      if (in_whole && whole < exact_below) {
+        whole = whole * 10 + static_cast<std::uint64_t>(current_ - '0');
+      } else {
+        if (in_whole) value = static_cast<double>(whole);
+        in_whole = false;
+        value = value * 10.0 + (current_ - '0');
+      }
       if (point) divisor *= 10.0;
     } else if (current_ == '.') {
       point = true;
@@ -178,6 +191,7 @@ void TreeReader::read_length(NodeRecord* rec) {
       break;  // any other character, or the end of the file, ends the number
     }
   }
+  if (in_whole) value = static_cast<double>(whole);
   rec->length = minus ? 0.0 : value / divisor;
 }
 

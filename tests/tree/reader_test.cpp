@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, Lengths,
                                            LengthCase{"-3", 0.0}, LengthCase{".5", 0.5},
                                            LengthCase{"12", 12.0}, LengthCase{"", 0.0},
                                            LengthCase{"1 2", 12.0}, LengthCase{"0.25", 0.25}));
+
+// The digits are summed in doubles, value * 10 + digit, and divided by 10
+// per decimal: every length, to the last bit, whatever its digit count
+// (past 16 digits the sum is no longer exact, and the rounding of each
+// step shows), with the point anywhere.
+TEST(Reader, LengthsAreTheDoubleSumsOfTheirDigitsToTheLastBit) {
+  std::mt19937_64 rng(53);
+  long mismatches = 0;
+  std::string first;
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 26);
+    const int point_at = static_cast<int>(rng() % static_cast<std::uint64_t>(digits + 2)) - 1;
+    std::string number;
+    double value = 0.0;
+    double divisor = 1.0;
+    bool point = false;
+    for (int d = 0; d < digits; ++d) {
+      if (d == point_at) {
+        number += '.';
+        point = true;
+      }
+      // Mostly nines and zeros beside random digits: the sums at the edge
+      // of 2^53 and far past it.
+      const int digit = rng() % 3 == 0 ? 9 : static_cast<int>(rng() % 10);
+      number += static_cast<char>('0' + digit);
+      value = value * 10.0 + digit;
+      if (point) divisor *= 10.0;
+    }
+    const double want = value / divisor;
+    Tree t;
+    read_tree_text(t, "(A:" + number + ",B:1);\n");
+    if (t.nodes[1]->length != want && mismatches++ == 0) first = number;
+  }
+  for (const char* edge : {"9007199254740991", "9007199254740992", "9007199254740993",
+                           "900719925474099.9", "9007199254740999", "99999999999999999999",
+                           "0.00000000000000000000000001", "18014398509481985"}) {
+    double value = 0.0;
+    double divisor = 1.0;
+    bool point = false;
+    for (const char* c = edge; *c != '\0'; ++c) {
+      if (*c == '.') {
+        point = true;
+        continue;
+      }
+      value = value * 10.0 + (*c - '0');
+      if (point) divisor *= 10.0;
+    }
+    Tree t;
+    read_tree_text(t, std::string("(A:") + edge + ",B:1);\n");
+    EXPECT_EQ(t.nodes[1]->length, value / divisor) << edge;
+  }
+  EXPECT_EQ(mismatches, 0) << first;
+}
 
 TEST(Reader, PreorderTableAndRings) {
   Tree t;
