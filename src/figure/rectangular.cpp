@@ -594,16 +594,21 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
       for (int which = 0; which < 2 && !placed && r != no_gap; ++which) {
         if (which == 1 && sizes[1] >= sizes[0]) break;
         set_size(which);
-        // The gap's page is its upper row's: at a page's foot, the gap is
-        // the strip under its last row, where the node's line is cut.
-        const std::size_t pg = r / rows_per_page;
         t.halign = HAlign::left;
         t.valign = VAlign::middle;
-        t.anchor = {g.position.x + lw / 2 + 0.2 * sizes[which],
-                    m + static_cast<double>(r + 1) * pitch - shift(pg)};
-        // Clear of the rows by as much as of its own line: a name's box
-        // is its font's, and a reader's may be a hair taller.
-        placed = place(pg, 0.1 * sizes[which]);
+        // The gap's page is its upper row's. Where a page ends with that
+        // row, the gap is the strip under it (where the node's line is
+        // cut, and the scale bar may lie), or the head of the next page,
+        // where the line goes on.
+        const std::size_t pg = r / rows_per_page;
+        const bool at_foot = (r + 1) % rows_per_page == 0 && r + 1 < rows;
+        for (std::size_t on = pg; on <= (at_foot ? pg + 1 : pg) && !placed; ++on) {
+          t.anchor = {g.position.x + lw / 2 + 0.2 * sizes[which],
+                      m + static_cast<double>(r + 1) * pitch - shift(on)};
+          // Clear of the rows by as much as of its own line: a name's box
+          // is its font's, and a reader's may be a hair taller.
+          placed = place(on, 0.1 * sizes[which]);
+        }
       }
       if (!placed) ++left_out;
     }

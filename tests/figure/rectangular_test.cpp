@@ -315,6 +315,51 @@ TEST(RectangularFigure, TheRowsSpreadUntilEveryValueFits) {
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
+// A ladder of 300 tips, ((((x0,x1)v,x2)v,x3)v ...,out): the rungs a
+// hundredth long or (every third) of no length, the tips short, all at
+// the left of a tree whose depth is `out`'s five. The values without room
+// on their rungs go between the rungs' rows, and on A4 pages some of those
+// gaps fall where a page ends, above its scale bar. Every value is drawn,
+// once, on pages that keep every promise.
+TEST(RectangularFigure, ALadderOverA4PagesDrawsEveryValue) {
+  figure_fixtures::TreeHolder h;
+  const int tips = 300;
+  h.names.reserve(2 * tips + 1);
+  h.supports.reserve(2 * tips + 1);
+  // In preorder: the root, the rungs from the top down, the tips from x0
+  // (x0 and x1 the lowest rung's, each later tip the next rung's up), then
+  // the root's other child.
+  std::vector<NodeId> rung(tips);
+  h.names.emplace_back();
+  h.supports.emplace_back();
+  const NodeId root = h.view.add(no_node, false);
+  NodeId parent = root;
+  for (int i = tips - 1; i >= 1; --i) {
+    h.names.emplace_back();
+    h.supports.push_back(std::to_string((i * 37) % 101));
+    rung[i] = h.view.add(parent, false, {}, i % 3 == 0 ? 0 : 0.01, h.supports.back());
+    parent = rung[i];
+  }
+  for (int i = 0; i < tips; ++i) {
+    h.names.push_back("x" + std::to_string(i));
+    h.supports.emplace_back();
+    h.view.add(rung[std::max(i, 1)], true, h.names.back(), (i * 7 % 10) / 10.0);
+  }
+  h.names.emplace_back("out");
+  h.supports.emplace_back();
+  h.view.add(root, true, h.names.back(), 5);
+  FigureSettings s;
+  s.page_width = a4_width;
+  s.page_height = a4_height;
+  s.support = true;
+  s.many_pages = true;
+  const Figure f = draw(h.view, s);
+  EXPECT_GT(f.pages.size(), 2u);
+  const auto problems = legibility_problems(f, s.min_font_size);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  expect_every_support(h, f);
+}
+
 // A value on a node of one child with no length has no gap beside it and
 // no branch to sit on: the run stops and says so, drawing nothing.
 TEST(RectangularFigure, AValueThatCannotBePlacedStopsTheRun) {
