@@ -59,6 +59,21 @@ ViewerWait command_line_viewer(bool at_terminal, Console& terminal) {
   };
 }
 
+// The devices with a figure writer of their own, from the table: "svg, pdf
+// or png".
+std::string figure_writers(const DeviceTable& devices) {
+  std::vector<std::string> names;
+  for (const DeviceRow& row : devices) {
+    if (row.figure_format.render != nullptr) names.emplace_back(row.name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 // Support values and clade names, beside their nodes: a little above and to
 // the right of the node, level, at 0.6 of the tip labels' height.
 void draw_node_labels(const RunContext& ctx, Pen& pen) {
@@ -131,8 +146,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     if (!figure && o.layout_args.any()) {
       throw RunStop(
           "--layout, the colours, clade labels, collapsed clades, axis and node bars "
-          "belong to the figure look on svg, pdf, png or postscript (without the "
-          "classic drawing's options)\n",
+          "belong to the figure look on " +
+              figure_writers(devices) + " (without the classic drawing's options)\n",
           2);
     }
     if (given.font != nullptr) {

@@ -661,6 +661,18 @@ TEST_F(CommandLineRun, AtATerminalTheScreenPicturesReadTheirKeysAndNothingMore) 
   }
 }
 
+// The layouts' options on a device that draws through a pen are refused
+// naming the devices that have a figure writer of their own, as the device
+// table lists them.
+TEST_F(CommandLineRun, TheLayoutsRefusalNamesTheFigureWriters) {
+  const Outcome o = run_cli({"tree.nwk", "--layout", "circular", "-o", "x.hpgl"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "treeplot: --layout, the colours, clade labels, collapsed clades, axis and node bars "
+            "belong to the figure look on postscript, svg, pdf, png or html (without the "
+            "classic drawing's options)\n");
+}
+
 // A run that stops (here: a malformed tree) leaves the earlier plot file as
 // it was, and a new name untouched.
 TEST_F(CommandLineRun, StoppedRunKeepsTheEarlierPlotFile) {

@@ -104,6 +104,12 @@ std::vector<std::string> device_literals(const SourceFile& f, const std::set<std
     if (word.rfind('.', 0) == 0) word = word.substr(1);
     if (words.count(word) != 0) found.push_back(f.path + ": \"" + literal + "\"");
   }
+  // A device chosen by its kind in the code is named as well.
+  static const std::regex kind(R"(\bPlotterKind::\w+)");
+  for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), kind);
+       it != std::sregex_iterator(); ++it) {
+    found.push_back(f.path + ": " + it->str());
+  }
   return found;
 }
 
@@ -245,10 +251,12 @@ TEST(SourceRules, TheChecksCatchMadeUpBreaches) {
                           "// \"svg\" in a comment is prose\n"
                           "const char* a = \"a PNG of the tree\";\n"
                           "bool b = ext == \"svg\" || ext == \".pdf\" || glob == \"*.ps\";\n"
-                          "char c = '\"'; const char* d = R\"(png)\";\n"};
+                          "char c = '\"'; const char* d = R\"(png)\";\n"
+                          "if (d.kind == PlotterKind::svg) {}\n"};
   EXPECT_EQ(device_literals(naming, words),
             (std::vector<std::string>{"src/run/x.cpp: \"svg\"", "src/run/x.cpp: \".pdf\"",
-                                      "src/run/x.cpp: \"*.ps\"", "src/run/x.cpp: \"png\""}));
+                                      "src/run/x.cpp: \"*.ps\"", "src/run/x.cpp: \"png\"",
+                                      "src/run/x.cpp: PlotterKind::svg"}));
 
   const SourceFile answers{"src/run/y.cpp",
                            "std::istringstream answers(\"L\\nN\\n\");\n"
