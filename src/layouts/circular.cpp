@@ -215,7 +215,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
           if (labelled > 0) fits = false;
           t.extent.width = -1;  // a ring without a label
         } else {
-          if (x0 < last_right + 0.5 * f * s0) fits = false;
+          // Room between neighbours for the ring that runs between them.
+          if (x0 - gl < last_right + 0.5 * f * s0) fits = false;
           last_right = x0 + e.width;
           ++labelled;
         }
@@ -264,11 +265,9 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
       ex.add(at(c, polar[tips[a]].angle, r.label_arc[l]));
       ex.add(at(c, polar[tips[b]].angle, r.label_arc[l]));
     }
-    // The rings reach as far as the deepest tip all round (over the fan
-    // where the labels take the gap).
+    // The rings reach as far as the deepest tip all round.
     if (want_axis) {
-      for (double q = 0; q < 2 * pi - 1e-9; q += pi / 2)
-        if (!gap_axis || (q >= open / 2 && q <= 2 * pi - open / 2)) ex.add(at(c, q, k * deepest));
+      for (double q = 0; q < 2 * pi - 1e-9; q += pi / 2) ex.add(at(c, q, k * deepest));
     }
     if (gap_axis) {
       if (const auto g = gap_labels(f, k)) {
@@ -412,9 +411,11 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
                         measurer);
     }
     // Each ring a thin light band (a polygon, so it lies under the
-    // branches), over the fan only where there is a gap, and broken in the
-    // wedge of every tip whose name or clade label stands at its radius.
-    const double from = gap_axis ? open / 2 : 0, to = gap_axis ? 2 * pi - open / 2 : 2 * pi;
+    // branches), all round, so a ring in a fan runs on through the gap to
+    // its label, and broken in the wedge of every tip whose name or clade
+    // label stands at its radius. In the gap a ring crosses the labels'
+    // line between its inner neighbour's label and its own.
+    const double from = 0, to = 2 * pi;
     const double half_band = std::max(0.25 * lw, 0.2);
     const double pad = 0.5 * lw + 0.15 * size;
     std::vector<Point> band;

@@ -580,10 +580,11 @@ TEST(CircularAxis, InAFanTheRingsLabelsStandInTheGapBesideTheirRings) {
   const figure::Point c = f.nodes[0].position;
   const double unit = std::hypot(f.nodes[1].position.x - c.x, f.nodes[1].position.y - c.y);
   EXPECT_EQ(ring_radii(f, c, unit), (std::set<long>{1000, 2000, 3000, 4000}));
-  // Rings over the fan (the left half) only.
+  // Rings run on through the gap to their labels, and cross no label.
+  std::size_t in_gap = 0;
   for (const figure::Polygon* p : rings_of(f))
-    for (uint32_t i = 0; i < p->count; ++i)
-      EXPECT_LE(f.pages[0].points[p->first + i].x, c.x + 1e-6);
+    for (uint32_t i = 0; i < p->count; ++i) in_gap += f.pages[0].points[p->first + i].x > c.x + 1;
+  EXPECT_GT(in_gap, 0u);
   // Year y's label on the gap's middle line, just beyond ring y - 2016.
   const auto anchors = scale_anchors(f);
   EXPECT_EQ(anchors.count("2016"), 0u);  // the root: no ring
@@ -595,7 +596,10 @@ TEST(CircularAxis, InAFanTheRingsLabelsStandInTheGapBesideTheirRings) {
     EXPECT_GT(anchors.at(year).x, ring) << year;
     EXPECT_LT(anchors.at(year).x, ring + size) << year;
   }
-  const auto problems = turned_legibility_problems(with_ring_outlines(f), 6);
+  // The labels as names, so the check holds the rings' outlines off them.
+  Figure as_names = with_ring_outlines(f);
+  for (auto& text : as_names.pages[0].texts) text.role = figure::TextRole::name;
+  const auto problems = turned_legibility_problems(as_names, 6);
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
