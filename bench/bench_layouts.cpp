@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     const char* name;
     layouts::LayoutOptions options;
   };
-  std::vector<Run> runs(4);
+  std::vector<Run> runs(6);
   runs[0] = {"rectangular", {}};
   runs[1] = {"circular", {}};
   runs[1].options.kind = layouts::LayoutKind::circular;
@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
   runs[3] = {"rectangular --align-names --axis length", {}};
   runs[3].options.align_names = true;
   runs[3].options.axis = layouts::AxisKind::length;
+  runs[4] = {"circular --axis length", {}};
+  runs[4].options.kind = layouts::LayoutKind::circular;
+  runs[4].options.axis = layouts::AxisKind::length;
+  runs[5] = {"unrooted --axis length", {}};
+  runs[5].options.kind = layouts::LayoutKind::unrooted;
+  runs[5].options.axis = layouts::AxisKind::length;
   double base = 0;
   for (const Run& r : runs) {
     double best = INFINITY;
