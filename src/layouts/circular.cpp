@@ -64,6 +64,14 @@ void add_corners(Extent& ex, const figure::Text& t) {
 Figure circular_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
                        const LayoutOptions& options, const Decorations& d,
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  // Support values have no place of their own yet in the turned layouts:
+  // said, not dropped unsaid (the interactive page still shows each node's
+  // value in its card).
+  if (settings.support) {
+    warnings.push_back(
+        "--support: support values are drawn on the rectangular layout only; the circular "
+        "drawing has none (--layout rectangular draws them)");
+  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();

@@ -42,6 +42,14 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
         "branches; aligned names are for the rectangular and circular "
         "layouts");
   }
+  // Support values have no place of their own yet in the turned layouts:
+  // said, not dropped unsaid (the interactive page still shows each node's
+  // value in its card).
+  if (settings.support) {
+    warnings.push_back(
+        "--support: support values are drawn on the rectangular layout only; the unrooted "
+        "drawing has none (--layout rectangular draws them)");
+  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();

@@ -506,6 +506,22 @@ TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
   }
 }
 
+// Support values are the rectangular layout's: a turned layout asked for
+// them says it draws none, and draws the tree.
+TEST_F(Layouts, TheTurnedLayoutsSayTheyDrawNoSupportValues) {
+  for (const std::string layout : {"circular", "unrooted"}) {
+    std::string out;
+    ASSERT_EQ(run("primates.tre --support posterior --layout " + layout + " -o t.svg", &out), 0)
+        << out;
+    EXPECT_NE(out.find("--support: support values are drawn on the rectangular layout only"),
+              std::string::npos)
+        << layout << ": " << out;
+    std::size_t texts = 0;
+    for (const Element& e : read_svg("t.svg")) texts += e.tag == "text";
+    EXPECT_EQ(texts, tips.size()) << layout;
+  }
+}
+
 TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {
   testkit::write_file("bad.tsv", "Homo_sapiens\tnot-a-colour\n");
   testkit::write_file("stranger.tsv", "Homo_erectus\tred\n");
