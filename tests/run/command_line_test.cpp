@@ -661,6 +661,38 @@ TEST_F(CommandLineRun, AtATerminalTheScreenPicturesReadTheirKeysAndNothingMore) 
   }
 }
 
+// A preview screen whose row has questions of its own: the dialogue asks
+// them, the command line takes the row as it stands and asks nothing (a
+// question on its console, which holds no answers, would stop the run).
+TEST_F(CommandLineRun, APreviewScreensQuestionsAreNotAskedOnTheCommandLine) {
+  treeplot::DeviceRow asking = treeplot::device_table().row(treeplot::PlotterKind::pc_screen);
+  asking.kind = treeplot::PlotterKind{201};
+  asking.name = "askingscreen";
+  asking.letter = '\0';
+  asking.preview_letter = 'Q';
+  asking.asks([](treeplot::Console& console, treeplot::DeviceSettings&) {
+    console.read_line("the asking screen's question");
+  });
+  const treeplot::DeviceTable devices = treeplot::device_table().with(asking);
+  std::vector<std::string> args = {"treeplot", "tree.nwk",   "--look",    "classic",
+                                   "-o",       "shown.hpgl", "--preview", "askingscreen"};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Tripwire wire;
+  std::istream in(&wire);
+  std::ostringstream out, err;
+  treeplot::ScreenEnvironment png;
+  png.choice = "png";
+  treeplot::CommandLineStreams streams{in, out, err, false, png};
+  EXPECT_EQ(
+      treeplot::command_line_main(static_cast<int>(argv.size()), argv.data(), streams, {}, devices),
+      0)
+      << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_FALSE(wire.touched);
+  EXPECT_EQ(testkit::read_file("shown.hpgl-preview.png").rfind("\x89PNG\r\n", 0), 0u);
+}
+
 // The layouts' options on a device that draws through a pen are refused
 // naming the devices that have a figure writer of their own, as the device
 // table lists them.
