@@ -2,9 +2,11 @@
 // The first byte picks the tree (1 to 4), the rest is the file. The reader
 // must end in an orderly stop or in a tree whose records hang together;
 // that tree, written as Newick and read again, must write the same text;
-// and the stream of every tree must go through the file to its end. A
-// crash, a sanitizer report, a hang, a broken ring or a writer/reader
-// disagreement is a fault.
+// and the stream of every tree must go through the file to its end. The
+// stream cuts each tree's text out and parses it apart: up to its first
+// fault, each of its trees must be the tree the reader of that one tree
+// reads, and the reader of the faulty tree must refuse it. A crash, a
+// sanitizer report, a hang, a broken ring or a disagreement is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,12 +63,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(text);
   treeplot::TreeStream trees(in, "treefile", 1 << 20);
   treeplot::Tree each;
+  bool faulted = false;
   for (int calls = 0;; ++calls) {
     require(calls <= static_cast<int>(text.size()) + 2);  // each call takes at least a byte
     const treeplot::TreeStream::Result r = trees.next(each);
     if (r == treeplot::TreeStream::Result::end) break;
     if (r == treeplot::TreeStream::Result::tree) check_tree(each);
     if (r == treeplot::TreeStream::Result::fault) require(!trees.fault().message.empty());
+    // A few trees are enough; a fault outside every tree belongs to none.
+    if (faulted || trees.number() > 4) continue;
+    if (r == treeplot::TreeStream::Result::fault && trees.fault().tree_number == 0) break;
+    treeplot::NewickOptions one;
+    one.tree_number = trees.number();
+    one.limit = 1 << 20;
+    treeplot::Tree alone;
+    bool alone_read = true;
+    try {
+      treeplot::read_newick_text(alone, text, "treefile", one);
+    } catch (const treeplot::RunStop&) {
+      alone_read = false;
+    }
+    if (r == treeplot::TreeStream::Result::fault) {
+      faulted = true;
+      require(!alone_read);
+      continue;
+    }
+    require(alone_read);
+    require(treeplot::newick_text(alone) == treeplot::newick_text(each));
   }
   return 0;
 }
