@@ -31,13 +31,15 @@ done
 grep -q '^sudo$' "$scratch/sudo/said" || fail "the README's install line skips an existing sudo"
 grep -q '^sudo$' "$scratch/nosudo/said" && fail "the README's install line asks for sudo where there is none"
 
-# The test and build commands the Makefile would run (make -n runs nothing).
+# The test and build commands the Makefile would run (make -n runs nothing),
+# as a user's shell runs make: not the job count or JOBS of a make that runs
+# this test (make sanitize JOBS=4 hands them down in MAKEFLAGS).
 for case in "-j3 test:ctest --output-on-failure -j 3" "test JOBS=5:ctest --output-on-failure -j 5" \
             "-j2 build:cmake --build build -j 2" "JOBS=6 test-quick:-j 6 -LE long"; do
   args=${case%%:*}
   want=${case#*:}
   # shellcheck disable=SC2086
-  said=$(cd "$src" && make -n $args 2>/dev/null)
+  said=$(cd "$src" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -n $args 2>/dev/null)
   case $said in
     *"$want"*) ;;
     *) fail "make $args does not run '$want': $said" ;;
