@@ -14,6 +14,7 @@
 #include "devices/device.h"
 #include "html/page.h"
 #include "preview/screen.h"
+#include "render/cairo_render.h"
 
 namespace treeplot {
 
@@ -279,14 +280,13 @@ std::vector<DeviceRow> program_rows() {
           .surface(S::growing_page)
           .figure(render::pdf_format())
           .maker(make_pdf_device),
-      // 150 dots per inch; a picture side of at most 32767 pixels, less the
-      // rounding of its size.
+      // 150 dots per inch; a picture side of at most cairo's largest image.
       DeviceRow(K::png, "png")
           .extensions({"png"})
           .binary_file()
           .units(59.055118110, 59.055118110)
           .paper(21.59, 27.94)
-          .surface(S::growing_page, 32766.0)
+          .surface(S::growing_page, render::png_largest_side_px)
           .memory_budget(png_band_budget)
           .figure(render::png_format())
           .maker(make_png_device),

@@ -91,7 +91,9 @@ struct DeviceRow {
   int32_t strip_height = 0;
   int32_t dump_rows = 0;
   SurfaceRule surface_rule = SurfaceRule::fixed;
-  double largest_side_pixels = 0.0;  // the picture's largest side a growing page may reach; 0: none
+  // The picture's largest side in whole pixels (a growing page stays a pixel
+  // inside it, for the rounding of its size); 0: none.
+  double largest_side_pixels = 0.0;
   // The bytes of picture the device may hold at once: a raster device's row
   // buffers, a figure PNG's band of pixels. The strip code is handed it as it
   // stands; 0: none, which a device drawing in strips refuses.

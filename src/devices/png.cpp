@@ -6,6 +6,7 @@
 
 #include "base/stop.h"
 #include "devices/cairo_page.h"
+#include "render/cairo_render.h"
 
 namespace treeplot {
 namespace {
@@ -21,17 +22,18 @@ class PngDevice final : public CairoDevice {
 
  private:
   static constexpr double pixels_per_cm = 150.0 / 2.54;
-  // cairo's largest image side; the pixels of a page this size already take
-  // about 4 GiB.
-  static constexpr double largest_side = 32767.0;
+  // cairo's largest image side, as the PNG row and the figure PNG take it;
+  // the pixels of a page this size already take about 4 GiB.
+  static constexpr double largest_side = render::png_largest_side_px;
 
   cairo_surface_t* make_surface(SinkStream&, const CairoPageSize& page) override {
     const double w = page.width + 0.5;
     const double h = page.height + 0.5;
     if (w > largest_side || h > largest_side) {
       throw RunStop("\nThe PNG page of " + std::to_string(static_cast<long>(w)) + " x " +
-                        std::to_string(static_cast<long>(h)) +
-                        " pixels is larger than 32767 pixels a side; choose a smaller page or "
+                        std::to_string(static_cast<long>(h)) + " pixels is larger than " +
+                        std::to_string(render::png_largest_side_px) +
+                        " pixels a side; choose a smaller page or "
                         "a vector format (SVG, PDF).\n",
                     bad_input_status);
     }

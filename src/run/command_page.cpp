@@ -23,7 +23,9 @@ void fit_page_to_tips(const CommandLineOptions& o, RunContext& ctx) {
   const PageFit fit = page_for_tips(ctx.tree.tip_count, ctx.settings, ctx.geometry,
                                     ctx.device.paper_width, ctx.device.paper_height);
   double most = std::numeric_limits<double>::infinity();
-  if (f.largest_side_pixels > 0.0) most = f.largest_side_pixels / ctx.device.x_units_per_cm;
+  // A pixel inside the largest side: a side of 32766.6 pixels is rounded to
+  // 32767.
+  if (f.largest_side_pixels > 0.0) most = (f.largest_side_pixels - 1.0) / ctx.device.x_units_per_cm;
   ctx.device.paper_width = std::min(fit.paper_width, std::max(most, ctx.device.paper_width));
   ctx.device.paper_height = std::min(fit.paper_height, std::max(most, ctx.device.paper_height));
   ctx.settings.depth_to_breadth = fit.depth_to_breadth;
