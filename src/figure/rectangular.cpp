@@ -538,80 +538,121 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
         gap_row[parent] = last_row[i];
       }
     }
-    std::vector<BoxIndex> index;
-    for (const Page& page : fig.pages) {
-      index.emplace_back(page_w / 16, std::max(pitch * 4, 4 * lw));
-      BoxIndex& ix = index.back();
-      for (const Text& t : page.texts) ix.add(t.box);
-      for (const Segment& s : page.segments) {
-        ix.add(Box{std::min(s.a.x, s.b.x) - lw / 2, std::min(s.a.y, s.b.y) - lw / 2,
-                   std::max(s.a.x, s.b.x) + lw / 2, std::max(s.a.y, s.b.y) + lw / 2});
+    // One page's boxes at a time, made when its values are placed and
+    // dropped after: the boxes of every page at once would hold more memory
+    // than the figure itself.
+    const auto index_of = [&](std::size_t pg) {
+      BoxIndex ix(page_w / 4, std::max(pitch * 4, 4 * lw));
+      for (const Text& t : fig.pages[pg].texts) ix.add(t.box);
+      for (const Segment& seg : fig.pages[pg].segments) {
+        ix.add(Box{std::min(seg.a.x, seg.b.x) - lw / 2, std::min(seg.a.y, seg.b.y) - lw / 2,
+                   std::max(seg.a.x, seg.b.x) + lw / 2, std::max(seg.a.y, seg.b.y) + lw / 2});
       }
-    }
+      return ix;
+    };
     const Box sheet{0, 0, page_w, page_h};
-    for (const Measured::Support& s : supports) {
-      const auto i = static_cast<std::size_t>(s.node);
-      const NodeGeometry& g = fig.nodes[i];
+    // The value of supports[q] as a text of size `which`, its place to be set.
+    const auto text_of = [&](std::size_t q, int which) {
+      const Measured::Support& sup = supports[q];
+      const double sf = sizes[which] / (support_em * s0);
       Text t;
       t.role = TextRole::support;
       t.colour = settings.text_colour;
-      t.node = s.node;
-      const auto set_size = [&](int which) {
-        const double sf = sizes[which] / (support_em * s0);
-        t.font = ids[which];
-        t.extent = {sf * s.extent.width, sf * s.extent.ascent, sf * s.extent.descent};
-      };
-      // Places t on `page` if its box is clear, by `pad` round it too.
-      const auto place = [&](std::size_t pg, double pad) {
-        const Box b = text_box(t);
-        const Box padded{b.left - pad, b.top - pad, b.right + pad, b.bottom + pad};
-        if (!b.inside(sheet) || index[pg].hits(padded)) return false;
-        fig.pages[pg].add_text(s.text, t);
-        index[pg].add(b);
-        return true;
-      };
-      bool placed = false;
-      // Beside the branch is right of the parent's line: a value past it
-      // would read as the parent's.
-      const double from = i == 0 ? 0 : g.branch_start.x + lw / 2;
-      for (int which = 0; which < 2 && !placed; ++which) {
-        if (which == 1 && sizes[1] >= sizes[0]) break;
-        const double ss = sizes[which];
-        set_size(which);
-        t.halign = HAlign::right;
-        const double x = g.position.x - lw / 2 - 0.2 * ss;
-        const double dy = lw / 2 + 0.1 * ss;
-        for (const VAlign v : {VAlign::bottom, VAlign::top}) {
-          t.anchor = {x, v == VAlign::bottom ? g.position.y - dy : g.position.y + dy};
-          t.valign = v;
-          if (text_box(t).left >= from && place(g.page, 0)) {
-            placed = true;
-            break;
+      t.node = sup.node;
+      t.font = ids[which];
+      t.extent = {sf * sup.extent.width, sf * sup.extent.ascent, sf * sup.extent.descent};
+      return t;
+    };
+    // Places t on page pg if its box is clear, by `pad` round it too.
+    const auto place = [&](std::size_t q, const Text& t, std::size_t pg, BoxIndex& ix, double pad) {
+      const Box b = text_box(t);
+      const Box padded{b.left - pad, b.top - pad, b.right + pad, b.bottom + pad};
+      if (!b.inside(sheet) || ix.hits(padded)) return false;
+      fig.pages[pg].add_text(supports[q].text, t);
+      ix.add(b);
+      return true;
+    };
+    const int size_count = sizes[1] < sizes[0] ? 2 : 1;
+
+    // Beside the branch first, page by page, each page's values in the
+    // nodes' order: above it, or below it, ending short of the node and
+    // right of the parent's line (a value past it would read as the
+    // parent's).
+    std::vector<std::vector<std::size_t>> on_page(fig.pages.size());
+    for (std::size_t q = 0; q < supports.size(); ++q) {
+      on_page[fig.nodes[static_cast<std::size_t>(supports[q].node)].page].push_back(q);
+    }
+    std::vector<std::vector<std::size_t>> gap_on(fig.pages.size());
+    for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
+      if (on_page[pg].empty()) continue;
+      BoxIndex ix = index_of(pg);
+      for (const std::size_t q : on_page[pg]) {
+        const auto i = static_cast<std::size_t>(supports[q].node);
+        const NodeGeometry& g = fig.nodes[i];
+        const double from = i == 0 ? 0 : g.branch_start.x + lw / 2;
+        bool placed = false;
+        for (int which = 0; which < size_count && !placed; ++which) {
+          Text t = text_of(q, which);
+          const double ss = sizes[which];
+          t.halign = HAlign::right;
+          const double x = g.position.x - lw / 2 - 0.2 * ss;
+          const double dy = lw / 2 + 0.1 * ss;
+          for (const VAlign v : {VAlign::bottom, VAlign::top}) {
+            t.anchor = {x, v == VAlign::bottom ? g.position.y - dy : g.position.y + dy};
+            t.valign = v;
+            if (text_box(t).left >= from && place(q, t, pg, ix, 0)) {
+              placed = true;
+              break;
+            }
           }
         }
-      }
-      const std::size_t r = gap_row[i];
-      for (int which = 0; which < 2 && !placed && r != no_gap; ++which) {
-        if (which == 1 && sizes[1] >= sizes[0]) break;
-        set_size(which);
-        t.halign = HAlign::left;
-        t.valign = VAlign::middle;
-        // The gap's page is its upper row's. Where a page ends with that
-        // row, the gap is the strip under it (where the node's line is
-        // cut, and the scale bar may lie), or the head of the next page,
-        // where the line goes on.
-        const std::size_t pg = r / rows_per_page;
-        const bool at_foot = (r + 1) % rows_per_page == 0 && r + 1 < rows;
-        for (std::size_t on = pg; on <= (at_foot ? pg + 1 : pg) && !placed; ++on) {
-          t.anchor = {g.position.x + lw / 2 + 0.2 * sizes[which],
-                      m + static_cast<double>(r + 1) * pitch - shift(on)};
-          // Clear of the rows by as much as of its own line: a name's box
-          // is its font's, and a reader's may be a hair taller.
-          placed = place(on, 0.1 * sizes[which]);
+        if (placed) continue;
+        if (gap_row[i] == no_gap) {
+          ++left_out;
+        } else {
+          gap_on[gap_row[i] / rows_per_page].push_back(q);
         }
       }
-      if (!placed) ++left_out;
     }
+    // Then the gaps, page by page: each value right of its node, between
+    // the rows. The gap's page is its upper row's; where a page ends with
+    // that row, the gap is the strip under it (where the node's line is
+    // cut, and the scale bar may lie), or else the head of the next page,
+    // where the line goes on.
+    std::vector<std::size_t> heads, next_heads;
+    for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
+      std::sort(gap_on[pg].begin(), gap_on[pg].end());
+      if (gap_on[pg].empty() && heads.empty()) continue;
+      BoxIndex ix = index_of(pg);
+      const auto at_gap = [&](std::size_t q) {
+        const auto i = static_cast<std::size_t>(supports[q].node);
+        const std::size_t r = gap_row[i];
+        for (int which = 0; which < size_count; ++which) {
+          Text t = text_of(q, which);
+          t.halign = HAlign::left;
+          t.valign = VAlign::middle;
+          t.anchor = {fig.nodes[i].position.x + lw / 2 + 0.2 * sizes[which],
+                      m + static_cast<double>(r + 1) * pitch - shift(pg)};
+          // Clear of the rows by as much as of its own line: a name's box
+          // is its font's, and a reader's may be a hair taller.
+          if (place(q, t, pg, ix, 0.1 * sizes[which])) return true;
+        }
+        return false;
+      };
+      for (const std::size_t q : heads) left_out += at_gap(q) ? 0 : 1;
+      next_heads.clear();
+      for (const std::size_t q : gap_on[pg]) {
+        if (at_gap(q)) continue;
+        const std::size_t r = gap_row[static_cast<std::size_t>(supports[q].node)];
+        if ((r + 1) % rows_per_page == 0 && r + 1 < rows) {
+          next_heads.push_back(q);
+        } else {
+          ++left_out;
+        }
+      }
+      std::swap(heads, next_heads);
+    }
+    left_out += heads.size();
   }
   return fig;
 }
