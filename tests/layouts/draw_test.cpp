@@ -612,6 +612,8 @@ TEST(TurnedAxes, RandomTreesUpTo10000TipsKeepTheirPromisesWithAxesAndBars) {
     for (const auto& [kind, open] :
          std::vector<std::pair<LayoutKind, double>>{{LayoutKind::circular, 0.0},
                                                     {LayoutKind::circular, 40.0},
+                                                    {LayoutKind::circular, 120.0},
+                                                    {LayoutKind::circular, 250.0},
                                                     {LayoutKind::unrooted, 0.0}}) {
       SCOPED_TRACE(std::to_string(tips) + " tips, " +
                    (kind == LayoutKind::circular ? "circular open " + std::to_string(open)
@@ -629,7 +631,11 @@ TEST(TurnedAxes, RandomTreesUpTo10000TipsKeepTheirPromisesWithAxesAndBars) {
       o.open_angle = open;
       o.axis = seed % 2 == 0 ? AxisKind::time : AxisKind::length;
       const Figure f = draw(h.view, FigureSettings{}, o, d);
-      const auto problems = turned_legibility_problems(with_ring_outlines(f), 6);
+      // The axis's labels checked as names are: off every line and ring.
+      Figure checked = with_ring_outlines(f);
+      for (auto& text : checked.pages[0].texts)
+        if (text.role == figure::TextRole::scale) text.role = figure::TextRole::name;
+      const auto problems = turned_legibility_problems(checked, 6);
       EXPECT_TRUE(problems.empty()) << problems.front();
       std::size_t labels = 0;
       std::set<std::string> distinct;
@@ -642,6 +648,11 @@ TEST(TurnedAxes, RandomTreesUpTo10000TipsKeepTheirPromisesWithAxesAndBars) {
       EXPECT_EQ(distinct.size(), labels);
       if (kind == LayoutKind::circular) {
         EXPECT_GE(rings_of(f).size(), 1u);
+        // A wide gap holds the values, on its middle line through the root.
+        if (open >= 120) {
+          for (const auto& [label, at] : scale_anchors(f))
+            EXPECT_NEAR(at.y, f.nodes[0].position.y, 1e-6) << label;
+        }
       } else if (tips <= 1500) {
         std::vector<figure::Segment> branches;
         for (const auto& seg : f.pages[0].segments)
