@@ -203,9 +203,10 @@ Measured measure(const TreeView& tree, const FigureSettings& settings,
 }
 
 // One layout of the rows, `spread` times their usual pitch. Support values
-// that find no room are counted in `left_out` and not drawn.
+// that find no room are counted in `left_out` and not drawn; unless
+// `count_all`, the first ends the placing (the rows will spread further).
 Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextMeasurer& measurer,
-               const Measured& measured, double spread, std::size_t& left_out) {
+               const Measured& measured, double spread, bool count_all, std::size_t& left_out) {
   const std::size_t n = tree.size();
   Figure fig;
   const bool use_lengths = measured.use_lengths;
@@ -609,6 +610,7 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
         if (placed) continue;
         if (gap_row[i] == no_gap) {
           ++left_out;
+          if (!count_all) return fig;
         } else {
           gap_on[gap_row[i] / rows_per_page].push_back(q);
         }
@@ -639,7 +641,11 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
         }
         return false;
       };
-      for (const std::size_t q : heads) left_out += at_gap(q) ? 0 : 1;
+      for (const std::size_t q : heads) {
+        if (at_gap(q)) continue;
+        ++left_out;
+        if (!count_all) return fig;
+      }
       next_heads.clear();
       for (const std::size_t q : gap_on[pg]) {
         if (at_gap(q)) continue;
@@ -648,6 +654,7 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
           next_heads.push_back(q);
         } else {
           ++left_out;
+          if (!count_all) return fig;
         }
       }
       std::swap(heads, next_heads);
@@ -671,7 +678,8 @@ Figure rectangular_figure(const TreeView& tree, const FigureSettings& settings,
   const Measured measured = measure(tree, settings, measurer);
   std::size_t left_out = 0;
   for (const double spread : spreads) {
-    Figure fig = lay_out(tree, settings, measurer, measured, spread, left_out);
+    Figure fig = lay_out(tree, settings, measurer, measured, spread,
+                         spread == std::end(spreads)[-1], left_out);
     if (left_out == 0) return fig;
   }
   throw RunStop(std::to_string(left_out) + " of " + std::to_string(measured.supports.size()) +
