@@ -3,10 +3,12 @@
 // font and writes the file, in memory; the time of each layout is printed
 // with its ratio to the rectangular layout's (bench/README.md).
 //
-//   bench_layouts TIPS FORMAT [ROUNDS]     a random tree of TIPS tips; svg, pdf or png
+//   bench_layouts TIPS FORMAT [ROUNDS]     a random tree of TIPS tips; svg, pdf, ps or png
 //   bench_layouts --tree FILE -o OUT [--layout L] [options as LAYOUT=... below]
 //     draws FILE (the strict reader) into OUT: the pictures of docs/.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,12 +34,17 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+render::CairoFormat cairo_format(const std::string& format) {
+  if (format == "pdf") return render::CairoFormat::pdf;
+  if (format == "ps") return render::CairoFormat::postscript;
+  return render::CairoFormat::png;
+}
+
 void write_as(const figure::Figure& f, const std::string& format, Sink& sink) {
   if (format == "svg") {
     render::write_svg(f, sink);
   } else {
-    render::render_cairo(f, format == "pdf" ? render::CairoFormat::pdf : render::CairoFormat::png,
-                         sink, render::CairoOptions{});
+    render::render_cairo(f, cairo_format(format), sink, render::CairoOptions{});
   }
 }
 
@@ -45,7 +52,7 @@ void write_as(const figure::Figure& f, const std::string& format, Sink& sink) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_layouts TIPS svg|pdf|png [ROUNDS]\n");
+    std::fprintf(stderr, "usage: bench_layouts TIPS svg|pdf|ps|png [ROUNDS]\n");
     return 2;
   }
   const long tips = std::atol(argv[1]);
@@ -59,9 +66,7 @@ int main(int argc, char** argv) {
   s.many_pages = format != "png";
   s.max_page_side = format == "svg"
                         ? INFINITY
-                        : render::largest_page_side(
-                              format == "pdf" ? render::CairoFormat::pdf : render::CairoFormat::png,
-                              render::CairoOptions{});
+                        : render::largest_page_side(cairo_format(format), render::CairoOptions{});
   struct Run {
     const char* name;
     layouts::LayoutOptions options;
@@ -81,36 +86,56 @@ int main(int argc, char** argv) {
   runs[5] = {"unrooted --axis length", {}};
   runs[5].options.kind = layouts::LayoutKind::unrooted;
   runs[5].options.axis = layouts::AxisKind::length;
-  double base = 0;
-  for (const Run& r : runs) {
-    double best = INFINITY;
-    std::size_t bytes = 0;
-    std::string failed;
-    for (int i = 0; i < rounds; ++i) {
+  // Interleaved: each round draws every layout once, in turn, so a
+  // stretch of load on the shared machine falls on all of them; each
+  // layout's ratio is the median of its per-round ratios to the
+  // rectangular layout of the same round, with the lowest and highest.
+  std::vector<std::vector<double>> times(runs.size());
+  std::vector<std::size_t> bytes(runs.size(), 0);
+  std::vector<std::string> failed(runs.size());
+  // Round -1 warms the measurer's cache of shaped names and is not counted.
+  for (int round = -1; round < rounds; ++round) {
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      if (!failed[k].empty()) continue;
+      const Run& r = runs[k];
       const auto t0 = std::chrono::steady_clock::now();
       try {
         std::vector<std::string> warnings;
         const figure::Figure f =
             layouts::draw_figure(view, s, r.options, layouts::Decorations{}, *measurer, warnings);
         const double laid = seconds_since(t0);
-        if (std::getenv("BENCH_SPLIT")) std::printf("  layout %.3f s\n", laid);
+        if (std::getenv("BENCH_SPLIT")) std::printf("  %s: layout %.3f s\n", r.name, laid);
         NullSink sink;
         write_as(f, format, sink);
         sink.flush();
-        bytes = sink.offset();
+        bytes[k] = sink.offset();
       } catch (const std::exception& e) {
-        failed = e.what();
-        break;
+        failed[k] = e.what();
+        continue;
       }
-      best = std::min(best, seconds_since(t0));
+      if (round >= 0) times[k].push_back(seconds_since(t0));
     }
-    if (!failed.empty()) {
-      std::printf("%-42s %7ld tips %s: stops: %s", r.name, tips, format.c_str(), failed.c_str());
+  }
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? NAN : v[v.size() / 2];
+  };
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (!failed[k].empty()) {
+      std::printf("%-42s %7ld tips %s: stops: %s", runs[k].name, tips, format.c_str(),
+                  failed[k].c_str());
+      if (failed[k].empty() || failed[k].back() != '\n') std::printf("\n");
       continue;
     }
-    if (base == 0) base = best;
-    std::printf("%-42s %7ld tips %s: %8.3f s  %6.2fx  %zu bytes\n", r.name, tips, format.c_str(),
-                best, best / base, bytes);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times[k].size() && i < times[0].size(); ++i) {
+      ratios.push_back(times[k][i] / times[0][i]);
+    }
+    const auto [lo, hi] = std::minmax_element(times[k].begin(), times[k].end());
+    const auto [rlo, rhi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-42s %7ld tips %s: %7.3f s (%.3f-%.3f)  %5.2fx (%.2f-%.2f)  %zu bytes\n",
+                runs[k].name, tips, format.c_str(), middle(times[k]), *lo, *hi, middle(ratios),
+                *rlo, *rhi, bytes[k]);
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/stop.h"
@@ -257,7 +258,11 @@ class TileIndex {
       const auto& s = page.segments[i];
       const Box b{std::fmin(s.a.x, s.b.x), std::fmin(s.a.y, s.b.y), std::fmax(s.a.x, s.b.x),
                   std::fmax(s.a.y, s.b.y)};
-      add(&Tile::segments, i, b, half(s.stroke));
+      if (s.a.x == s.b.x || s.a.y == s.b.y) {
+        add(&Tile::segments, i, b, half(s.stroke));
+      } else {
+        add_slanted(i, s, half(s.stroke));
+      }
     }
     for (uint32_t i = 0; i < page.polylines.size(); ++i) {
       const auto& p = page.polylines[i];
@@ -292,6 +297,42 @@ class TileIndex {
       b.bottom = std::fmax(b.bottom, p.y);
     }
     return b;
+  }
+  // A slanted segment goes to the tiles its line crosses, not to every
+  // tile of its box: a long leader of a poster crosses a few of the many
+  // tiles its box covers. The window is grown as add() grows a box.
+  void add_slanted(uint32_t i, const figure::Segment& s, double width) {
+    const double grow = width + 1;
+    const auto [x0, x1] =
+        xs_.meeting(std::fmin(s.a.x, s.b.x) - grow, std::fmax(s.a.x, s.b.x) + grow);
+    const auto [y0, y1] =
+        ys_.meeting(std::fmin(s.a.y, s.b.y) - grow, std::fmax(s.a.y, s.b.y) + grow);
+    for (std::size_t y = y0; y <= y1 && y0 <= y1; ++y) {
+      for (std::size_t x = x0; x <= x1 && x0 <= x1; ++x) {
+        const Box w{xs_.windows[x].first - grow, ys_.windows[y].first - grow,
+                    xs_.windows[x].second + grow, ys_.windows[y].second + grow};
+        if (crosses(s.a, s.b, w)) tiles_[y * xs_.tiles() + x].segments.push_back(i);
+      }
+    }
+  }
+  // Whether the segment from p to q meets the box (Liang and Barsky's
+  // clipping of the segment's parameter to each side in turn).
+  static bool crosses(Point p, Point q, const Box& b) {
+    double t0 = 0, t1 = 1;
+    const double d[2] = {q.x - p.x, q.y - p.y};
+    const double lo[2] = {b.left - p.x, b.top - p.y}, hi[2] = {b.right - p.x, b.bottom - p.y};
+    for (int k = 0; k < 2; ++k) {
+      if (d[k] == 0) {
+        if (lo[k] > 0 || hi[k] < 0) return false;
+        continue;
+      }
+      double ta = lo[k] / d[k], tb = hi[k] / d[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::fmax(t0, ta);
+      t1 = std::fmin(t1, tb);
+      if (t0 > t1) return false;
+    }
+    return true;
   }
   void add(std::vector<uint32_t> Tile::*list, uint32_t i, const Box& b, double width) {
     // A line's ink reaches half its width beyond its ends and sides, and
@@ -351,8 +392,10 @@ class Painter {
       current_ = figure::no_stroke;
     });
     rows_.clear();
+    join_arcs(page, tile);
     each(tile ? &tile->segments : nullptr, page.segments.size(), [&](std::size_t i) {
       const auto& s = page.segments[i];
+      if (!joined_.empty() && joined_[i]) return;  // drawn with its arc
       const bool dotted =
           use_stroke(s.stroke) && figure_.strokes[s.stroke].dash == figure::Dash::dotted;
       if (dotted && s.a.y == s.b.y) {
@@ -392,15 +435,33 @@ class Painter {
       }
       counted();
     });
+    std::size_t nth_arc = 0;
     each(tile ? &tile->arcs : nullptr, page.arcs.size(), [&](std::size_t i) {
       const auto& a = page.arcs[i];
+      const auto [before, after] =
+          nth_arc < arc_ends_.size() ? arc_ends_[nth_arc] : std::pair<int64_t, int64_t>{-1, -1};
+      ++nth_arc;
       if (!begin(a.stroke)) return;
       const Point c = map(a.centre);
-      cairo_new_sub_path(cr_);
+      // A segment ending where the arc starts leads into it, one ending
+      // where it ends leads out: one run of the path (cairo joins the
+      // current point to the arc's start by a line).
+      if (before >= 0) {
+        const figure::Segment& s = page.segments[static_cast<std::size_t>(before)];
+        const Point far = map(near(s.a, arc_point(a, a.start)) ? s.b : s.a);
+        cairo_move_to(cr_, far.x, far.y);
+      } else {
+        cairo_new_sub_path(cr_);
+      }
       if (a.end >= a.start) {
         cairo_arc(cr_, c.x, c.y, a.radius * scale_, a.start, a.end);
       } else {
         cairo_arc_negative(cr_, c.x, c.y, a.radius * scale_, a.start, a.end);
+      }
+      if (after >= 0) {
+        const figure::Segment& s = page.segments[static_cast<std::size_t>(after)];
+        const Point far = map(near(s.a, arc_point(a, a.end)) ? s.b : s.a);
+        cairo_line_to(cr_, far.x, far.y);
       }
       counted();
     });
@@ -495,6 +556,76 @@ class Painter {
     }
     line_width_ = w;
     return true;
+  }
+  static Point arc_point(const figure::Arc& a, double angle) {
+    return {a.centre.x + a.radius * std::cos(angle), a.centre.y + a.radius * std::sin(angle)};
+  }
+  // Within a 64th of a point: the same place computed two ways.
+  static bool near(Point p, Point q) {
+    return std::fabs(p.x - q.x) <= 1.0 / 64 && std::fabs(p.y - q.y) <= 1.0 / 64;
+  }
+  // The circular layout's arc of a node joins the radial lines of its first
+  // and last children where they leave it: drawn as one run, the three
+  // take 12 numbers of a PDF instead of 16, and the arc's move. For each
+  // arc of the tile, in order, the segment (of the same solid stroke) that
+  // ends at its start and the one that ends at its end, or -1; joined_
+  // marks the segments so taken, which the segments' pass leaves out.
+  void join_arcs(const Page& page, const Tile* tile) {
+    arc_ends_.clear();
+    joined_.clear();
+    if (page.arcs.empty() || page.segments.empty()) return;
+    const auto key = [](Point p, figure::StrokeId stroke, int dx, int dy) {
+      const auto x = static_cast<int64_t>(std::llround(p.x * 16)) + dx;
+      const auto y = static_cast<int64_t>(std::llround(p.y * 16)) + dy;
+      return (static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^
+             (static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full) ^ stroke;
+    };
+    const auto solid = [&](figure::StrokeId id) {
+      return use_stroke(id) && figure_.strokes[id].dash == figure::Dash::solid;
+    };
+    std::unordered_multimap<uint64_t, uint32_t> ends;
+    const auto add_segment = [&](std::size_t i) {
+      const figure::Segment& s = page.segments[i];
+      if (!solid(s.stroke)) return;
+      ends.emplace(key(s.a, s.stroke, 0, 0), static_cast<uint32_t>(i));
+      ends.emplace(key(s.b, s.stroke, 0, 0), static_cast<uint32_t>(i));
+    };
+    if (tile != nullptr) {
+      for (uint32_t i : tile->segments) add_segment(i);
+    } else {
+      for (std::size_t i = 0; i < page.segments.size(); ++i) add_segment(i);
+    }
+    joined_.assign(page.segments.size(), 0);
+    const auto take = [&](Point p, figure::StrokeId stroke) -> int64_t {
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          const auto [first, last] = ends.equal_range(key(p, stroke, dx, dy));
+          for (auto it = first; it != last; ++it) {
+            const figure::Segment& s = page.segments[it->second];
+            if (joined_[it->second] || s.stroke != stroke || !(near(s.a, p) || near(s.b, p)))
+              continue;
+            joined_[it->second] = 1;
+            return it->second;
+          }
+        }
+      }
+      return -1;
+    };
+    const auto add_arc = [&](std::size_t i) {
+      const figure::Arc& a = page.arcs[i];
+      if (!solid(a.stroke) || !(a.radius > 0)) {
+        arc_ends_.emplace_back(-1, -1);
+        return;
+      }
+      const int64_t before = take(arc_point(a, a.start), a.stroke);
+      const int64_t after = take(arc_point(a, a.end), a.stroke);
+      arc_ends_.emplace_back(before, after);
+    };
+    if (tile != nullptr) {
+      for (uint32_t i : tile->arcs) add_arc(i);
+    } else {
+      for (std::size_t i = 0; i < page.arcs.size(); ++i) add_arc(i);
+    }
   }
   // The level dotted segments (aligned names' leaders) of a page: each a
   // plain stroke whose colour comes from a pattern of upright stripes, one
@@ -622,6 +753,8 @@ class Painter {
   int lines_ = 0;
   double line_width_ = 1;       // of the stroke begun, on the surface
   std::vector<uint32_t> rows_;  // the level dotted segments of the page being drawn
+  std::vector<std::pair<int64_t, int64_t>> arc_ends_;  // see join_arcs
+  std::vector<uint8_t> joined_;
 };
 
 // Cuts [0, length] into pieces of at most `largest`, each cut where no
