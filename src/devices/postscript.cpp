@@ -152,24 +152,21 @@ class PostscriptDevice final : public Device, private PrinterText {
     if (!(std::fabs(size) >= 0.0000005)) return;
     // The whole label, built in place and written at once: in the sink's
     // buffer when it fits there (nearly every label), else in label_.
-    const char* const font = font_name.c_str();  // as "%s" writes it: up to a NUL
-    const std::size_t font_length = std::strlen(font);
-    const std::size_t bound = 128 + 3 * number_buffer_size + font_length +
+    // Every label of a plot has the same font, size and angle: the text
+    // before its position and the text after it are made once, and again
+    // only when one of them changes.
+    if (!same_label_style(font_name, size, angle)) start_label_style(font_name, size, angle);
+    const std::size_t bound = 64 + label_head_.size() + label_turn_.size() +
+                              2 * number_buffer_size +
                               2 * static_cast<std::size_t>(count > 0 ? count : 0);
     const bool in_sink = bound <= Sink::room_limit;
     if (!in_sink) label_.resize(bound);
     char* const start = in_sink ? sink().room(bound) : label_.data();
-    char* out = put_text(start, "gsave\n/");
-    out = put_text(out, font, font_length);
-    out = put_text(out, " findfont ");
-    out = put_plain(out, size);
-    out = put_text(out, " scalefont setfont\n");
+    char* out = put_text(start, label_head_.data(), label_head_.size());
     out = put_plain(out, x);
     *out++ = ' ';
     out = put_plain(out, y);
-    out = put_text(out, " translate ");
-    out = put_plain(out, -angle);
-    out = put_text(out, " rotate\n0 0 moveto\n(");
+    out = put_text(out, label_turn_.data(), label_turn_.size());
     // Inside a PostScript string, \ ( and ) must be escaped.
     for (int i = 0; i < count; ++i) {
       const char c = text[i];
@@ -182,6 +179,30 @@ class PostscriptDevice final : public Device, private PrinterText {
     } else {
       sink().write(start, static_cast<std::size_t>(out - start));
     }
+  }
+
+  bool same_label_style(const std::string& font_name, double size, double angle) const {
+    return styled_ && std::memcmp(&size, &label_size_, sizeof size) == 0 &&
+           std::memcmp(&angle, &label_angle_, sizeof angle) == 0 && font_name == label_font_;
+  }
+
+  // "gsave\n/FONT findfont SIZE scalefont setfont\n" and
+  // " translate ANGLE rotate\n0 0 moveto\n(", as every label writes them.
+  void start_label_style(const std::string& font_name, double size, double angle) {
+    styled_ = true;
+    label_font_ = font_name;
+    label_size_ = size;
+    label_angle_ = angle;
+    const char* const font = font_name.c_str();  // as "%s" writes it: up to a NUL
+    char number[number_buffer_size];
+    label_head_ = "gsave\n/";
+    label_head_.append(font, std::strlen(font));
+    label_head_ += " findfont ";
+    label_head_.append(number, static_cast<std::size_t>(put_plain(number, size) - number));
+    label_head_ += " scalefont setfont\n";
+    label_turn_ = " translate ";
+    label_turn_.append(number, static_cast<std::size_t>(put_plain(number, -angle) - number));
+    label_turn_ += " rotate\n0 0 moveto\n(";
   }
 
   // [prefix]x y[suffix]: "%8.2f%8.2f" with a blank before a y that fills its
@@ -254,7 +275,13 @@ class PostscriptDevice final : public Device, private PrinterText {
   bool path_has_point_ = false;  // the current path has a current point
   double last_x_ = 0.0;          // the previous point, as it was given
   double last_y_ = 0.0;
-  std::string label_;  // a label too long for the sink's room, kept for its capacity
+  std::string label_;       // a label too long for the sink's room, kept for its capacity
+  bool styled_ = false;     // label_head_ and label_turn_ are made
+  std::string label_font_;  // the font, size and angle they were made for
+  double label_size_ = 0.0;
+  double label_angle_ = 0.0;
+  std::string label_head_;
+  std::string label_turn_;
 };
 
 }  // namespace

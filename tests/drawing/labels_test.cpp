@@ -145,6 +145,40 @@ TEST(PlotText, PrinterFontWritesSixLinesWithEscapedText) {
             "grestore\n");
 }
 
+// The device makes the words around a label's position once for a font,
+// size and angle; a label in another font, size or angle, and one back in
+// the first again, each get their own.
+TEST(PlotText, PrinterFontLabelsInChangingStylesEachWriteTheirOwn) {
+  PsRun run;
+  load_tiny_font(run.ctx.font);
+  struct Label {
+    double height;
+    double angle;
+    const char* font;
+  };
+  const Label labels[] = {{10.0, -45.0, "Times-Roman"}, {10.0, -45.0, "Times-Roman"},
+                          {5.0, -45.0, "Times-Roman"},  {5.0, 30.0, "Times-Roman"},
+                          {5.0, 30.0, "Helvetica"},     {10.0, -45.0, "Times-Roman"}};
+  const std::string file = run.postscript([&](treeplot::Pen& pen) {
+    for (const Label& l : labels) {
+      treeplot::plot_text(run.ctx.font, pen, "ab", 2, l.height, 1.0, 100.0, 200.0, l.angle, l.font);
+    }
+  });
+  EXPECT_EQ(file,
+            "gsave\n/Times-Roman findfont 34.015748 scalefont setfont\n"
+            "100.000000 200.000000 translate 45.000000 rotate\n0 0 moveto\n(ab) show\ngrestore\n"
+            "gsave\n/Times-Roman findfont 34.015748 scalefont setfont\n"
+            "100.000000 200.000000 translate 45.000000 rotate\n0 0 moveto\n(ab) show\ngrestore\n"
+            "gsave\n/Times-Roman findfont 17.007874 scalefont setfont\n"
+            "100.000000 200.000000 translate 45.000000 rotate\n0 0 moveto\n(ab) show\ngrestore\n"
+            "gsave\n/Times-Roman findfont 17.007874 scalefont setfont\n"
+            "100.000000 200.000000 translate -30.000000 rotate\n0 0 moveto\n(ab) show\ngrestore\n"
+            "gsave\n/Helvetica findfont 17.007874 scalefont setfont\n"
+            "100.000000 200.000000 translate -30.000000 rotate\n0 0 moveto\n(ab) show\ngrestore\n"
+            "gsave\n/Times-Roman findfont 34.015748 scalefont setfont\n"
+            "100.000000 200.000000 translate 45.000000 rotate\n0 0 moveto\n(ab) show\ngrestore\n");
+}
+
 TEST(PlotLabels, PrinterFontTipIsSetByThePrinterWithoutPenStrokes) {
   LabelRun run;
   run.pen.fonts = true;
