@@ -27,15 +27,26 @@ constexpr double support_em = 0.8;
 // tips is not drawn as a ribbon.
 constexpr double least_height_share = 0.6;
 
-std::string points_text(double pt) {
+// A length for a message, with its unit: cm, or a picture's pixels where
+// the page's points are its pixels.
+std::string points_text(double pt, bool pixels) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f", pt / 72 * 2.54);
+  if (pixels) {
+    std::snprintf(text, sizeof text, "%.0f pixels", std::ceil(pt - 1e-9));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f cm", pt / 72 * 2.54);
+  }
   return text;
 }
 
-std::string page_text(double width, double height) {
+std::string page_text(double width, double height, bool pixels) {
   char text[96];
-  std::snprintf(text, sizeof text, "%.1f x %.1f cm", width / 72 * 2.54, height / 72 * 2.54);
+  if (pixels) {
+    std::snprintf(text, sizeof text, "%.0f x %.0f pixels", std::ceil(width - 1e-9),
+                  std::ceil(height - 1e-9));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f x %.1f cm", width / 72 * 2.54, height / 72 * 2.54);
+  }
   return text;
 }
 
@@ -226,11 +237,12 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
 
   // --- The font size and the page -------------------------------------
   const double m = settings.margin;
+  const bool px = settings.pixels;
   const bool fixed_page = settings.page_width.has_value();
   double page_w = fixed_page ? *settings.page_width : settings.sheet_width;
   if (fixed_page && (page_w - 2 * m < 2 * s0 || *settings.page_height - 2 * m < 2 * s0)) {
-    throw RunStop("a page " + page_text(page_w, *settings.page_height) +
-                      " leaves no room inside its margins of " + points_text(m) + " cm\n",
+    throw RunStop("a page " + page_text(page_w, *settings.page_height, px) +
+                      " leaves no room inside its margins of " + points_text(m, px) + "\n",
                   bad_input_status);
   }
   const double least = settings.min_font_size;
@@ -261,9 +273,9 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
     }
     need_w += 2 * m;
     if (fixed_page || need_w > settings.max_page_side) {
-      throw RunStop("the names are too long for a page " + points_text(page_w) +
-                        " cm wide at the least font size (" + scale_label(least) +
-                        " pt): the tree needs a page " + points_text(need_w) + " cm wide\n",
+      throw RunStop("the names are too long for a page " + points_text(page_w, px) +
+                        " wide at the least font size (" + scale_label(least) +
+                        " pt): the tree needs a page " + points_text(need_w, px) + " wide\n",
                     bad_input_status);
     }
     page_w = need_w;
@@ -301,9 +313,9 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
       rows_per_page = static_cast<std::size_t>(std::max(1.0, std::floor(room / pitch)));
     } else {
       throw RunStop("the tree's " + std::to_string(rows) + " tips do not fit on a page " +
-                        page_text(page_w, page_h) + " at the least font size (" +
+                        page_text(page_w, page_h, px) + " at the least font size (" +
                         scale_label(least) + " pt)" + for_supports + ": the tree needs a page " +
-                        page_text(page_w, rows_height(f) + 2 * m + bar_room(f)) + "\n",
+                        page_text(page_w, rows_height(f) + 2 * m + bar_room(f), px) + "\n",
                     bad_input_status);
     }
   } else {
@@ -314,14 +326,15 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
         const double fit = (settings.max_page_side - 2 * m - bar_room(f)) / rows_height(1);
         f = std::min(f, fit);
         if (f * s0 < least) {
-          throw RunStop("the tree's " + std::to_string(rows) + " tips need a page " +
-                            points_text(rows_height(least / s0) + 2 * m + bar_room(least / s0)) +
-                            " cm tall at the least font size (" + scale_label(least) + " pt)" +
-                            for_supports + ", and " + settings.format_name + " holds at most " +
-                            points_text(settings.max_page_side) +
-                            " cm: draw it as PDF, PostScript or SVG, or without names "
-                            "(--labels none)\n",
-                        bad_input_status);
+          throw RunStop(
+              "the tree's " + std::to_string(rows) + " tips need a page " +
+                  points_text(rows_height(least / s0) + 2 * m + bar_room(least / s0), px) +
+                  " tall at the least font size (" + scale_label(least) + " pt)" + for_supports +
+                  ", and " + settings.format_name + " holds at most " +
+                  points_text(settings.max_page_side, px) +
+                  ": draw it as PDF, PostScript or SVG, or without names "
+                  "(--labels none)\n",
+              bad_input_status);
         }
         page_h = rows_height(f) + 2 * m + bar_room(f);
       } else {
@@ -340,9 +353,9 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
     }
   }
   if (page_w > settings.max_page_side) {
-    throw RunStop("the tree needs a page " + points_text(page_w) + " cm wide, and " +
+    throw RunStop("the tree needs a page " + points_text(page_w, px) + " wide, and " +
                       settings.format_name + " holds at most " +
-                      points_text(settings.max_page_side) + " cm\n",
+                      points_text(settings.max_page_side, px) + "\n",
                   bad_input_status);
   }
   const double size = f * s0;

@@ -39,6 +39,9 @@ struct FigureSettings {
   double max_page_side = INFINITY;
   bool many_pages = false;
   std::string format_name = "this format";  // for the messages
+  // The page's points are a picture's pixels (a scene's image): the
+  // messages name sizes in pixels, not cm.
+  bool pixels = false;
 
   Lengths lengths = Lengths::automatic;
   ScaleBar scale_bar = ScaleBar::automatic;

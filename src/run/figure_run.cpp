@@ -86,9 +86,7 @@ void draw_with_pen(const figure::Figure& fig, const PlotGeometry& g, const Strok
 
 }  // namespace
 
-bool draws_figure_with_pen(const DeviceRow& row) {
-  return row.figure_format.render == nullptr;
-}
+bool draws_figure_with_pen(const DeviceRow& row) { return row.figure_format.render == nullptr; }
 
 bool classic_drawing_asked(const CommandLineOptions& o) {
   return o.grows_horizontally || o.style || o.label_angle || o.horizontal_margin ||
@@ -221,6 +219,7 @@ void draw_figure_through_device(const CommandLineOptions& o, RunContext& ctx,
   s.page_width = d.paper_width * unit_pt;
   s.page_height = d.paper_height * unit_pt;
   s.format_name = device_row(ctx.device).name;
+  s.pixels = unit_pt == 1;
   if (o.use_lengths) s.lengths = *o.use_lengths ? figure::Lengths::yes : figure::Lengths::no;
   if (o.scale_bar) {
     if (*o.scale_bar == "off") {

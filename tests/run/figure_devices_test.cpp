@@ -212,6 +212,24 @@ TEST_F(FigureOnEveryDevice, ATreeWithLengthsHasItsScaleBar) {
   EXPECT_GE(rows, 15);
 }
 
+// A tree the scene's image cannot hold stops the run, and the message
+// names the image's size and the size it needs in pixels, as the scene's
+// size is given (--scene-size), not in cm.
+TEST_F(FigureOnEveryDevice, ATreeTooTallForTheSceneNamesItsPixels) {
+  std::string tree = "t0:1";
+  for (int i = 1; i < 300; ++i) tree = "(" + tree + ",t" + std::to_string(i) + ":1):1";
+  testkit::write_file("tree.nwk", tree + ";\n");
+  const char* const args[] = {"treeplot", "tree.nwk", "-d",           "rayshade",
+                              "-o",       "tree.ray", "--scene-size", "300x200"};
+  std::istringstream in;
+  std::ostringstream out, err;
+  treeplot::CommandLineStreams streams{in, out, err};
+  EXPECT_EQ(treeplot::command_line_main(8, args, streams, {}), 1);
+  EXPECT_NE(err.str().find("do not fit on a page 300 x 200 pixels"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find(" cm"), std::string::npos) << err.str();
+}
+
 // The screen's picture, read back: the root's connector is the leftmost
 // ink; below its lower end, after a gap, the bar starts in the same column
 // and runs right a quarter of the way to the tips. Without the bar that
