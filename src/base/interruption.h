@@ -16,4 +16,13 @@ namespace treeplot {
 // signal, as it would have ended without the handler.
 void remove_on_signal(const std::string& temporary_path);
 
+// Around the making of the temporary file `temporary_path`: armed before
+// the file is made, so a signal that comes while it is made (delivered the
+// moment the making returns) finds it; a handler on another thread (a
+// batch draws on several) waits for the making to end before it removes
+// the files. made_temporary(false) when no file was made. False, and
+// nothing to make, when a signal is ending the process.
+bool making_temporary(const std::string& temporary_path);
+void made_temporary(bool made);
+
 }  // namespace treeplot

@@ -71,8 +71,13 @@ int make_temporary(const std::string& target, std::string& temp_name) {
       --keep;
     }
     temp_name = folder + "/." + own.substr(0, keep) + tail;
+    // Armed before the file is there: a signal that comes while it is
+    // made is delivered the moment the making returns, and in a batch of
+    // thousands of files that moment comes.
+    if (!making_temporary(temp_name)) break;
     const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
+    made_temporary(fd >= 0);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
@@ -154,6 +159,7 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
       std::FILE* f = stream_over(fd);
       if (f == nullptr) {
         ::unlink(temp_name.c_str());
+        remove_on_signal("");
         return false;
       }
       hold_plot_file(files, f, temp_name, target, false,
