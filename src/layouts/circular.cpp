@@ -64,14 +64,6 @@ void add_corners(Extent& ex, const figure::Text& t) {
 Figure circular_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
                        const LayoutOptions& options, const Decorations& d,
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
-  // Support values have no place of their own yet in the turned layouts:
-  // said, not dropped unsaid (the interactive page still shows each node's
-  // value in its card).
-  if (settings.support) {
-    warnings.push_back(
-        "--support: support values are drawn on the rectangular layout only; the circular "
-        "drawing has none (--layout rectangular draws them)");
-  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();
@@ -539,6 +531,69 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
     page.add_text(v.name[i],
                   radial_text(c, a, r.name[t], e, font_id, figure::TextRole::name,
                               col.a == 0 ? settings.text_colour : col, static_cast<NodeId>(i)));
+  }
+  // Support values beside their branches. Node i's branch runs from its
+  // parent's arc out to i along i's angle, through the sector of i's tips
+  // (half a step past the outer ones, and inside the fan), where nothing
+  // else is drawn between those radii: other clades keep to their own
+  // sectors, i's descendants lie beyond i, its ancestors nearer the centre.
+  if (settings.support) {
+    std::vector<double> lo(n, INFINITY), hi(n, -INFINITY);
+    for (std::size_t i = n; i-- > 0;) {
+      if (v.tip[i]) lo[i] = hi[i] = polar[i].angle;
+      if (i == 0) break;
+      const auto p = static_cast<std::size_t>(v.parent[i]);
+      lo[p] = std::min(lo[p], lo[i]);
+      hi[p] = std::max(hi[p], hi[i]);
+    }
+    const double least = settings.min_font_size;
+    const double sizes[2] = {std::max(least, support_em * size), least};
+    text::FontSpec support_font = base;
+    support_font.italic = false;  // --italic is for the species' names
+    support_font.size_pt = support_em * s0;
+    figure::FontId ids[2];
+    for (int w = 0; w < 2; ++w) {
+      text::FontSpec sf = support_font;
+      sf.size_pt = sizes[w];
+      ids[w] = fig.font(sf);
+    }
+    std::size_t asked = 0, left_out = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (v.tip[i]) continue;
+      const std::string shown = figure::support_text(v.support[i], settings.support_min);
+      if (shown.empty()) continue;
+      ++asked;
+      const text::TextExtent e0 = measurer.measure(shown, support_font);
+      double a0 = lo[i] - step / 2, a1 = hi[i] + step / 2;
+      if (open > 0) {
+        a0 = std::max(a0, open / 2);
+        a1 = std::min(a1, 2 * pi - open / 2);
+      }
+      const double a = polar[i].angle;
+      const double d0 = k * polar[static_cast<std::size_t>(v.parent[i])].radius + lw / 2;
+      const double d1 = k * polar[i].radius - lw / 2;
+      bool placed = false;
+      for (int w = 0; w < 2 && !placed; ++w) {
+        if (w == 1 && sizes[1] >= sizes[0]) break;
+        const double sf = sizes[w] / (support_em * s0);
+        const text::TextExtent e{sf * e0.width, sf * e0.ascent, sf * e0.descent};
+        std::optional<figure::Text> t =
+            support_beside(c, a, d0, d1, a1 - a, a - a0, e, lw, 0.2 * sizes[w], true);
+        if (!t) continue;
+        t->font = ids[w];
+        t->colour = settings.text_colour;
+        t->node = static_cast<NodeId>(i);
+        page.add_text(shown, *t);
+        placed = true;
+      }
+      left_out += !placed;
+    }
+    if (left_out > 0) {
+      warnings.push_back("--support: " + std::to_string(left_out) + " of " + std::to_string(asked) +
+                         " support values find no room beside their branches in the circular "
+                         "drawing and are not drawn (--support-min leaves fewer; --layout "
+                         "rectangular has room for every one)");
+    }
   }
   // Clade labels: an arc beyond the clade's names, the text beyond it.
   for (std::size_t l = 0; l < d.labels.size(); ++l) {

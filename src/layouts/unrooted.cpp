@@ -42,14 +42,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
         "branches; aligned names are for the rectangular and circular "
         "layouts");
   }
-  // Support values have no place of their own yet in the turned layouts:
-  // said, not dropped unsaid (the interactive page still shows each node's
-  // value in its card).
-  if (settings.support) {
-    warnings.push_back(
-        "--support: support values are drawn on the rectangular layout only; the unrooted "
-        "drawing has none (--layout rectangular draws them)");
-  }
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();
@@ -173,6 +165,63 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     t.node = static_cast<NodeId>(i);
     return t;
   };
+  // Support values beside their branches. The branch above node i joins
+  // it and its parent, one of them (B) grown from the other (A): B's wedge
+  // is a cone from A holding B's side of the tree, and every part of that
+  // side but the branch itself lies beyond B (the wedge is at most a
+  // half-turn), so the cone between A and B is the value's. Measured once,
+  // at the support size; placed at the names' size f, or at the least size
+  // where that finds no room.
+  struct SupportValue {
+    std::size_t node;
+    std::string shown;
+    text::TextExtent extent;  // at support_em of the base size
+  };
+  std::vector<SupportValue> supports;
+  text::FontSpec support_font = base;
+  support_font.italic = false;  // --italic is for the species' names
+  support_font.size_pt = support_em * s0;
+  if (settings.support) {
+    for (std::size_t i = 1; i < n; ++i) {
+      if (v.tip[i]) continue;
+      std::string shown = figure::support_text(v.support[i], settings.support_min);
+      if (shown.empty()) continue;
+      const text::TextExtent e = measurer.measure(shown, support_font);
+      supports.push_back(SupportValue{i, std::move(shown), e});
+    }
+  }
+  struct PlacedSupport {
+    std::size_t value;  // in supports
+    int size;           // 0: support_em of the names' size, 1: the least size
+    figure::Text text;  // round the drawing's own centre
+  };
+  const auto place_supports = [&](double f, double k) {
+    std::vector<PlacedSupport> out;
+    const double least = settings.min_font_size;
+    const double sizes[2] = {std::max(least, support_em * f * s0), least};
+    for (std::size_t j = 0; j < supports.size(); ++j) {
+      const std::size_t i = supports[j].node;
+      const auto p = static_cast<std::size_t>(v.parent[i]);
+      const bool own = u.from[i] == static_cast<NodeId>(p);
+      const std::size_t a_node = own ? p : i, b_node = own ? i : p;
+      const Point a = page_point(u.position[a_node], k), b = page_point(u.position[b_node], k);
+      const double half = u.wedge[b_node] / 2;
+      for (int w = 0; w < 2; ++w) {
+        if (w == 1 && sizes[1] >= sizes[0]) break;
+        const double sf = sizes[w] / (support_em * s0);
+        const text::TextExtent e{sf * supports[j].extent.width, sf * supports[j].extent.ascent,
+                                 sf * supports[j].extent.descent};
+        const std::optional<figure::Text> t =
+            support_beside(a, u.direction[b_node], lw, std::hypot(b.x - a.x, b.y - a.y) - lw / 2,
+                           half, half, e, lw, 0.2 * sizes[w], false);
+        if (!t) continue;
+        out.push_back(PlacedSupport{j, w, *t});
+        break;
+      }
+    }
+    return out;
+  };
+
   // Clade labels. A clade the drawing grows out of (its root's branch
   // comes from its parent) lies, names and all, inside its root's wedge:
   // the cone from the parent's place over the root's angles, where nothing
@@ -212,6 +261,8 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   };
   const auto place_labels = [&](double f, double k) {
     std::vector<PlacedLabel> out(d.labels.size());
+    const std::vector<PlacedSupport> placed_supports =
+        supports.empty() ? std::vector<PlacedSupport>{} : place_supports(f, k);
     const double gap = f * name_gap_em * s0 + lw;
     const double size = f * s0;
     for (std::size_t l : label_order) {
@@ -250,6 +301,11 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
         if (j == l) break;
         if (label_node[j] >= w && label_node[j] < w + span[w])
           for (const Point& q : out[j].outline) take(q, lw);
+      }
+      for (const PlacedSupport& ps : placed_supports) {
+        const std::size_t node = supports[ps.value].node;
+        if (node > w && node < w + span[w])
+          for (const Point& q : text_corners(ps.text)) take(q, 0);
       }
       R += gap;
       if (!(lo <= hi)) lo = hi = 0;
@@ -311,6 +367,9 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     if (!d.labels.empty())
       for (const PlacedLabel& pl : place_labels(f, k))
         for (const Point& p : pl.outline) ex.add(p);
+    if (!supports.empty())
+      for (const PlacedSupport& ps : place_supports(f, k))
+        for (const Point& p : text_corners(ps.text)) ex.add(p);
     return ex;
   };
 
@@ -465,6 +524,32 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
           strokes.leader(col), static_cast<NodeId>(i));
     }
     page.add_text(v.name[i], t);
+  }
+  if (!supports.empty()) {
+    figure::FontId ids[2];
+    const double least = settings.min_font_size;
+    const double sizes[2] = {std::max(least, support_em * size), least};
+    for (int w = 0; w < 2; ++w) {
+      text::FontSpec sf = support_font;
+      sf.size_pt = sizes[w];
+      ids[w] = fig.font(sf);
+    }
+    const std::vector<PlacedSupport> placed = place_supports(f, k);
+    for (const PlacedSupport& ps : placed) {
+      figure::Text t = ps.text;
+      t.anchor = {origin.x + t.anchor.x, origin.y + t.anchor.y};
+      t.font = ids[ps.size];
+      t.colour = settings.text_colour;
+      t.node = static_cast<NodeId>(supports[ps.value].node);
+      page.add_text(supports[ps.value].shown, t);
+    }
+    if (placed.size() < supports.size()) {
+      warnings.push_back("--support: " + std::to_string(supports.size() - placed.size()) + " of " +
+                         std::to_string(supports.size()) +
+                         " support values find no room beside their branches in the unrooted "
+                         "drawing and are not drawn (--support-min leaves fewer; --layout "
+                         "rectangular has room for every one)");
+    }
   }
   if (!d.labels.empty()) {
     const std::vector<PlacedLabel> placed = place_labels(f, k);

@@ -506,19 +506,36 @@ TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
   }
 }
 
-// Support values are the rectangular layout's: a turned layout asked for
-// them says it draws none, and draws the tree.
-TEST_F(Layouts, TheTurnedLayoutsSayTheyDrawNoSupportValues) {
+// BEAST's posteriors on the turned layouts: each value that finds room
+// beside its branch is drawn (two decimals, a whole 1 as "1"), and the run
+// says how many of the ten found none.
+TEST_F(Layouts, TheTurnedLayoutsDrawTheSupportValuesThatFitAndCountTheRest) {
   for (const std::string layout : {"circular", "unrooted"}) {
+    SCOPED_TRACE(layout);
     std::string out;
     ASSERT_EQ(run("primates.tre --support posterior --layout " + layout + " -o t.svg", &out), 0)
         << out;
-    EXPECT_NE(out.find("--support: support values are drawn on the rectangular layout only"),
-              std::string::npos)
-        << layout << ": " << out;
-    std::size_t texts = 0;
-    for (const Element& e : read_svg("t.svg")) texts += e.tag == "text";
-    EXPECT_EQ(texts, tips.size()) << layout;
+    std::size_t names = 0, values = 0;
+    for (const Element& e : read_svg("t.svg")) {
+      if (e.tag != "text") continue;
+      if (std::find(tips.begin(), tips.end(), e.text) != tips.end()) {
+        ++names;
+      } else {
+        EXPECT_TRUE(e.text == "1" || (e.text.size() == 4 && e.text.rfind("0.", 0) == 0)) << e.text;
+        ++values;
+      }
+    }
+    EXPECT_EQ(names, tips.size());
+    EXPECT_GE(values, 4u);
+    // Ten interior nodes below the root carry a posterior.
+    if (values < 10) {
+      EXPECT_NE(out.find("--support: " + std::to_string(10 - values) +
+                         " of 10 support values find no room beside their branches"),
+                std::string::npos)
+          << out;
+    } else {
+      EXPECT_EQ(out.find("--support"), std::string::npos) << out;
+    }
   }
 }
 

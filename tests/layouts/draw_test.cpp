@@ -14,6 +14,7 @@
 #include "base/stop.h"
 #include "figure/figure_fixtures.h"
 #include "figure/legibility.h"
+#include "figure/rectangular.h"
 #include "layouts/check.h"
 #include "layouts/geometry.h"
 
@@ -879,6 +880,126 @@ TEST(UnrootedCladeLabels, RandomTreesWithNestedLabelsKeepThePromises) {
     ++drawn;
   }
   EXPECT_GE(drawn, 3u);
+}
+
+// Five with support values on (AB), 90, and (CD), 75.
+struct FiveWithSupport {
+  std::vector<std::string> names{"", "", "A", "B", "", "C", "D", "E"};
+  figure::TreeView view;
+  FiveWithSupport() {
+    view.add(figure::no_node, false);
+    view.add(0, false, {}, 1, "90");
+    view.add(1, true, names[2], 1);
+    view.add(1, true, names[3], 2);
+    view.add(0, false, {}, 2, "75");
+    view.add(4, true, names[5], 1);
+    view.add(4, true, names[6], 1);
+    view.add(0, true, names[7], 4);
+  }
+};
+
+// Each support value's text, by its node.
+std::map<NodeId, const figure::Text*> supports_of(const Figure& f) {
+  std::map<NodeId, const figure::Text*> out;
+  for (const auto& t : f.pages[0].texts)
+    if (t.role == figure::TextRole::support) out[t.node] = &t;
+  return out;
+}
+
+// The figure's promises with the support values held off every line as
+// the names are.
+std::vector<std::string> problems_with_supports_as_names(Figure f) {
+  for (auto& t : f.pages[0].texts)
+    if (t.role == figure::TextRole::support) t.role = figure::TextRole::name;
+  return turned_legibility_problems(f, 6);
+}
+
+// A value stands beside the branch above its node: between the node and
+// the node's parent along the branch, off the branch's line, nearer the
+// node than the parent.
+TEST(TurnedSupport, EachValueStandsBesideTheBranchAboveItsNode) {
+  for (const LayoutKind kind : {LayoutKind::circular, LayoutKind::unrooted}) {
+    SCOPED_TRACE(kind == LayoutKind::circular ? "circular" : "unrooted");
+    FiveWithSupport t;
+    FigureSettings s;
+    s.support = true;
+    LayoutOptions o;
+    o.kind = kind;
+    std::vector<std::string> warnings;
+    text::FixedMeasurer m;
+    const Figure f = draw_figure(t.view, s, o, Decorations{}, m, warnings);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    const auto values = supports_of(f);
+    ASSERT_EQ(values.size(), 2u);
+    for (const auto& [node, text] : values) {
+      ASSERT_TRUE(node == 1 || node == 4) << node;
+      EXPECT_EQ(f.pages[0].text_of(*text), node == 1 ? "90" : "75");
+      // Node and parent (the root) as drawn: in the circular layout the
+      // branch runs out from the root's point along the node's angle.
+      const figure::Point p = f.nodes[0].position,
+                          q = f.nodes[static_cast<std::size_t>(node)].position;
+      figure::Point from = p;
+      if (kind == LayoutKind::circular) from = f.nodes[static_cast<std::size_t>(node)].branch_start;
+      const double len = std::hypot(q.x - from.x, q.y - from.y);
+      const figure::Point dir{(q.x - from.x) / len, (q.y - from.y) / len};
+      const double along = (text->anchor.x - from.x) * dir.x + (text->anchor.y - from.y) * dir.y;
+      const double across =
+          std::fabs((text->anchor.x - from.x) * dir.y - (text->anchor.y - from.y) * dir.x);
+      EXPECT_GT(along, len / 2) << node;
+      EXPECT_LT(along, len) << node;
+      const double h = text->extent.ascent + text->extent.descent;
+      EXPECT_GE(across, h / 2 + s.line_width / 2) << node;  // clear of the branch's line
+      EXPECT_LT(across, 2 * h) << node;                     // and beside it
+      // Turned along the branch (never upside down).
+      const double a = text->angle * pi / 180;
+      EXPECT_NEAR(std::fabs(std::cos(a) * dir.x - std::sin(a) * dir.y), 1.0, 1e-9) << node;
+    }
+    const auto problems = problems_with_supports_as_names(f);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+// On random trees every value drawn keeps the promises, and the run says
+// how many found no room.
+TEST(TurnedSupport, RandomTreesKeepThePromisesAndCountWhatIsLeftOut) {
+  uint32_t seed = 500;
+  std::size_t drawn_circular = 0, drawn_unrooted = 0;
+  for (const int tips : {4, 40, 400, 3000}) {
+    for (const LayoutKind kind : {LayoutKind::circular, LayoutKind::unrooted}) {
+      SCOPED_TRACE(std::to_string(tips) +
+                   (kind == LayoutKind::circular ? " circular" : " unrooted"));
+      const auto h = random_tree(tips, ++seed, true, true);
+      FigureSettings s;
+      s.support = true;
+      LayoutOptions o;
+      o.kind = kind;
+      o.axis = AxisKind::length;
+      std::vector<std::string> warnings;
+      text::FixedMeasurer m;
+      const Figure f = draw_figure(h.view, s, o, Decorations{}, m, warnings);
+      const auto problems = problems_with_supports_as_names(f);
+      EXPECT_TRUE(problems.empty()) << problems.front();
+      std::size_t asked = 0;
+      for (std::size_t i = 1; i < h.view.size(); ++i)
+        asked += !h.view.tip[i] && !figure::support_text(h.view.support[i], {}).empty();
+      const std::size_t drawn = supports_of(f).size();
+      (kind == LayoutKind::circular ? drawn_circular : drawn_unrooted) += drawn;
+      if (drawn < asked) {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("--support: " + std::to_string(asked - drawn) + " of " +
+                                        std::to_string(asked) + " support values find no room",
+                                    0),
+                  0u)
+            << warnings[0];
+      } else {
+        EXPECT_TRUE(warnings.empty());
+      }
+    }
+  }
+  EXPECT_GT(drawn_circular, 100u);
+  // An unrooted clade's cone narrows with its share of the tips: on large trees
+  // few values find room in it.
+  EXPECT_GT(drawn_unrooted, 0u);
 }
 
 }  // namespace
