@@ -830,7 +830,7 @@ TEST(UnrootedCladeLabels, RandomTreesWithNestedLabelsKeepThePromises) {
   for (const int tips : {5, 30, 300, 3000}) {
     SCOPED_TRACE(std::to_string(tips) + " tips");
     ++seed;
-    const auto h = random_tree(tips, seed, seed % 2 == 0, false);
+    const auto h = random_tree(tips, seed, seed % 2 == 0, true);
     // Clades of at most a third of the tips (none holds the centre): a
     // small one, the one above it, and one elsewhere; each named by its
     // first and last tip.
@@ -867,13 +867,18 @@ TEST(UnrootedCladeLabels, RandomTreesWithNestedLabelsKeepThePromises) {
     o.kind = LayoutKind::unrooted;
     Figure f;
     try {
-      f = draw(h.view, FigureSettings{}, o, d);
+      FigureSettings s;
+      s.support = true;  // the labels stand clear of the support values too
+      f = draw(h.view, s, o, d);
     } catch (const std::invalid_argument& e) {
       // On a small tree one of these clades may hold the centre.
       EXPECT_NE(std::string(e.what()).find("holds the centre"), std::string::npos) << e.what();
       continue;
     }
-    const auto problems = turned_legibility_problems(f, 6);
+    Figure checked = f;
+    for (auto& text : checked.pages[0].texts)
+      if (text.role == figure::TextRole::support) text.role = figure::TextRole::name;
+    const auto problems = turned_legibility_problems(checked, 6);
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(texts_of(f, figure::TextRole::label),
               (std::set<std::string>{"First pair", "First three", "Last pair"}));
