@@ -361,7 +361,12 @@ class Painter {
   Painter(cairo_t* cr, const Figure& figure, text::PangoText& text, bool raster)
       : cr_(cr), figure_(figure), text_(text), raster_(raster) {}
 
-  void paint(const Page& page, const Tile* tile, double scale, Point offset) {
+  // `window`, when given, is the stretch of the page the surface shows (a
+  // poster's tile): a polygon filled without an outline is cut to it, so a
+  // ring of the circular axis, one polygon as large as the circle, costs a
+  // tile only the part of it the tile shows.
+  void paint(const Page& page, const Tile* tile, double scale, Point offset,
+             const Box* window = nullptr) {
     scale_ = scale;
     offset_ = offset;
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
@@ -375,9 +380,18 @@ class Painter {
     each(tile ? &tile->polygons : nullptr, page.polygons.size(), [&](std::size_t i) {
       const auto& p = page.polygons[i];
       if (p.count == 0 || p.first + std::size_t{p.count} > page.points.size()) return;
+      const Point* points = page.points.data() + p.first;
+      std::size_t count = p.count;
+      const bool outlined = p.stroke != figure::no_stroke && use_stroke(p.stroke);
+      if (window != nullptr && !outlined) {
+        clip_polygon(points, count, *window);
+        if (clipped_.size() < 3) return;
+        points = clipped_.data();
+        count = clipped_.size();
+      }
       cairo_new_path(cr_);
-      for (uint32_t k = 0; k < p.count; ++k) {
-        const Point q = map(page.points[p.first + k]);
+      for (std::size_t k = 0; k < count; ++k) {
+        const Point q = map(points[k]);
         cairo_line_to(cr_, q.x, q.y);
       }
       cairo_close_path(cr_);
@@ -556,6 +570,36 @@ class Painter {
     }
     line_width_ = w;
     return true;
+  }
+  // The polygon cut to the box, into clipped_ (Sutherland and Hodgman: cut
+  // by each side in turn). Inside the box it fills the same pixels, its
+  // winding kept; along the box's sides it may leave edges of no area.
+  void clip_polygon(const Point* points, std::size_t count, const Box& box) {
+    clipped_.assign(points, points + count);
+    for (int side = 0; side < 4 && !clipped_.empty(); ++side) {
+      const auto inside = [&](const Point& q) {
+        switch (side) {
+          case 0: return q.x >= box.left;
+          case 1: return q.x <= box.right;
+          case 2: return q.y >= box.top;
+          default: return q.y <= box.bottom;
+        }
+      };
+      const auto cut = [&](const Point& a, const Point& b) {
+        const double t = side < 2 ? ((side == 0 ? box.left : box.right) - a.x) / (b.x - a.x)
+                                  : ((side == 2 ? box.top : box.bottom) - a.y) / (b.y - a.y);
+        return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      };
+      clip_in_.swap(clipped_);
+      clipped_.clear();
+      for (std::size_t k = 0; k < clip_in_.size(); ++k) {
+        const Point& a = clip_in_[k];
+        const Point& b = clip_in_[(k + 1) % clip_in_.size()];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) clipped_.push_back(a);
+        if (ia != ib) clipped_.push_back(cut(a, b));
+      }
+    }
   }
   static Point arc_point(const figure::Arc& a, double angle) {
     return {a.centre.x + a.radius * std::cos(angle), a.centre.y + a.radius * std::sin(angle)};
@@ -755,6 +799,7 @@ class Painter {
   std::vector<uint32_t> rows_;  // the level dotted segments of the page being drawn
   std::vector<std::pair<int64_t, int64_t>> arc_ends_;  // see join_arcs
   std::vector<uint8_t> joined_;
+  std::vector<Point> clipped_, clip_in_;  // see clip_polygon
 };
 
 // Cuts [0, length] into pieces of at most `largest`, each cut where no
@@ -892,7 +937,10 @@ void write_vector(const Figure& figure, CairoFormat format, Sink& sink) {
           set_source(cr, figure.background);
           cairo_paint(cr);
         }
-        painter.paint(page, whole ? nullptr : &index.tile(ix, iy), 1.0, Point{-x0, -y0});
+        // A point beyond the tile on every side: nothing cut is seen.
+        const Box window{x0 - 2, y0 - 2, x1 + 2, y1 + 2};
+        painter.paint(page, whole ? nullptr : &index.tile(ix, iy), 1.0, Point{-x0, -y0},
+                      whole ? nullptr : &window);
         cairo_show_page(cr);
         check(cairo_status(cr), name);
       }
