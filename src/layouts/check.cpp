@@ -199,8 +199,9 @@ std::vector<std::string> turned_legibility_problems(const figure::Figure& figure
         }
       });
     }
-    // Lines against names: segments, polylines, and arcs cut into short
-    // chords (a chord of an arc lies inside it by at most r (1 - cos(h/2))).
+    // Lines against names and support values: segments, polylines, and
+    // arcs cut into short chords (a chord of an arc lies inside it by at
+    // most r (1 - cos(h/2))).
     std::vector<Line> lines;
     for (const figure::Segment& s : page.segments)
       lines.push_back(Line{s.a, s.b, figure.strokes[s.stroke].width / 2});
@@ -237,7 +238,7 @@ std::vector<std::string> turned_legibility_problems(const figure::Figure& figure
         if (std::find(seen.begin(), seen.end(), j) != seen.end()) return;
         seen.push_back(j);
         const figure::Text& t = page.texts[j];
-        if (t.role != figure::TextRole::name) return;
+        if (t.role != figure::TextRole::name && t.role != figure::TextRole::support) return;
         if (segment_hits_quad(l.a, l.b, l.half, quads[j])) {
           say(where + quoted(page.text_of(t)) + " lies over a line");
         }

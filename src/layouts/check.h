@@ -19,8 +19,8 @@ std::array<figure::Point, 4> text_corners(const figure::Text& t);
 // promises: every text at least `min_font_size` points; no text reads
 // upside down (its baseline runs left to right, or straight up or down);
 // every text inside its page; no two texts' rectangles overlapping; no
-// name's rectangle over a line (a segment, polyline or arc, with its
-// width). Touching is allowed.
+// name's or support value's rectangle over a line (a segment, polyline or
+// arc, with its width). Touching is allowed.
 std::vector<std::string> turned_legibility_problems(const figure::Figure& figure,
                                                     double min_font_size, std::size_t most = 20);
 

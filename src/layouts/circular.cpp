@@ -16,6 +16,7 @@
 #include "layouts/draw_common.h"
 #include "layouts/geometry.h"
 #include "layouts/rectangular_extras.h"
+#include "layouts/support.h"
 
 namespace treeplot::layouts::detail {
 
@@ -61,9 +62,15 @@ void add_corners(Extent& ex, const figure::Text& t) {
 
 }  // namespace
 
-Figure circular_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
-                       const LayoutOptions& options, const Decorations& d,
-                       text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+namespace {
+
+// The drawing with its tips `spacing` times as far apart as they need and
+// the tree as much larger; left_out counts the support values it found no
+// room for.
+Figure circular_drawing(const figure::TreeView& tree, const figure::FigureSettings& settings,
+                        const LayoutOptions& options, const Decorations& d,
+                        text::TextMeasurer& measurer, std::vector<std::string>& warnings,
+                        double spacing, std::size_t& left_out) {
   const CollapsedTree ct = collapse_clades(tree, d.collapsed);
   const figure::TreeView& v = ct.view;
   const std::size_t n = v.size();
@@ -144,7 +151,8 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   const auto radii = [&](double f, double k) {
     Radii r;
     const double gap = f * name_gap_em * s0 + lw;
-    const double need = step < pi ? (f * h0 * turned_leading / 2) / std::tan(step / 2) : 0;
+    const double need =
+        step < pi ? (f * h0 * turned_leading * spacing / 2) / std::tan(step / 2) : 0;
     r.name.resize(tips.size());
     std::vector<double> outer(tips.size());
     for (std::size_t t = 0; t < tips.size(); ++t) {
@@ -288,7 +296,7 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   const double need0 = step < pi ? (h0 * turned_leading / 2) / std::tan(step / 2) : 0;
   const double half = settings.sheet_width / 2 - m;
   const double tree_radius = std::max({half - gap0 - w0, least_tree_share * half, need0 - gap0});
-  const double k0 = deepest > 0 ? tree_radius / deepest : 0;
+  const double k0 = deepest > 0 ? spacing * tree_radius / deepest : 0;
   gap_axis = gap_labels(1, k0).has_value();
   double f = 1, k = k0;
   Extent ex;
@@ -532,69 +540,6 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
                   radial_text(c, a, r.name[t], e, font_id, figure::TextRole::name,
                               col.a == 0 ? settings.text_colour : col, static_cast<NodeId>(i)));
   }
-  // Support values beside their branches. Node i's branch runs from its
-  // parent's arc out to i along i's angle, through the sector of i's tips
-  // (half a step past the outer ones, and inside the fan), where nothing
-  // else is drawn between those radii: other clades keep to their own
-  // sectors, i's descendants lie beyond i, its ancestors nearer the centre.
-  if (settings.support) {
-    std::vector<double> lo(n, INFINITY), hi(n, -INFINITY);
-    for (std::size_t i = n; i-- > 0;) {
-      if (v.tip[i]) lo[i] = hi[i] = polar[i].angle;
-      if (i == 0) break;
-      const auto p = static_cast<std::size_t>(v.parent[i]);
-      lo[p] = std::min(lo[p], lo[i]);
-      hi[p] = std::max(hi[p], hi[i]);
-    }
-    const double least = settings.min_font_size;
-    const double sizes[2] = {std::max(least, support_em * size), least};
-    text::FontSpec support_font = base;
-    support_font.italic = false;  // --italic is for the species' names
-    support_font.size_pt = support_em * s0;
-    figure::FontId ids[2];
-    for (int w = 0; w < 2; ++w) {
-      text::FontSpec sf = support_font;
-      sf.size_pt = sizes[w];
-      ids[w] = fig.font(sf);
-    }
-    std::size_t asked = 0, left_out = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-      if (v.tip[i]) continue;
-      const std::string shown = figure::support_text(v.support[i], settings.support_min);
-      if (shown.empty()) continue;
-      ++asked;
-      const text::TextExtent e0 = measurer.measure(shown, support_font);
-      double a0 = lo[i] - step / 2, a1 = hi[i] + step / 2;
-      if (open > 0) {
-        a0 = std::max(a0, open / 2);
-        a1 = std::min(a1, 2 * pi - open / 2);
-      }
-      const double a = polar[i].angle;
-      const double d0 = k * polar[static_cast<std::size_t>(v.parent[i])].radius + lw / 2;
-      const double d1 = k * polar[i].radius - lw / 2;
-      bool placed = false;
-      for (int w = 0; w < 2 && !placed; ++w) {
-        if (w == 1 && sizes[1] >= sizes[0]) break;
-        const double sf = sizes[w] / (support_em * s0);
-        const text::TextExtent e{sf * e0.width, sf * e0.ascent, sf * e0.descent};
-        std::optional<figure::Text> t =
-            support_beside(c, a, d0, d1, a1 - a, a - a0, e, lw, 0.2 * sizes[w], true);
-        if (!t) continue;
-        t->font = ids[w];
-        t->colour = settings.text_colour;
-        t->node = static_cast<NodeId>(i);
-        page.add_text(shown, *t);
-        placed = true;
-      }
-      left_out += !placed;
-    }
-    if (left_out > 0) {
-      warnings.push_back("--support: " + std::to_string(left_out) + " of " + std::to_string(asked) +
-                         " support values find no room beside their branches in the circular "
-                         "drawing and are not drawn (--support-min leaves fewer; --layout "
-                         "rectangular has room for every one)");
-    }
-  }
   // Clade labels: an arc beyond the clade's names, the text beyond it.
   for (std::size_t l = 0; l < d.labels.size(); ++l) {
     const auto [ta, tb] = label_tips[l];
@@ -620,7 +565,30 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
   draw_legend(fig, page, d, m,
               page_h - strip_h - m + (strip.axis ? Strip{true, 0}.height(size) : 0.0), size,
               settings, measurer);
+  std::vector<double> angle(n);
+  for (std::size_t i = 0; i < n; ++i) angle[i] = polar[i].angle;
+  left_out = circular_supports(fig, v, settings, size, measurer, c, angle);
   return fig;
+}
+
+}  // namespace
+
+Figure circular_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
+                       const LayoutOptions& options, const Decorations& d,
+                       text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  // Every support value is drawn, or the run stops: where one finds no
+  // room, the tips go further apart.
+  std::size_t left_out = 0;
+  for (const double spacing : support_spreads) {
+    std::vector<std::string> said;
+    Figure fig = circular_drawing(tree, settings, options, d, measurer, said, spacing, left_out);
+    if (left_out == 0) {
+      warnings.insert(warnings.end(), said.begin(), said.end());
+      return fig;
+    }
+  }
+  throw RunStop(supports_without_room(left_out, supports_asked(tree, settings), "circular"),
+                bad_input_status);
 }
 
 }  // namespace treeplot::layouts::detail

@@ -174,35 +174,6 @@ void shift_page(figure::Figure& fig, std::size_t p, double dx, double dy) {
   }
 }
 
-std::optional<figure::Text> support_beside(figure::Point apex, double angle, double d0, double d1,
-                                           double ccw, double cw, const text::TextExtent& e,
-                                           double line_width, double pad, bool round_end) {
-  const double h = e.ascent + e.descent;
-  // Across the branch: from its edge, by pad, to the text's far side.
-  const double inner = line_width / 2 + pad, outer = inner + h;
-  // Along it: the far end where the text's far corner keeps inside d1.
-  double end = d1 - pad;
-  if (round_end) end = end > outer ? std::sqrt(end * end - outer * outer) : -INFINITY;
-  const double near = end - e.width;  // the text's end nearer the apex
-  if (!(near >= d0 + pad) || !(e.width > 0)) return std::nullopt;
-  const double room = std::max(ccw, cw);
-  // The binding corner is the far side's, at the end nearer the apex.
-  if (!(room < pi / 2 ? outer <= near * std::tan(room) : true)) return std::nullopt;
-  const double side = ccw >= cw ? 1 : -1;
-  const double along = end - e.width / 2, across = side * (inner + h / 2);
-  // On the page (y downwards) the branch runs along (cos a, -sin a); its
-  // counterclockwise side, as seen, is (-sin a, -cos a).
-  const double c = std::cos(angle), s = std::sin(angle);
-  figure::Text t;
-  t.anchor = {apex.x + along * c - across * s, apex.y - along * s - across * c};
-  t.angle = name_turn(angle).degrees;
-  t.halign = figure::HAlign::centre;
-  t.valign = figure::VAlign::middle;
-  t.role = figure::TextRole::support;
-  t.extent = e;
-  return t;
-}
-
 bool uses_lengths(const figure::TreeView& v, const figure::FigureSettings& s) {
   if (s.lengths == figure::Lengths::no) return false;
   if (s.lengths == figure::Lengths::yes) return true;

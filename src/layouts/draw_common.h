@@ -23,7 +23,7 @@ namespace treeplot::layouts::detail {
 constexpr double row_leading = 1.15;
 constexpr double name_gap_em = 0.3;
 // Support values at 0.8 of the names' size (down to the least size where
-// that leaves no room), as the rectangular layout sets them.
+// that leaves no room), as the rectangular layout sets them (layouts/support.h).
 constexpr double support_em = 0.8;
 // Node bars: a translucent blue, a third of a row across.
 constexpr figure::Colour bar_colour{70, 130, 180, 90};
@@ -149,19 +149,6 @@ std::string cm_text(double pt);
 // true for every scale below one it is true for). NaN when not even floor
 // fits.
 double largest_fitting_scale(double floor, double most, const std::function<bool(double)>& fits);
-
-// A support value beside a branch that runs out from the apex of a cone
-// holding nothing else between its ends: the branch from distance d0 to
-// d1 along `angle` (radians, counterclockwise as seen) from `apex`, the
-// cone reaching `ccw` radians to one side of it and `cw` to the other.
-// The text (extent e) is set along the branch, turned as a name is, close
-// to the far end, on the side with more room; nullopt where it does not
-// fit inside the cone. `pad` is kept from the branch and its ends. The far
-// end is a line across the branch, or, when `round_end`, the circle round
-// the apex at d1 (a circular tree's arc at the node).
-std::optional<figure::Text> support_beside(figure::Point apex, double angle, double d0, double d1,
-                                           double ccw, double cw, const text::TextExtent& e,
-                                           double line_width, double pad, bool round_end);
 
 // Whether the layout draws the tree's branch lengths, by the rectangular
 // layout's rule: asked for, or every branch has one and some are not 0.

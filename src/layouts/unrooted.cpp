@@ -16,6 +16,7 @@
 #include "layouts/draw_common.h"
 #include "layouts/geometry.h"
 #include "layouts/rectangular_extras.h"
+#include "layouts/support.h"
 #include "layouts/ticks.h"
 
 namespace treeplot::layouts::detail {
@@ -26,11 +27,14 @@ using figure::Point;
 
 namespace {
 constexpr const char* duration_caption = "duration";
-}  // namespace
 
-Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
-                       const LayoutOptions& options, const Decorations& d,
-                       text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+// The drawing with its tips `spacing` times as far apart as they need and
+// the tree as much larger; left_out counts the support values it found no
+// room for.
+Figure unrooted_drawing(const figure::TreeView& tree, const figure::FigureSettings& settings,
+                        const LayoutOptions& options, const Decorations& d,
+                        text::TextMeasurer& measurer, std::vector<std::string>& warnings,
+                        double spacing, std::size_t& left_out) {
   if (options.time_origin) {
     throw std::invalid_argument(
         "--time-origin: an unrooted tree has no direction of time, so its ruler measures "
@@ -141,7 +145,7 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   const auto name_distance = [&](std::size_t i, double f, double k) {
     const double gap = f * name_gap_em * s0 + lw;
     const double w = u.wedge[i];
-    const double need = w < pi ? (f * h0 * turned_leading / 2) / std::tan(w / 2) : 0;
+    const double need = w < pi ? (f * h0 * turned_leading * spacing / 2) / std::tan(w / 2) : 0;
     const double l = std::isnan(length[i]) ? 1 : length[i];
     return std::max(k * (l + reach[i]) + gap, need);
   };
@@ -165,63 +169,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     t.node = static_cast<NodeId>(i);
     return t;
   };
-  // Support values beside their branches. The branch above node i joins
-  // it and its parent, one of them (B) grown from the other (A): B's wedge
-  // is a cone from A holding B's side of the tree, and every part of that
-  // side but the branch itself lies beyond B (the wedge is at most a
-  // half-turn), so the cone between A and B is the value's. Measured once,
-  // at the support size; placed at the names' size f, or at the least size
-  // where that finds no room.
-  struct SupportValue {
-    std::size_t node;
-    std::string shown;
-    text::TextExtent extent;  // at support_em of the base size
-  };
-  std::vector<SupportValue> supports;
-  text::FontSpec support_font = base;
-  support_font.italic = false;  // --italic is for the species' names
-  support_font.size_pt = support_em * s0;
-  if (settings.support) {
-    for (std::size_t i = 1; i < n; ++i) {
-      if (v.tip[i]) continue;
-      std::string shown = figure::support_text(v.support[i], settings.support_min);
-      if (shown.empty()) continue;
-      const text::TextExtent e = measurer.measure(shown, support_font);
-      supports.push_back(SupportValue{i, std::move(shown), e});
-    }
-  }
-  struct PlacedSupport {
-    std::size_t value;  // in supports
-    int size;           // 0: support_em of the names' size, 1: the least size
-    figure::Text text;  // round the drawing's own centre
-  };
-  const auto place_supports = [&](double f, double k) {
-    std::vector<PlacedSupport> out;
-    const double least = settings.min_font_size;
-    const double sizes[2] = {std::max(least, support_em * f * s0), least};
-    for (std::size_t j = 0; j < supports.size(); ++j) {
-      const std::size_t i = supports[j].node;
-      const auto p = static_cast<std::size_t>(v.parent[i]);
-      const bool own = u.from[i] == static_cast<NodeId>(p);
-      const std::size_t a_node = own ? p : i, b_node = own ? i : p;
-      const Point a = page_point(u.position[a_node], k), b = page_point(u.position[b_node], k);
-      const double half = u.wedge[b_node] / 2;
-      for (int w = 0; w < 2; ++w) {
-        if (w == 1 && sizes[1] >= sizes[0]) break;
-        const double sf = sizes[w] / (support_em * s0);
-        const text::TextExtent e{sf * supports[j].extent.width, sf * supports[j].extent.ascent,
-                                 sf * supports[j].extent.descent};
-        const std::optional<figure::Text> t =
-            support_beside(a, u.direction[b_node], lw, std::hypot(b.x - a.x, b.y - a.y) - lw / 2,
-                           half, half, e, lw, 0.2 * sizes[w], false);
-        if (!t) continue;
-        out.push_back(PlacedSupport{j, w, *t});
-        break;
-      }
-    }
-    return out;
-  };
-
   // Clade labels. A clade the drawing grows out of (its root's branch
   // comes from its parent) lies, names and all, inside its root's wedge:
   // the cone from the parent's place over the root's angles, where nothing
@@ -261,8 +208,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   };
   const auto place_labels = [&](double f, double k) {
     std::vector<PlacedLabel> out(d.labels.size());
-    const std::vector<PlacedSupport> placed_supports =
-        supports.empty() ? std::vector<PlacedSupport>{} : place_supports(f, k);
     const double gap = f * name_gap_em * s0 + lw;
     const double size = f * s0;
     for (std::size_t l : label_order) {
@@ -301,11 +246,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
         if (j == l) break;
         if (label_node[j] >= w && label_node[j] < w + span[w])
           for (const Point& q : out[j].outline) take(q, lw);
-      }
-      for (const PlacedSupport& ps : placed_supports) {
-        const std::size_t node = supports[ps.value].node;
-        if (node > w && node < w + span[w])
-          for (const Point& q : text_corners(ps.text)) take(q, 0);
       }
       R += gap;
       if (!(lo <= hi)) lo = hi = 0;
@@ -367,9 +307,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     if (!d.labels.empty())
       for (const PlacedLabel& pl : place_labels(f, k))
         for (const Point& p : pl.outline) ex.add(p);
-    if (!supports.empty())
-      for (const PlacedSupport& ps : place_supports(f, k))
-        for (const Point& p : text_corners(ps.text)) ex.add(p);
     return ex;
   };
 
@@ -382,7 +319,7 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   const Strip strip = strip_for(options, d);
   const double avail = settings.sheet_width - 2 * m;
   const double target = std::max(avail - 2 * (name_gap_em * s0 + w0), least_tree_share * avail);
-  double k = bare_side > 0 ? target / bare_side : 0;
+  double k = bare_side > 0 ? spacing * target / bare_side : 0;
   double f = 1;
   Extent ex = extent(f, k);
   const double least_f = settings.min_font_size / s0;
@@ -525,32 +462,6 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
     }
     page.add_text(v.name[i], t);
   }
-  if (!supports.empty()) {
-    figure::FontId ids[2];
-    const double least = settings.min_font_size;
-    const double sizes[2] = {std::max(least, support_em * size), least};
-    for (int w = 0; w < 2; ++w) {
-      text::FontSpec sf = support_font;
-      sf.size_pt = sizes[w];
-      ids[w] = fig.font(sf);
-    }
-    const std::vector<PlacedSupport> placed = place_supports(f, k);
-    for (const PlacedSupport& ps : placed) {
-      figure::Text t = ps.text;
-      t.anchor = {origin.x + t.anchor.x, origin.y + t.anchor.y};
-      t.font = ids[ps.size];
-      t.colour = settings.text_colour;
-      t.node = static_cast<NodeId>(supports[ps.value].node);
-      page.add_text(supports[ps.value].shown, t);
-    }
-    if (placed.size() < supports.size()) {
-      warnings.push_back("--support: " + std::to_string(supports.size() - placed.size()) + " of " +
-                         std::to_string(supports.size()) +
-                         " support values find no room beside their branches in the unrooted "
-                         "drawing and are not drawn (--support-min leaves fewer; --layout "
-                         "rectangular has room for every one)");
-    }
-  }
   if (!d.labels.empty()) {
     const std::vector<PlacedLabel> placed = place_labels(f, k);
     for (std::size_t l = 0; l < placed.size(); ++l) {
@@ -600,7 +511,28 @@ Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSetting
   draw_legend(fig, page, d, m,
               page_h - strip_h - m + (strip.axis ? Strip{true, 0}.height(size) : 0.0), size,
               settings, measurer);
+  left_out = unrooted_supports(fig, v, settings, size, measurer, u);
   return fig;
+}
+
+}  // namespace
+
+Figure unrooted_figure(const figure::TreeView& tree, const figure::FigureSettings& settings,
+                       const LayoutOptions& options, const Decorations& d,
+                       text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
+  // Every support value is drawn, or the run stops: where one finds no
+  // room, the tips go further apart.
+  std::size_t left_out = 0;
+  for (const double spacing : support_spreads) {
+    std::vector<std::string> said;
+    Figure fig = unrooted_drawing(tree, settings, options, d, measurer, said, spacing, left_out);
+    if (left_out == 0) {
+      warnings.insert(warnings.end(), said.begin(), said.end());
+      return fig;
+    }
+  }
+  throw RunStop(supports_without_room(left_out, supports_asked(tree, settings), "unrooted"),
+                bad_input_status);
 }
 
 }  // namespace treeplot::layouts::detail

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -506,37 +508,130 @@ TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
   }
 }
 
-// BEAST's posteriors on the turned layouts: each value that finds room
-// beside its branch is drawn (two decimals, a whole 1 as "1"), and the run
-// says how many of the ten found none.
-TEST_F(Layouts, TheTurnedLayoutsDrawTheSupportValuesThatFitAndCountTheRest) {
-  for (const std::string layout : {"circular", "unrooted"}) {
-    SCOPED_TRACE(layout);
-    std::string out;
-    ASSERT_EQ(run("primates.tre --support posterior --layout " + layout + " -o t.svg", &out), 0)
-        << out;
-    std::size_t names = 0, values = 0;
-    for (const Element& e : read_svg("t.svg")) {
-      if (e.tag != "text") continue;
-      if (std::find(tips.begin(), tips.end(), e.text) != tips.end()) {
-        ++names;
-      } else {
-        EXPECT_TRUE(e.text == "1" || (e.text.size() == 4 && e.text.rfind("0.", 0) == 0)) << e.text;
-        ++values;
-      }
-    }
-    EXPECT_EQ(names, tips.size());
-    EXPECT_GE(values, 4u);
-    // Ten interior nodes below the root carry a posterior.
-    if (values < 10) {
-      EXPECT_NE(out.find("--support: " + std::to_string(10 - values) +
-                         " of 10 support values find no room beside their branches"),
-                std::string::npos)
-          << out;
-    } else {
-      EXPECT_EQ(out.find("--support"), std::string::npos) << out;
+// A random tree in Newick: names of letters only and support values of
+// one digit (1 to 9), so that every number a reader finds is a value.
+// pdftotext cuts a turned word of several digits at some angles, as it
+// cuts turned names.
+std::string digit_tree(int tip_count, unsigned seed, std::vector<std::string>& values) {
+  std::mt19937 rng(seed);
+  std::vector<std::vector<int>> kids(1);
+  std::vector<int> leaves{0};
+  while (static_cast<int>(leaves.size()) < tip_count) {
+    const std::size_t k = rng() % leaves.size();
+    const int leaf = leaves[k];
+    leaves.erase(leaves.begin() + static_cast<long>(k));
+    for (int w = 0; w < 2; ++w) {
+      kids[static_cast<std::size_t>(leaf)].push_back(static_cast<int>(kids.size()));
+      leaves.push_back(static_cast<int>(kids.size()));
+      kids.emplace_back();
     }
   }
+  int tip = 0;
+  const std::function<std::string(int, bool)> write = [&](int node, bool root) {
+    const auto& c = kids[static_cast<std::size_t>(node)];
+    const std::string length =
+        ":" + std::to_string(0.05 + static_cast<double>(rng() % 200) / 100.0);
+    if (c.empty()) {
+      std::string name;
+      for (int n = tip++, k = 0; k < 3; ++k, n /= 26) name += static_cast<char>('a' + n % 26);
+      return name + length;
+    }
+    std::string out = "(";
+    for (std::size_t i = 0; i < c.size(); ++i) out += (i ? "," : "") + write(c[i], false);
+    out += ")";
+    if (root) return out;
+    values.push_back(std::to_string(1 + rng() % 9));
+    return out + values.back() + length;
+  };
+  return write(0, true) + ";\n";
+}
+
+// Every number among the words pdftotext finds in a PDF (with -bbox), each
+// word's box checked inside its page.
+std::multiset<std::string> pdf_numbers(const std::string& file) {
+  std::string out;
+  EXPECT_EQ(testkit::run_command("pdftotext -bbox " + file + " -", &out), 0) << out;
+  std::multiset<std::string> numbers;
+  double width = 0, height = 0;
+  std::istringstream lines(out);
+  const auto number_of = [](const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(key + "=\"");
+    return at == std::string::npos ? NAN : std::atof(line.c_str() + at + key.size() + 2);
+  };
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<page ") != std::string::npos) {
+      width = number_of(line, "width");
+      height = number_of(line, "height");
+      continue;
+    }
+    const std::size_t open = line.find("<word "), close = line.find("</word>");
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::size_t gt = line.find('>', open);
+    const std::string word = line.substr(gt + 1, close - gt - 1);
+    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char ch) {
+          return std::isdigit(static_cast<unsigned char>(ch));
+        }))
+      continue;
+    numbers.insert(word);
+    EXPECT_GE(number_of(line, "xMin"), -0.5) << word;
+    EXPECT_GE(number_of(line, "yMin"), -0.5) << word;
+    EXPECT_LE(number_of(line, "xMax"), width + 0.5) << word;
+    EXPECT_LE(number_of(line, "yMax"), height + 0.5) << word;
+  }
+  return numbers;
+}
+
+// Support values on the turned layouts as readers find them: each value
+// asked for once, in the SVG (an XML parser) and in the PDF (pdftotext),
+// on the BEAST primates tree's posteriors and on random trees up to 2,000
+// tips; on a circle, a fan and unrooted.
+TEST_F(Layouts, TheTurnedLayoutsDrawEverySupportValueOnceInTheSvgAndThePdf) {
+  const bool have_pdftotext = testkit::have_program("pdftotext");
+  if (!have_pdftotext && std::getenv("CI") != nullptr)
+    FAIL() << "the reader pdftotext is missing, and CI is set";
+  struct Case {
+    std::string file, args;
+    std::multiset<std::string> values;
+  };
+  std::vector<Case> cases;
+  for (const std::string layout :
+       {"--layout circular", "--layout circular --open-angle 90", "--layout unrooted"}) {
+    // The root's posterior is not drawn: ten interior nodes below it, all
+    // drawn as 1 (0.9987 to 1.0 with two decimals); seven of them of at
+    // least 0.9995.
+    cases.push_back({"primates.tre", layout + " --support posterior",
+                     std::multiset<std::string>{"1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}});
+    cases.push_back({"primates.tre", layout + " --support posterior --support-min 0.9995",
+                     std::multiset<std::string>{"1", "1", "1", "1", "1", "1", "1"}});
+  }
+  unsigned seed = 40;
+  for (const int count : {3, 40, 300, 2000}) {
+    for (const std::string layout :
+         {"--layout circular", "--layout circular --open-angle 90", "--layout unrooted"}) {
+      std::vector<std::string> values;
+      const std::string file = "random" + std::to_string(seed) + ".nwk";
+      testkit::write_file(file, digit_tree(count, ++seed, values));
+      cases.push_back({file, layout + " --support", {values.begin(), values.end()}});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.args);
+    std::string out;
+    ASSERT_EQ(run(c.file + " " + c.args + " -o t.svg", &out), 0) << out;
+    EXPECT_EQ(out.find("support"), std::string::npos) << out;
+    std::multiset<std::string> found;
+    for (const Element& e : read_svg("t.svg")) {
+      if (e.tag == "text" && !e.text.empty() &&
+          std::all_of(e.text.begin(), e.text.end(),
+                      [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+        found.insert(e.text);
+    }
+    EXPECT_EQ(found, c.values) << "in the SVG";
+    if (!have_pdftotext) continue;
+    ASSERT_EQ(run(c.file + " " + c.args + " -o t.pdf", &out), 0) << out;
+    EXPECT_EQ(pdf_numbers("t.pdf"), c.values) << "in the PDF";
+  }
+  if (!have_pdftotext) GTEST_SKIP() << "the reader pdftotext is missing";
 }
 
 TEST_F(Layouts, BadValuesEndWithOneLineAndStatusTwo) {

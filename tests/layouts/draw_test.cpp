@@ -964,9 +964,8 @@ TEST(TurnedSupport, EachValueStandsBesideTheBranchAboveItsNode) {
   }
 }
 
-// On random trees every value drawn keeps the promises, and the run says
-// how many found no room.
-TEST(TurnedSupport, RandomTreesKeepThePromisesAndCountWhatIsLeftOut) {
+// On random trees every value is drawn, and keeps the promises.
+TEST(TurnedSupport, RandomTreesKeepThePromisesAndDrawEveryValue) {
   uint32_t seed = 500;
   std::size_t drawn_circular = 0, drawn_unrooted = 0;
   for (const int tips : {4, 40, 400, 3000}) {
@@ -989,22 +988,12 @@ TEST(TurnedSupport, RandomTreesKeepThePromisesAndCountWhatIsLeftOut) {
         asked += !h.view.tip[i] && !figure::support_text(h.view.support[i], {}).empty();
       const std::size_t drawn = supports_of(f).size();
       (kind == LayoutKind::circular ? drawn_circular : drawn_unrooted) += drawn;
-      if (drawn < asked) {
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].rfind("--support: " + std::to_string(asked - drawn) + " of " +
-                                        std::to_string(asked) + " support values find no room",
-                                    0),
-                  0u)
-            << warnings[0];
-      } else {
-        EXPECT_TRUE(warnings.empty());
-      }
+      EXPECT_EQ(drawn, asked);
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
     }
   }
   EXPECT_GT(drawn_circular, 100u);
-  // An unrooted clade's cone narrows with its share of the tips: on large trees
-  // few values find room in it.
-  EXPECT_GT(drawn_unrooted, 0u);
+  EXPECT_GT(drawn_unrooted, 100u);
 }
 
 }  // namespace
