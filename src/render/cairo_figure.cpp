@@ -407,6 +407,7 @@ class Painter {
     });
     rows_.clear();
     join_arcs(page, tile);
+    segments_phase_ = true;
     each(tile ? &tile->segments : nullptr, page.segments.size(), [&](std::size_t i) {
       const auto& s = page.segments[i];
       if (!joined_.empty() && joined_[i]) return;  // drawn with its arc
@@ -429,11 +430,21 @@ class Painter {
         a = b;
         b = reach;
       }
-      cairo_move_to(cr_, a.x, a.y);
-      cairo_line_to(cr_, b.x, b.y);
+      // A round-capped segment that starts where the last one ended (the
+      // unrooted layout's branches in preorder: a node's branch, then its
+      // first child's) continues the run: a round join there is the same
+      // ink as the two round caps, and the move's two numbers are saved.
+      if (!(dotted || !round_run_ || lines_ == 0 || a.x != pen_.x || a.y != pen_.y)) {
+        cairo_line_to(cr_, b.x, b.y);
+      } else {
+        cairo_move_to(cr_, a.x, a.y);
+        cairo_line_to(cr_, b.x, b.y);
+      }
+      pen_ = b;
       counted();
     });
     finish_path();
+    segments_phase_ = false;
     dotted_rows(page);
     each(tile ? &tile->polylines : nullptr, page.polylines.size(), [&](std::size_t i) {
       const auto& p = page.polylines[i];
@@ -548,6 +559,10 @@ class Painter {
     }
     cairo_set_line_width(cr_, w);
     set_source(cr_, s.colour);
+    // Only segments join into runs; polylines keep their mitred corners.
+    round_run_ =
+        segments_phase_ && s.cap == figure::LineCap::round && s.dash == figure::Dash::solid;
+    cairo_set_line_join(cr_, round_run_ ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
     switch (s.cap) {
       case figure::LineCap::butt: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT); break;
       case figure::LineCap::round: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND); break;
@@ -800,6 +815,9 @@ class Painter {
   std::vector<std::pair<int64_t, int64_t>> arc_ends_;  // see join_arcs
   std::vector<uint8_t> joined_;
   std::vector<Point> clipped_, clip_in_;  // see clip_polygon
+  bool round_run_ = false;  // the stroke begun is solid with round caps: runs may join
+  Point pen_;               // where the last segment drawn ended
+  bool segments_phase_ = false;
 };
 
 // Cuts [0, length] into pieces of at most `largest`, each cut where no
