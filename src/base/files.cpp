@@ -24,6 +24,7 @@ void RunFiles::close_all() {
     ::unlink(plot_temp_name.c_str());
   }
   plot_temp_name.clear();
+  plot_nameless = false;  // closed, a file with no name is gone
   if (tree_file != nullptr) std::fclose(tree_file);
   tree_file = nullptr;
 }

@@ -58,6 +58,14 @@ struct RunFiles {
   // The temporary file as it was made: only this file is moved onto the
   // plot file.
   FileIdentity plot_temp_identity;
+  // Asked for before the plot file is chosen: a plot file whose name is
+  // not yet taken is written to a file with no name in its folder, given
+  // the plot file's name only when the run has succeeded (one change of
+  // the folder instead of a making and a move; a batch of thousands of
+  // files into one folder waits on the folder's lock for each change).
+  bool nameless_new_file = false;
+  // The plot file is such a file: plot_file_target is the name it gets.
+  bool plot_nameless = false;
   InputOpener open_input;  // empty: std::fopen(name, "r")
 };
 

@@ -49,28 +49,32 @@ std::size_t longest_name_in(const std::string& folder) {
   return most > 0 ? static_cast<std::size_t>(most) : std::size_t{NAME_MAX};
 }
 
+// The hidden name of attempt `attempt` at a temporary file beside
+// `target`: the plot file's name, hidden, with the process and the attempt
+// number after it; a long plot-file name is cut short in it so that the
+// whole fits the folder's longest name (`most`). Empty when nothing fits.
+std::string temporary_name(const std::string& target, std::size_t most, int attempt) {
+  const std::string own = last_part_of(target);
+  const std::string tail =
+      ".treeplot-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+  if (most < tail.size() + 2) return std::string();
+  // Cut on a whole UTF-8 character, so the hidden name stays readable.
+  std::size_t keep = std::min(own.size(), most - tail.size() - 1);
+  while (keep > 0 && keep < own.size() && (static_cast<unsigned char>(own[keep]) & 0xC0) == 0x80) {
+    --keep;
+  }
+  return folder_of(target) + "/." + own.substr(0, keep) + tail;
+}
+
 // Makes a new temporary file beside `target`, readable and writable by its
 // owner alone until the run gives it its final permissions: a plot meant to
 // be private is never open to others, not even for the moment between its
-// making and its chmod. The name is the plot file's, hidden, with the
-// process and an attempt number after it; a long plot-file name is cut
-// short in it so that the whole fits the folder's longest name. Returns the
-// descriptor, or -1.
+// making and its chmod. Returns the descriptor, or -1.
 int make_temporary(const std::string& target, std::string& temp_name) {
-  const std::string folder = folder_of(target);
-  const std::string own = last_part_of(target);
-  const std::string mark = ".treeplot-" + std::to_string(::getpid());
-  const std::size_t most = longest_name_in(folder);
+  const std::size_t most = longest_name_in(folder_of(target));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string tail = mark + "-" + std::to_string(attempt);
-    if (most < tail.size() + 2) break;
-    // Cut on a whole UTF-8 character, so the hidden name stays readable.
-    std::size_t keep = std::min(own.size(), most - tail.size() - 1);
-    while (keep > 0 && keep < own.size() &&
-           (static_cast<unsigned char>(own[keep]) & 0xC0) == 0x80) {
-      --keep;
-    }
-    temp_name = folder + "/." + own.substr(0, keep) + tail;
+    temp_name = temporary_name(target, most, attempt);
+    if (temp_name.empty()) break;
     // Armed before the file is there: a signal that comes while it is
     // made is delivered the moment the making returns, and in a batch of
     // thousands of files that moment comes.
@@ -85,10 +89,58 @@ int make_temporary(const std::string& target, std::string& temp_name) {
   return -1;
 }
 
+// A descriptor's own file, as a name that linkat follows to it.
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether this process can give a nameless file a name: linkat reaches the
+// file through /proc/self/fd (a link by the descriptor alone takes a
+// privilege a run does not have).
+bool can_name_nameless_files() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// Makes a file with no name in `target`'s folder, private to its owner as
+// a named temporary file is; -1 when the folder or its file system does
+// not make such files, or the process could not name it afterwards.
+int make_nameless(const std::string& target) {
+#ifdef O_TMPFILE
+  if (!can_name_nameless_files()) return -1;
+  return ::open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+#else
+  (void)target;
+  return -1;
+#endif
+}
+
+// Gives the nameless file `fd` a hidden temporary name beside `target`
+// (the target's name was taken meanwhile: the finished file is moved onto
+// it, as a named temporary file is). Fills temp_name; false when no name
+// could be given, with errno saying why.
+bool name_hidden(int fd, const std::string& target, std::string& temp_name) {
+  const std::size_t most = longest_name_in(folder_of(target));
+  const std::string from = descriptor_path(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_name = temporary_name(target, most, attempt);
+    if (temp_name.empty()) break;
+    if (!making_temporary(temp_name)) break;
+    const bool named =
+        ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp_name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const int error = errno;
+    made_temporary(named);
+    if (named) return true;
+    errno = error;
+    if (error != EEXIST) break;
+  }
+  temp_name.clear();
+  return false;
+}
+
 // The permission bits a file made now gets from a mode of 0666: the umask,
 // read where the system shows it, so that it is never changed, not even for
-// a moment.
-mode_t new_file_mode() {
+// a moment. The program never changes its umask, so it is read once (a
+// batch makes thousands of files).
+mode_t read_new_file_mode() {
   mode_t mask = 022;
   if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
     char line[256];
@@ -103,6 +155,10 @@ mode_t new_file_mode() {
   }
   return static_cast<mode_t>(0666 & ~mask);
 }
+mode_t new_file_mode() {
+  static const mode_t mode = read_new_file_mode();
+  return mode;
+}
 
 // files now hold the open plot file `f`: written to `temp_name` and moved
 // onto `target` when the run has succeeded (both empty: written directly),
@@ -114,6 +170,7 @@ void hold_plot_file(RunFiles& files, std::FILE* f, std::string temp_name, std::s
   files.plot_file_target = std::move(target);
   files.plot_in_place = in_place;
   files.plot_identity = identity;
+  files.plot_nameless = false;
   files.plot_temp_identity =
       files.plot_temp_name.empty() ? FileIdentity{} : identity_of_stream(files.plot_file);
   remove_on_signal(files.plot_temp_name);
@@ -141,6 +198,18 @@ bool try_plot_file(RunFiles& files, const std::string& name) {
     if (exists) {
       existing = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (existing < 0) return false;
+    }
+    if (missing && files.nameless_new_file) {
+      const int fd = make_nameless(name);
+      if (fd >= 0) {
+        ::fchmod(fd, new_file_mode());
+        std::FILE* f = stream_over(fd);
+        if (f == nullptr) return false;
+        hold_plot_file(files, f, "", name, false, FileIdentity{});
+        files.plot_nameless = true;
+        return true;
+      }
+      // Refused (a file system without such files): a named temporary.
     }
     const std::string target = exists ? resolved(name) : name;
     std::string temp_name;
@@ -258,6 +327,20 @@ void reopen_plot_file_binary(RunFiles& files, const std::string& program_name) {
 }
 
 void finish_plot_file(RunFiles& files) {
+  // A nameless file is named through a second descriptor, kept past the
+  // stream's close: the close's failure is the run's before any name is
+  // given.
+  int nameless = -1;
+  if (files.plot_nameless && files.plot_file != nullptr) {
+    nameless = ::dup(::fileno(files.plot_file));
+    if (nameless < 0) throw plot_file_error(files.plot_file_name, errno);
+  }
+  struct Closing {
+    int& fd;
+    ~Closing() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closing{nameless};
   if (files.plot_file != nullptr) {
     std::FILE* f = files.plot_file;
     files.plot_file = nullptr;
@@ -277,6 +360,27 @@ void finish_plot_file(RunFiles& files) {
     const int close_error = last_error();
     if (!flushed) throw plot_file_error(files.plot_file_name, flush_error);
     if (!closed) throw plot_file_error(files.plot_file_name, close_error);
+  }
+  if (nameless >= 0) {
+    files.plot_nameless = false;
+    // The finished file gets its name in one step, only where no file has
+    // it (linkat never replaces one), so it is this run's plot.
+    if (::linkat(AT_FDCWD, descriptor_path(nameless).c_str(), AT_FDCWD,
+                 files.plot_file_target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return;
+    }
+    if (errno != EEXIST) throw plot_file_error(files.plot_file_name, errno);
+    // A file came under the name while the run lasted: the finished file
+    // takes its place through a hidden name and a move, as a named
+    // temporary file does.
+    if (!name_hidden(nameless, files.plot_file_target, files.plot_temp_name)) {
+      throw plot_file_error(files.plot_file_name, errno != 0 ? errno : EEXIST);
+    }
+    remove_on_signal(files.plot_temp_name);
+    struct stat st {};
+    if (::fstat(nameless, &st) == 0) {
+      files.plot_temp_identity = FileIdentity{true, st.st_dev, st.st_ino};
+    }
   }
   if (!files.plot_temp_name.empty()) {
     // In a folder that others may write, the temporary name can have been

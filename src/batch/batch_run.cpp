@@ -274,7 +274,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     std::ostringstream said;
     CommandLineStreams own{no_input, no_output, said, false, streams.screens};
     d.status = run_command_line(options, own, program, installed_fonts, devices,
-                                GivenInputs{&tree, &font, nullptr, measurer_of(thread)});
+                                GivenInputs{&tree, &font, nullptr, measurer_of(thread), true});
     d.said = numbered(program, job.number, said.str());
     return d;
   };

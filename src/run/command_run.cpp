@@ -177,6 +177,7 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
       inputs.push_back(GuardedInput{"-", "tree file (standard input)", streams.in_file});
     }
     if (!o.font_file.empty()) inputs.push_back(GuardedInput{o.font_file, "font file"});
+    ctx.files.nameless_new_file = given.nameless_new_file;
     OutputFile output(o.output, inputs, ctx.files);
     // Nor may a screen picture replace an input, or the earlier plot file
     // a run that stops must leave as it was.

@@ -59,6 +59,9 @@ struct GivenInputs {
   FigureOutput* figure = nullptr;
   // Not null: names are measured by it, not by a measurer made for the run.
   text::TextMeasurer* measurer = nullptr;
+  // A plot file not yet there is made with no name and named when done
+  // (RunFiles::nameless_new_file): a batch's many files into one folder.
+  bool nameless_new_file = false;
 };
 
 int run_command_line(const CommandLineOptions& options, CommandLineStreams streams,

@@ -113,6 +113,91 @@ TEST(PlotFile, ANameAsLongAsTheFolderAllowsIsWritten) {
   }
 }
 
+// A batch's new plot file is made with no name and named only when it is
+// finished: nothing is seen in the folder while it is written, a stop
+// leaves nothing, and a name taken meanwhile is replaced as a move
+// replaces it (a folder put there meanwhile stops the run, naming the
+// plot file, with no hidden file left behind).
+TEST(NamelessPlotFile, IsNamedOnlyWhenFinished) {
+  enum class Meanwhile { nothing, stop, file, folder };
+  struct Case {
+    const char* what;
+    Meanwhile meanwhile;
+    const char* content;  // the plot file's bytes at the end; null: none
+    const char* reason;   // the stop's reason at the end; null: none
+    std::size_t names;    // names in the folder at the end
+  };
+  const Case cases[] = {
+      {"finished", Meanwhile::nothing, "new drawing", nullptr, 1},
+      {"stopped", Meanwhile::stop, nullptr, nullptr, 0},
+      {"a file made under its name meanwhile", Meanwhile::file, "new drawing", nullptr, 1},
+      {"a folder made under its name meanwhile", Meanwhile::folder, nullptr, "Is a directory", 1},
+  };
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ScriptedConsole io;
+    treeplot::RunFiles files;
+    files.nameless_new_file = true;
+    open_default(files, io);
+    ASSERT_NE(files.plot_file, nullptr);
+    if (!files.plot_nameless) GTEST_SKIP() << "this folder's file system makes no nameless file";
+    EXPECT_TRUE(files.plot_temp_name.empty());
+    std::fputs("new drawing", files.plot_file);
+    std::fflush(files.plot_file);
+    EXPECT_EQ(names_in_folder(), 0u);
+    if (c.meanwhile == Meanwhile::file) testkit::write_file("plotfile", "someone else's");
+    if (c.meanwhile == Meanwhile::folder) {
+      ASSERT_EQ(mkdir("plotfile", 0755), 0);
+      testkit::write_file("plotfile/inside", "x");
+    }
+    if (c.meanwhile != Meanwhile::stop) {
+      try {
+        treeplot::finish_plot_file(files);
+        EXPECT_EQ(c.reason, nullptr) << "the end did not fail";
+      } catch (const treeplot::RunStop& stop) {
+        ASSERT_NE(c.reason, nullptr) << stop.message;
+        EXPECT_NE(
+            stop.message.find(std::string("Cannot write the plot file plotfile: ") + c.reason),
+            std::string::npos)
+            << stop.message;
+      }
+    }
+    files.close_all();
+    EXPECT_EQ(names_in_folder(), c.names);
+    if (c.content != nullptr) {
+      EXPECT_EQ(testkit::read_file("plotfile"), c.content);
+      struct stat st {};
+      ASSERT_EQ(stat("plotfile", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    }
+  }
+}
+
+// An earlier plot file is replaced the usual way (a hidden temporary file
+// moved onto it), keeping its permissions, even when nameless files are
+// asked for.
+TEST(NamelessPlotFile, AnEarlierFileIsReplacedThroughANamedTemporary) {
+  ScratchDir dir;
+  testkit::write_file("plotfile", "old");
+  ASSERT_EQ(chmod("plotfile", 0640), 0);
+  ScriptedConsole io;
+  treeplot::RunFiles files;
+  files.nameless_new_file = true;
+  open_default(files, io);
+  EXPECT_FALSE(files.plot_nameless);
+  EXPECT_FALSE(files.plot_temp_name.empty());
+  std::fputs("new", files.plot_file);
+  treeplot::finish_plot_file(files);
+  EXPECT_EQ(testkit::read_file("plotfile"), "new");
+  struct stat st {};
+  ASSERT_EQ(stat("plotfile", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(names_in_folder(), 1u);
+}
+
 // Each failure at the end is the run's failure, naming the plot file.
 TEST(PlotFile, FailuresAtTheEndStopTheRunNamingThePlotFile) {
   struct Case {
