@@ -195,7 +195,10 @@ std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
     } else if (!shape.name_stems.empty()) {
       name = shape.name_stems[static_cast<std::size_t>(
                  rng.below(static_cast<int>(shape.name_stems.size())))] +
-             std::to_string(i);
+             std::to_string(i + shape.first_number);
+    } else if (shape.letter_number_names > 0) {
+      for (int n = i, k = 0; k < shape.letter_number_names; ++k, n /= 26)
+        name += static_cast<char>('a' + n % 26);
     } else if (shape.longest_name <= 1) {
       name = std::string(1, static_cast<char>('A' + i % 26));
       if (i >= 26) name += std::to_string(i / 26);
@@ -217,8 +220,13 @@ std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
       group += parts[at + k];
     }
     group += ")";
-    if (maybe(shape.interior_label_percent)) group += "n" + std::to_string(rng.below(9));
     const bool root = parts.size() == n;
+    if ((!root || shape.label_root) && maybe(shape.interior_label_percent)) {
+      const auto& texts = shape.interior_label_texts;
+      group += texts.empty()
+                   ? "n" + std::to_string(rng.below(9))
+                   : texts[static_cast<std::size_t>(rng.below(static_cast<int>(texts.size())))];
+    }
     if (!root) {
       group = lone(group + length());
     } else if (shape.lengths && maybe(shape.root_length_percent)) {

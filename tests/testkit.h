@@ -84,8 +84,14 @@ struct RandomTreeShape {
   int longest_name = 1;      // 1: "A", "B", ... in tip order; more: 1 .. that many random capitals
   int suffix_percent = 0;    // the chance that a name has "xy" added
   // Not empty: each name is one of these stems, drawn at random, followed
-  // by the tip's number in file order ("Bo0", "A1", ...).
+  // by the tip's number in file order ("Bo0", "A1", ...), counted from
+  // first_number (a stem "" and 1: "1", "2", ... for a TRANSLATE table).
   std::vector<std::string> name_stems;
+  int first_number = 0;
+  // More than 0: each name is the tip's number in file order written in
+  // that many lowercase letters, the first letter counting fastest ("aaa",
+  // "baa", ...): unique names without a digit, beside digit-only values.
+  int letter_number_names = 0;
   // Names of hostile bytes: 1 to 12 characters, now and then 31 to 35 (more
   // than a name keeps); bytes above 127; blanks, tabs, brackets, quotes,
   // backslashes, semicolons and parentheses; line breaks inside a name.
@@ -100,6 +106,10 @@ struct RandomTreeShape {
   int spaced_comma_percent = 0;    // the chance a comma is followed by a blank or a line end
   int interior_label_percent = 0;  // the chance an interior node is labelled "n0" .. "n8"
   int lone_group_percent = 0;      // the chance a subtree is wrapped in a group of its own
+  // Not empty: the interior labels are drawn from these (support values
+  // such as "1" .. "9") instead of "n0" .. "n8".
+  std::vector<std::string> interior_label_texts;
+  bool label_root = true;  // false: the root is never labelled (it has no branch)
 };
 std::string random_newick(Rng& rng, const RandomTreeShape& shape);
 

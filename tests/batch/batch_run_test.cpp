@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,29 +36,22 @@ Outcome run(std::vector<std::string> args, const std::string& input = "") {
   return Outcome{status, out.str(), err.str()};
 }
 
-// A random rooted tree over tips t1..tN, every branch with a length.
-std::string random_tree(std::mt19937& rng, int tips, const char* prefix = "t") {
-  std::vector<std::string> parts;
-  std::uniform_real_distribution<double> length(0.01, 2.0);
-  for (int i = 1; i <= tips; ++i) {
-    parts.push_back(prefix + std::to_string(i) + ":" + testkit::fmt("%.3f", length(rng)));
-  }
-  while (parts.size() > 1) {
-    std::uniform_int_distribution<std::size_t> pick(0, parts.size() - 1);
-    const std::size_t a = pick(rng);
-    const std::string left = parts[a];
-    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(a));
-    std::uniform_int_distribution<std::size_t> pick2(0, parts.size() - 1);
-    const std::size_t b = pick2(rng);
-    const std::string right = parts[b];
-    parts[b] = "(" + left + "," + right + "):" + testkit::fmt("%.3f", length(rng));
-  }
-  return parts[0].substr(0, parts[0].rfind(':')) + ";";
+// A random rooted binary tree over tips 1..N (the TRANSLATE table's
+// numbers), every branch with a length, from the test kit.
+std::string random_tree(testkit::Rng& rng, int tips) {
+  testkit::RandomTreeShape shape;
+  shape.min_tips = shape.max_tips = tips;
+  shape.max_children = 2;
+  shape.name_stems = {""};
+  shape.first_number = 1;
+  std::string tree = testkit::random_newick(rng, shape);
+  tree.pop_back();  // the line end: the tree is one line of the TREES block
+  return tree;
 }
 
 // A NEXUS file of `count` trees named STATE_k over a TRANSLATE table.
 std::string nexus_sample(int count, int tips, unsigned seed) {
-  std::mt19937 rng(seed);
+  testkit::Rng rng(seed);
   std::string text =
       "#NEXUS\nbegin taxa;\n  dimensions ntax=" + std::to_string(tips) + ";\n  taxlabels";
   for (int i = 1; i <= tips; ++i) text += " 'Taxon " + std::to_string(i) + "'";
@@ -69,7 +61,7 @@ std::string nexus_sample(int count, int tips, unsigned seed) {
             (i < tips ? ",\n" : ";\n");
   }
   for (int t = 1; t <= count; ++t) {
-    std::string tree = random_tree(rng, tips, "");
+    std::string tree = random_tree(rng, tips);
     text += "  tree STATE_" + std::to_string(t * 100) + " = [&R] " + tree + "\n";
   }
   return text + "end;\n";

@@ -12,9 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -513,37 +511,22 @@ TEST_F(Layouts, LibrsvgDrawsTheCircularAndUnrootedTrees) {
 // pdftotext cuts a turned word of several digits at some angles, as it
 // cuts turned names.
 std::string digit_tree(int tip_count, unsigned seed, std::vector<std::string>& values) {
-  std::mt19937 rng(seed);
-  std::vector<std::vector<int>> kids(1);
-  std::vector<int> leaves{0};
-  while (static_cast<int>(leaves.size()) < tip_count) {
-    const std::size_t k = rng() % leaves.size();
-    const int leaf = leaves[k];
-    leaves.erase(leaves.begin() + static_cast<long>(k));
-    for (int w = 0; w < 2; ++w) {
-      kids[static_cast<std::size_t>(leaf)].push_back(static_cast<int>(kids.size()));
-      leaves.push_back(static_cast<int>(kids.size()));
-      kids.emplace_back();
-    }
+  testkit::RandomTreeShape shape;
+  shape.min_tips = shape.max_tips = tip_count;
+  shape.max_children = 2;
+  shape.letter_number_names = 3;
+  shape.interior_label_percent = 100;
+  shape.interior_label_texts = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  shape.label_root = false;  // the root has no branch to carry a value
+  testkit::Rng rng(seed);
+  const std::string tree = testkit::random_newick(rng, shape);
+  // The values are the labels after the groups' closing parentheses.
+  for (std::size_t at = tree.find(')'); at != std::string::npos; at = tree.find(')', at + 1)) {
+    std::size_t end = at + 1;
+    while (std::isdigit(static_cast<unsigned char>(tree[end]))) ++end;
+    if (end > at + 1) values.push_back(tree.substr(at + 1, end - at - 1));
   }
-  int tip = 0;
-  const std::function<std::string(int, bool)> write = [&](int node, bool root) {
-    const auto& c = kids[static_cast<std::size_t>(node)];
-    const std::string length =
-        ":" + std::to_string(0.05 + static_cast<double>(rng() % 200) / 100.0);
-    if (c.empty()) {
-      std::string name;
-      for (int n = tip++, k = 0; k < 3; ++k, n /= 26) name += static_cast<char>('a' + n % 26);
-      return name + length;
-    }
-    std::string out = "(";
-    for (std::size_t i = 0; i < c.size(); ++i) out += (i ? "," : "") + write(c[i], false);
-    out += ")";
-    if (root) return out;
-    values.push_back(std::to_string(1 + rng() % 9));
-    return out + values.back() + length;
-  };
-  return write(0, true) + ";\n";
+  return tree;
 }
 
 // Every number among the words pdftotext finds in a PDF (with -bbox), each

@@ -4,6 +4,8 @@
 // takes each of its trees or stops on it with a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "base/stop.h"
@@ -47,6 +49,66 @@ TEST(RandomNewick, PlainShapesReadWithTheirTipsNamesAndLengths) {
         ++tip;
       }
     }
+  }
+}
+
+// The shapes of the support-value and batch tests: unique names of
+// lowercase letters and numbers counted from 1, and a digit-only value on
+// every interior node but the root.
+TEST(RandomNewick, LetterNamesNumbersAndSupportValuesAreWhatTheShapeAsks) {
+  const struct {
+    int tips;
+    int letters;  // 0: numbered names from 1
+  } shapes[] = {{2, 3}, {9, 3}, {40, 3}, {700, 3}, {5, 0}, {12, 0}};
+  for (const auto& s : shapes) {
+    testkit::RandomTreeShape shape;
+    shape.min_tips = shape.max_tips = s.tips;
+    shape.max_children = 2;
+    if (s.letters > 0) {
+      shape.letter_number_names = s.letters;
+    } else {
+      shape.name_stems = {""};
+      shape.first_number = 1;
+    }
+    shape.interior_label_percent = 100;
+    shape.interior_label_texts = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    shape.label_root = false;
+    testkit::Rng rng(static_cast<uint64_t>(s.tips));
+    const std::string text = testkit::random_newick(rng, shape);
+    SCOPED_TRACE(text.substr(0, 200));
+    // A binary tree of n tips has n - 2 interior nodes below its root.
+    int labelled = 0;
+    for (std::size_t at = text.find(')'); at != std::string::npos; at = text.find(')', at + 1)) {
+      const char next = text[at + 1];
+      if (next >= '1' && next <= '9') {
+        ++labelled;
+        EXPECT_EQ(text[at + 2], ':');
+      } else {
+        EXPECT_EQ(text.substr(at + 1), ";\n") << "only the root is unlabelled";
+      }
+    }
+    EXPECT_EQ(labelled, s.tips - 2);
+    treeplot::Tree tree;
+    testkit::read_tree_text(tree, text);
+    ASSERT_EQ(tree.tip_count, s.tips);
+    std::set<std::string> names;
+    int tip = 0;
+    for (const treeplot::NodeRecord* p : tree.nodes) {
+      if (!p->tip) continue;
+      const std::string name(tree.name(p));
+      names.insert(name);
+      if (s.letters > 0) {
+        ASSERT_EQ(name.size(), 3u);
+        EXPECT_EQ(name[0], 'a' + tip % 26);
+        EXPECT_EQ(name[1], 'a' + tip / 26 % 26);
+        EXPECT_TRUE(
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+      } else {
+        EXPECT_EQ(name, std::to_string(tip + 1));
+      }
+      ++tip;
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(s.tips)) << "names are unique";
   }
 }
 
