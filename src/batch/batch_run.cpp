@@ -221,7 +221,7 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
     std::unique_ptr<text::TextMeasurer>& m = measurers[static_cast<std::size_t>(thread)];
     if (!m) {
       try {
-        m = text::make_font_measurer();
+        m = std::make_unique<text::RememberingMeasurer>(text::make_font_measurer());
       } catch (const std::exception&) {
         return nullptr;  // the tree's own run says why it cannot measure
       }

@@ -31,6 +31,21 @@ TextExtent FixedMeasurer::measure(std::string_view utf8, const FontSpec& font) {
   return e;
 }
 
+TextExtent RememberingMeasurer::measure(std::string_view utf8, const FontSpec& font) {
+  key_.assign(font.family);
+  key_.push_back('\0');
+  key_.append(reinterpret_cast<const char*>(&font.size_pt), sizeof font.size_pt);
+  key_.push_back(font.italic ? 'i' : '-');
+  key_.push_back(font.bold ? 'b' : '-');
+  key_.append(utf8.data(), utf8.size());
+  const auto known = known_.find(key_);
+  if (known != known_.end()) return known->second;
+  const TextExtent e = inner_->measure(utf8, font);
+  if (known_.size() >= most_) known_.clear();
+  known_.emplace(key_, e);
+  return e;
+}
+
 std::unique_ptr<TextMeasurer> make_font_measurer() {
   // The same library the devices load: dlopen counts a second opening and
   // hands back the same module.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace treeplot::text {
 
@@ -51,6 +53,28 @@ class FixedMeasurer final : public TextMeasurer {
 
  private:
   double advance_, ascent_, descent_;
+};
+
+// Answers a text it has measured before in the same font from memory, and
+// asks `inner` otherwise: the trees of a batch (a posterior sample, the
+// gene trees of one study) name the same taxa again and again, and shaping
+// a name is most of a small tree's time. The answers are `inner`'s own, so
+// the drawings are the same bytes. At most `most` texts are kept; when one
+// more comes, everything kept is forgotten and the keeping starts again.
+// Like the measurer it holds, it is for one thread.
+class RememberingMeasurer final : public TextMeasurer {
+ public:
+  explicit RememberingMeasurer(std::unique_ptr<TextMeasurer> inner, std::size_t most = 1 << 16)
+      : inner_(std::move(inner)), most_(most) {}
+  TextExtent measure(std::string_view utf8, const FontSpec& font) override;
+
+ private:
+  std::unique_ptr<TextMeasurer> inner_;
+  std::size_t most_;
+  // The font and the text in one key: the family, the size's bytes, the
+  // two styles, then the text.
+  std::unordered_map<std::string, TextExtent> known_;
+  std::string key_;
 };
 
 // The real measurer (Pango, fontconfig), made by the cairo module, which is

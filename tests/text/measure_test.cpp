@@ -4,12 +4,78 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/pango_text.h"
 
 namespace treeplot::text {
 namespace {
+
+// A measurer that counts its questions and answers each font differently.
+class CountingMeasurer final : public TextMeasurer {
+ public:
+  explicit CountingMeasurer(int& asked) : asked_(asked) {}
+  TextExtent measure(std::string_view utf8, const FontSpec& font) override {
+    ++asked_;
+    TextExtent e;
+    e.width = static_cast<double>(utf8.size()) * font.size_pt * (font.italic ? 3 : 1) *
+              (font.bold ? 5 : 1) * static_cast<double>(font.family.size());
+    e.ascent = font.size_pt;
+    return e;
+  }
+
+ private:
+  int& asked_;
+};
+
+// The remembering measurer answers a repeated question from memory with
+// the inner measurer's answer, asks again for any change of text or font
+// (a text that contains a NUL, a family that is another's prefix), and
+// keeps no more than it is allowed.
+TEST(RememberingMeasurer, AnswersRepeatsFromMemoryAndStaysBounded) {
+  int asked = 0;
+  RememberingMeasurer m(std::make_unique<CountingMeasurer>(asked), 4);
+  FontSpec plain;
+  FontSpec italic = plain;
+  italic.italic = true;
+  FontSpec bold = plain;
+  bold.bold = true;
+  FontSpec larger = plain;
+  larger.size_pt = 12;
+  FontSpec longer = plain;
+  longer.family = "DejaVu Sans Mono";
+  const std::string with_nul("a\0b", 3);
+  struct Case {
+    std::string text;
+    const FontSpec* font;
+    bool asks;  // the inner measurer is asked
+  };
+  const Case cases[] = {
+      {"Homo", &plain, true},   {"Homo", &plain, false},
+      {"Homo", &italic, true},  {"Homo", &bold, true},
+      {"Homo", &italic, false}, {"Homo", &larger, true},  // four kept: full
+      {"Homo", &plain, false},  {"Hom", &plain, true},    // a fifth: what was kept is forgotten
+      {"Homo", &plain, true},   {with_nul, &plain, true},
+      {"a", &plain, true},      {with_nul, &plain, false},
+      {"Homo", &longer, true},  // forgotten again
+      {"Homo", &longer, false}, {with_nul, &plain, true},
+  };
+  int expected_asks = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " " + c.font->family + " " + std::to_string(c.font->size_pt));
+    int reference_asks = 0;
+    CountingMeasurer reference(reference_asks);
+    const TextExtent want = reference.measure(c.text, *c.font);
+    const TextExtent got = m.measure(c.text, *c.font);
+    if (c.asks) ++expected_asks;
+    EXPECT_EQ(asked, expected_asks);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.ascent, want.ascent);
+    EXPECT_EQ(got.descent, want.descent);
+  }
+}
 
 TEST(FixedMeasurer, CountsCharactersNotBytes) {
   FixedMeasurer m(0.5, 0.75, 0.25);
