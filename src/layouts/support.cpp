@@ -19,7 +19,7 @@ using Quad = std::array<Point, 4>;
 namespace {
 
 // How far a value slides along its branch, in half its height.
-constexpr int most_slides = 40;
+constexpr int most_slides = 8;
 
 // How far out from its node a value may start on a line between two of
 // its children: by half its height at first, then by a fifth more each
@@ -34,6 +34,17 @@ std::vector<double> outward_slides(double gap, double h, double reach) {
     d = j < 16 ? d + 0.5 * h : d * 1.2;
   }
   return out;
+}
+
+// Where a value `h` tall, centred on a line out from a point, first keeps
+// `clear` from another line out from the same point `delta` radians away:
+// its inner corners, h / 2 off its own line at distance d, are
+// d sin(delta) - (h / 2) cos(delta) from the other one. Nearer, no place
+// on the line is tried.
+double first_clear(double h, double clear, double delta) {
+  if (!(delta > 0)) return INFINITY;
+  if (delta >= pi / 2) return 0;
+  return ((h / 2) * std::cos(delta) + clear) / std::sin(delta) - 1e-9;
 }
 
 double cross(Point o, Point a, Point b) {
@@ -68,12 +79,18 @@ bool polygons_near(const Point* a, std::size_t na, const Point* b, std::size_t n
   return true;
 }
 
-double point_segment_distance(Point p, Point a, Point b) {
+// The square of p's distance from the segment a-b.
+double point_segment_distance2(Point p, Point a, Point b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+  const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+  return ex * ex + ey * ey;
+}
+
+double point_segment_distance(Point p, Point a, Point b) {
+  return std::sqrt(point_segment_distance2(p, a, b));
 }
 
 bool segments_cross(Point a, Point b, Point c, Point d) {
@@ -94,14 +111,27 @@ bool inside_quad(const Quad& q, Point p) {
 
 // Whether the segment a-b comes nearer the quad than `reach`.
 bool segment_near_quad(Point a, Point b, double reach, const Quad& q) {
+  // Most lines a query meets are not near: their boxes, grown by the
+  // reach, miss the quad's.
+  double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+  for (const Point& p : q) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  if (std::max(a.x, b.x) + reach <= left || std::min(a.x, b.x) - reach >= right ||
+      std::max(a.y, b.y) + reach <= top || std::min(a.y, b.y) - reach >= bottom)
+    return false;
   if (inside_quad(q, a) || inside_quad(q, b)) return true;
   for (std::size_t i = 0; i < 4; ++i)
     if (segments_cross(a, b, q[i], q[(i + 1) % 4])) return true;
+  const double reach2 = reach * reach;
   for (const Point& p : q)
-    if (point_segment_distance(p, a, b) < reach) return true;
+    if (point_segment_distance2(p, a, b) < reach2) return true;
   for (std::size_t i = 0; i < 4; ++i) {
-    if (point_segment_distance(a, q[i], q[(i + 1) % 4]) < reach ||
-        point_segment_distance(b, q[i], q[(i + 1) % 4]) < reach)
+    if (point_segment_distance2(a, q[i], q[(i + 1) % 4]) < reach2 ||
+        point_segment_distance2(b, q[i], q[(i + 1) % 4]) < reach2)
       return true;
   }
   return false;
@@ -145,6 +175,11 @@ class Obstacles {
       it.half = g.stroke == figure::no_stroke ? 0 : fig.strokes[g.stroke].width / 2;
       add_boxed(it, box_of(&page.points[g.first], g.count));
     }
+    // What is on the page is listed once, sorted by cell; what is placed
+    // after (the values) goes into a small map.
+    std::sort(listed_.begin(), listed_.end());
+    listed_.erase(std::unique(listed_.begin(), listed_.end()), listed_.end());
+    sealed_ = true;
   }
 
   void add_text(const figure::Text& t) {
@@ -167,16 +202,21 @@ class Obstacles {
                       b.bottom + cell_ + pad},
           [&](int64_t key) {
             if (!ok) return;
-            const auto found = map_.find(key);
-            if (found == map_.end()) return;
-            for (uint32_t id : found->second) {
+            const auto test = [&](uint32_t id) {
               Item& it = items_[id];
-              if (it.seen == stamp_) continue;
+              if (it.seen == stamp_) return;
               it.seen = stamp_;
-              if (hits(it, it.kind == Kind::text ? spaced : q, pad)) {
-                ok = false;
-                return;
-              }
+              if (hits(it, it.kind == Kind::text ? spaced : q, pad)) ok = false;
+            };
+            auto at = std::lower_bound(listed_.begin(), listed_.end(),
+                                       std::pair<int64_t, uint32_t>{key, 0});
+            for (; ok && at != listed_.end() && at->first == key; ++at) test(at->second);
+            if (!ok || added_.empty()) return;
+            const auto found = added_.find(key);
+            if (found == added_.end()) return;
+            for (uint32_t id : found->second) {
+              if (!ok) return;
+              test(id);
             }
           });
     return ok;
@@ -206,10 +246,17 @@ class Obstacles {
     return static_cast<int64_t>(std::floor(p.y / cell_)) * 4000037 +
            static_cast<int64_t>(std::floor(p.x / cell_));
   }
+  void list(int64_t key, uint32_t id) {
+    if (sealed_) {
+      added_[key].push_back(id);
+    } else {
+      listed_.emplace_back(key, id);
+    }
+  }
   void add_boxed(const Item& it, const figure::Box& b) {
     const auto id = static_cast<uint32_t>(items_.size());
     items_.push_back(it);
-    cells(b, [&](int64_t key) { map_[key].push_back(id); });
+    cells(b, [&](int64_t key) { list(key, id); });
   }
   // A line's cells: those of points at most half a cell apart along it.
   void add_points(uint32_t id, const std::function<Point(double)>& along, double length) {
@@ -219,8 +266,7 @@ class Obstacles {
       const int64_t key = key_of(along(static_cast<double>(s) / static_cast<double>(steps)));
       if (key == last) continue;
       last = key;
-      auto& list = map_[key];
-      if (list.empty() || list.back() != id) list.push_back(id);
+      list(key, id);
     }
   }
   void add_line(Point a, Point b, double half) {
@@ -318,7 +364,9 @@ class Obstacles {
   const figure::Page& page_;
   double cell_;
   std::vector<Item> items_;
-  std::unordered_map<int64_t, std::vector<uint32_t>> map_;
+  std::vector<std::pair<int64_t, uint32_t>> listed_;  // (cell, item), sorted
+  std::unordered_map<int64_t, std::vector<uint32_t>> added_;
+  bool sealed_ = false;
   uint64_t stamp_ = 0;
 };
 
@@ -387,7 +435,10 @@ std::size_t place_all(figure::Figure& fig, const figure::TreeView& v,
     spec[w].italic = false;  // --italic is for the species' names
   }
   bool made[2] = {false, false};
-  Obstacles obstacles(fig, page, 3 * sizes[0]);
+  // Cells of five values' sizes: smaller, and a large drawing's lines
+  // (its leaders run hundreds of points) are listed in so many cells that
+  // sorting them costs more than the placing.
+  Obstacles obstacles(fig, page, 5 * sizes[0]);
   const Point sheet_corner{page.width, page.height};
   std::size_t left_out = 0;
   std::vector<Ray> rays;
@@ -468,7 +519,7 @@ std::size_t circular_supports(figure::Figure& fig, const figure::TreeView& v,
   for (std::size_t i = 1; i < n; ++i) kids[static_cast<std::size_t>(v.parent[i])].push_back(i);
   const double lw = settings.line_width;
   const double reach = std::hypot(fig.pages[0].width, fig.pages[0].height);
-  std::vector<double> between;
+  std::vector<double> between, nearest;
   return place_all(fig, v, settings, name_size, measurer,
                    [&](std::size_t i, double size, double h, double w, std::vector<Ray>& rays) {
                      const Point p = fig.nodes[i].position;
@@ -476,6 +527,7 @@ std::size_t circular_supports(figure::Figure& fig, const figure::TreeView& v,
                      const double a = angle[i];
                      const double gap = 0.2 * size + lw / 2;
                      const double off = lw / 2 + 0.1 * size + h / 2;
+                     const double clear = lw / 2 + 0.1 * size;
                      // Beside its branch, ending short of the node; a little further in;
                      // never past the parent's radius, where the value would stand
                      // beside another node's branch.
@@ -496,9 +548,19 @@ std::size_t circular_supports(figure::Figure& fig, const figure::TreeView& v,
                      std::sort(between.begin(), between.end(), [&](double x, double y) {
                        return std::fabs(x - a) < std::fabs(y - a);
                      });
+                     // Nearer the centre than the children's lines leave
+                     // room for is not tried.
+                     nearest.clear();
+                     for (const double b : between) {
+                       double delta = pi;
+                       for (const std::size_t x : ks)
+                         delta = std::min(delta, std::fabs(angle[x] - b));
+                       nearest.push_back(first_clear(h, clear, delta) - r);
+                     }
                      for (const double ahead : outward_slides(gap, h, reach))
-                       for (const double b : between)
-                         rays.push_back(Ray{centre, b, r + ahead, true, 0});
+                       for (std::size_t j = 0; j < between.size(); ++j)
+                         if (ahead >= nearest[j])
+                           rays.push_back(Ray{centre, between[j], r + ahead, true, 0});
                      // Beyond the node on either side of its own line.
                      for (const double side : {1.0, -1.0})
                        rays.push_back(Ray{centre, a, r + gap, true, side * off});
@@ -515,41 +577,50 @@ std::size_t unrooted_supports(figure::Figure& fig, const figure::TreeView& v,
     if (u.from[i] != figure::no_node) out[static_cast<std::size_t>(u.from[i])].push_back(i);
   const double lw = settings.line_width;
   const double reach = std::hypot(fig.pages[0].width, fig.pages[0].height);
-  std::vector<double> between;
-  return place_all(fig, v, settings, name_size, measurer,
-                   [&](std::size_t i, double size, double h, double w, std::vector<Ray>& rays) {
-                     const Point p = fig.nodes[i].position;
-                     const Point q = fig.nodes[static_cast<std::size_t>(v.parent[i])].position;
-                     const double length = std::hypot(p.x - q.x, p.y - q.y);
-                     // The branch's direction, from its parent to the node, y up.
-                     const double a = length > 1e-9
-                                          ? std::atan2(-(p.y - q.y), p.x - q.x)
-                                          : (u.from[i] == v.parent[i] ? u.direction[i] : 0.0);
-                     const double gap = 0.2 * size + lw / 2;
-                     const double off = lw / 2 + 0.1 * size + h / 2;
-                     for (int slide = 0; slide < most_slides; ++slide) {
-                       const double end = length - gap - slide * 0.5 * h;
-                       if (end - w < 0) break;  // past the parent, beside another branch
-                       for (const double side : {1.0, -1.0})
-                         rays.push_back(Ray{q, a, end, false, side * off});
-                     }
-                     // On the edges of the wedges of the node's drawn branches (two
-                     // neighbours' common edge has neither clade's branches on it),
-                     // nearest the branch's own line first.
-                     between.clear();
-                     for (const std::size_t x : out[i]) {
-                       between.push_back(u.direction[x] - u.wedge[x] / 2);
-                       between.push_back(u.direction[x] + u.wedge[x] / 2);
-                     }
-                     std::sort(between.begin(), between.end(), [&](double x, double y) {
-                       return std::fabs(std::remainder(x - a, 2 * pi)) <
-                              std::fabs(std::remainder(y - a, 2 * pi));
-                     });
-                     for (const double ahead : outward_slides(gap, h, reach))
-                       for (const double b : between) rays.push_back(Ray{p, b, ahead, true, 0});
-                     for (const double side : {1.0, -1.0})
-                       rays.push_back(Ray{p, a, gap, true, side * off});
-                   });
+  std::vector<double> between, nearest;
+  return place_all(
+      fig, v, settings, name_size, measurer,
+      [&](std::size_t i, double size, double h, double w, std::vector<Ray>& rays) {
+        const Point p = fig.nodes[i].position;
+        const Point q = fig.nodes[static_cast<std::size_t>(v.parent[i])].position;
+        const double length = std::hypot(p.x - q.x, p.y - q.y);
+        // The branch's direction, from its parent to the node, y up.
+        const double a = length > 1e-9 ? std::atan2(-(p.y - q.y), p.x - q.x)
+                                       : (u.from[i] == v.parent[i] ? u.direction[i] : 0.0);
+        const double gap = 0.2 * size + lw / 2;
+        const double off = lw / 2 + 0.1 * size + h / 2;
+        const double clear = lw / 2 + 0.1 * size;
+        for (int slide = 0; slide < most_slides; ++slide) {
+          const double end = length - gap - slide * 0.5 * h;
+          if (end - w < 0) break;  // past the parent, beside another branch
+          for (const double side : {1.0, -1.0}) rays.push_back(Ray{q, a, end, false, side * off});
+        }
+        // On the edges of the wedges of the node's drawn branches (two
+        // neighbours' common edge has neither clade's branches on it),
+        // nearest the branch's own line first.
+        between.clear();
+        for (const std::size_t x : out[i]) {
+          between.push_back(u.direction[x] - u.wedge[x] / 2);
+          between.push_back(u.direction[x] + u.wedge[x] / 2);
+        }
+        std::sort(between.begin(), between.end(), [&](double x, double y) {
+          return std::fabs(std::remainder(x - a, 2 * pi)) <
+                 std::fabs(std::remainder(y - a, 2 * pi));
+        });
+        // Nearer the node than its lines leave room for is
+        // not tried.
+        nearest.clear();
+        for (const double b : between) {
+          double delta = std::fabs(std::remainder(b - (a + pi), 2 * pi));
+          for (const std::size_t x : out[i])
+            delta = std::min(delta, std::fabs(std::remainder(b - u.direction[x], 2 * pi)));
+          nearest.push_back(first_clear(h, clear, delta));
+        }
+        for (const double ahead : outward_slides(gap, h, reach))
+          for (std::size_t j = 0; j < between.size(); ++j)
+            if (ahead >= nearest[j]) rays.push_back(Ray{p, between[j], ahead, true, 0});
+        for (const double side : {1.0, -1.0}) rays.push_back(Ray{p, a, gap, true, side * off});
+      });
 }
 
 }  // namespace treeplot::layouts::detail
