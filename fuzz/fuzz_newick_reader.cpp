@@ -24,7 +24,7 @@ namespace {
 using fuzzing::require;
 
 void check_tree(const treeplot::Tree& tree) {
-  fuzzing::check_rings(
+  fuzzing::check_links(
       tree, [&](const treeplot::NodeRecord* p) { require(!tree.name(p).empty()); },
       [](const treeplot::NodeRecord*) {});
 }

@@ -19,7 +19,7 @@ using fuzzing::require;
 
 // Every record the reader made: counts, names, rings and back links.
 void check_tree(const treeplot::Tree& tree) {
-  fuzzing::check_rings(
+  fuzzing::check_links(
       tree,
       [](const treeplot::NodeRecord* p) {
         require(p->name_length >= 1 && p->name_length <= treeplot::max_name_length);

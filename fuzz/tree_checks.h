@@ -1,6 +1,6 @@
 // The checks every tree-reader fuzz target makes on the tree a reader
-// built: its records hang together (preorder table, rings, back links and
-// tip counts). Each target adds what its reader promises of names.
+// built: its records hang together (preorder table, child lists and tip
+// counts). Each target adds what its reader promises of names.
 #pragma once
 
 #include <cstddef>
@@ -15,28 +15,27 @@ inline void require(bool holds) {
 }
 
 // Calls tip_check(p) for every tip and interior_check(p) for every
-// interior node, after the checks of its ring.
+// interior node, after the checks of its child list.
 template <typename TipCheck, typename InteriorCheck>
-void check_rings(const treeplot::Tree& tree, TipCheck&& tip_check, InteriorCheck&& interior_check) {
+void check_links(const treeplot::Tree& tree, TipCheck&& tip_check, InteriorCheck&& interior_check) {
   require(tree.root != nullptr);
   require(!tree.nodes.empty());
   require(tree.nodes.front() == tree.root);
-  require(tree.root->back == nullptr);
+  require(tree.root->next_sibling == nullptr);
   int tips = 0;
   for (const treeplot::NodeRecord* p : tree.nodes) {
     if (p->tip) {
       ++tips;
       require(p->subtree_tips == 1);
+      require(p->first_child == nullptr);
       tip_check(p);
       continue;
     }
     interior_check(p);
     int sum = 0;
     std::size_t children = 0;
-    for (const treeplot::NodeRecord* q = p->ring_next; q != p; q = q->ring_next) {
-      require(q != nullptr && !q->tip);
-      require(q->back != nullptr && q->back->back == q);
-      sum += q->back->subtree_tips;
+    for (const treeplot::NodeRecord* q = p->first_child; q != nullptr; q = q->next_sibling) {
+      sum += q->subtree_tips;
       require(++children <= tree.nodes.size());
     }
     require(children >= 1);

@@ -99,17 +99,14 @@ treeplot::StrokeFont font_from_text(const std::string& text, const std::string& 
   return font;
 }
 
-void link_ring(treeplot::Tree& tree, treeplot::NodeRecord* head,
-               const std::vector<treeplot::NodeRecord*>& children) {
-  treeplot::NodeRecord* last = head;
+void link_children(treeplot::Tree&, treeplot::NodeRecord* head,
+                   const std::vector<treeplot::NodeRecord*>& children) {
+  treeplot::NodeRecord** slot = &head->first_child;
   for (treeplot::NodeRecord* child : children) {
-    treeplot::NodeRecord* ring = tree.pool.make();
-    ring->back = child;
-    child->back = ring;
-    last->ring_next = ring;
-    last = ring;
+    *slot = child;
+    slot = &child->next_sibling;
   }
-  last->ring_next = head;
+  *slot = nullptr;
 }
 
 std::string stream_bytes(std::FILE* f) {

@@ -126,10 +126,9 @@ void read_tree_text(treeplot::Tree& tree, const std::string& text,
 treeplot::StrokeFont font_from_text(const std::string& text,
                                     const std::string& file_name = "fontfile");
 
-// Makes head's ring: one ring record per child, in the given order, each
-// child's back pointing at its ring record.
-void link_ring(treeplot::Tree& tree, treeplot::NodeRecord* head,
-               const std::vector<treeplot::NodeRecord*>& children);
+// Makes `children`, in the given order, the child list of head.
+void link_children(treeplot::Tree& tree, treeplot::NodeRecord* head,
+                   const std::vector<treeplot::NodeRecord*>& children);
 
 // Whole contents of a FILE* opened for update (e.g. std::tmpfile()).
 std::string stream_bytes(std::FILE* f);

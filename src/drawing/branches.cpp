@@ -46,7 +46,7 @@ struct BranchFrame {
 // One interior node whose children are still being drawn.
 struct Pending {
   const NodeRecord* head;
-  const NodeRecord* next;  // ring record of the next child to draw
+  const NodeRecord* next;  // the next child to draw; null when all are drawn
   double swoop_turn;       // device depth of the shallowest child (swoopogram only)
 };
 
@@ -154,21 +154,21 @@ void plot_tree(const Tree& tree, const DrawingSettings& settings, const PlotGeom
   }
   if (node->tip) return;
 
-  // Each node's branch is drawn before its subtree, children in ring order.
+  // Each node's branch is drawn before its subtree, children in file order.
   std::vector<Pending> stack;
-  stack.push_back({node, node->ring_next, swoop ? shallowest_child_depth(f, node) : 0.0});
+  stack.push_back({node, node->first_child, swoop ? shallowest_child_depth(f, node) : 0.0});
   while (!stack.empty()) {
     Pending& top = stack.back();
-    if (top.next == top.head) {
+    if (top.next == nullptr) {
       stack.pop_back();
       continue;
     }
-    const NodeRecord* child = top.next->back;
+    const NodeRecord* child = top.next;
     const NodeRecord* head = top.head;
-    top.next = top.next->ring_next;
+    top.next = child->next_sibling;
     draw_branch(f, child, head, top.swoop_turn);
     if (!child->tip) {
-      stack.push_back({child, child->ring_next, swoop ? shallowest_child_depth(f, child) : 0.0});
+      stack.push_back({child, child->first_child, swoop ? shallowest_child_depth(f, child) : 0.0});
     }
   }
 }

@@ -21,12 +21,12 @@ namespace {
 // One interior node whose children are being placed.
 struct PlaceFrame {
   NodeRecord* node;
-  double depth;             // d of the node
-  NodeRecord* ring;         // ring record of the next child to place
-  NodeRecord* last_child;   // the child placed most recently
-  double tips = 0.0;        // W: tips below the children placed so far
-  double tips_x = 0.0;      // WX: the same, each weighted by its child's x
-  double innermost = 0.0;   // i: child x closest to 0.5 so far
+  double depth;            // d of the node
+  NodeRecord* next;        // the next child to place; null when all are placed
+  NodeRecord* last_child;  // the child placed most recently
+  double tips = 0.0;       // W: tips below the children placed so far
+  double tips_x = 0.0;     // WX: the same, each weighted by its child's x
+  double innermost = 0.0;  // i: child x closest to 0.5 so far
 };
 
 class Placer {
@@ -54,9 +54,9 @@ void Placer::place_subtree(NodeRecord* node, double parent_depth) {
   enter(node, parent_depth);
   while (!stack_.empty()) {
     PlaceFrame& top = stack_.back();
-    if (top.ring != top.node) {
-      NodeRecord* child = top.ring->back;
-      top.ring = top.ring->ring_next;
+    if (top.next != nullptr) {
+      NodeRecord* child = top.next;
+      top.next = child->next_sibling;
       // An interior child pushes its own frame (and may move the stack, so
       // `top` is not used again); a tip is placed at once.
       enter(child, top.depth);
@@ -86,7 +86,7 @@ void Placer::enter(NodeRecord* node, double parent_depth) {
     tip_position_ += geometry_.tip_spacing;
     return;
   }
-  stack_.push_back(PlaceFrame{node, d, node->ring_next, nullptr});
+  stack_.push_back(PlaceFrame{node, d, node->first_child, nullptr});
 }
 
 void Placer::add_child(PlaceFrame& frame, NodeRecord* child) {
@@ -99,7 +99,7 @@ void Placer::add_child(PlaceFrame& frame, NodeRecord* child) {
 
 void Placer::finish(const PlaceFrame& frame) {
   NodeRecord* node = frame.node;
-  const NodeRecord* f = node->ring_next->back;
+  const NodeRecord* f = node->first_child;
   const NodeRecord* l = frame.last_child;
   const double d = frame.depth;
   // G weighs the depth axis against the tip axis; it uses the depth reached

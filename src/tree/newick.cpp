@@ -172,8 +172,8 @@ class StrictParser {
  private:
   struct OpenGroup {
     NodeRecord* head;
-    NodeRecord* last_ring;    // last ring record appended so far
-    NodeRecord* parent_ring;  // ring record that leads to this group, or null
+    NodeRecord** next_slot;  // where the group's next child is linked in
+    bool nested;             // the head has a parent (it is not the root)
   };
 
   int peek() {
@@ -487,11 +487,10 @@ void StrictParser::read_tree(Tree& tree) {
 
   std::vector<OpenGroup> open;
   NodeRecord** slot = &tree.root;
-  NodeRecord* parent_ring = nullptr;
   const auto unclosed = [&](Pos at) {
-    fail(at, open.size() == 1 ? "the file ends before a '(' is closed"
-                              : "the file ends before " + std::to_string(open.size()) +
-                                    " '(' are closed");
+    fail(at, open.size() == 1
+                 ? "the file ends before a '(' is closed"
+                 : "the file ends before " + std::to_string(open.size()) + " '(' are closed");
   };
   for (;;) {
     // Begin an element in `slot`.
@@ -503,12 +502,13 @@ void StrictParser::read_tree(Tree& tree) {
     NodeRecord* rec = build ? tree.pool.make() : &scratch_;
     *slot = rec;
     if (build) tree.nodes.push_back(rec);
+    const bool nested = !open.empty();
+    if (nested) open.back().next_slot = &rec->next_sibling;
     if (peek() == '(') {
       advance();
       rec->tip = false;
       rec->subtree_tips = 0;
-      rec->back = parent_ring;
-      open.push_back(OpenGroup{rec, rec, parent_ring});
+      open.push_back(OpenGroup{rec, &rec->first_child, nested});
     } else {
       if (!read_word(word_, nullptr, false)) {
         if (at_end()) unclosed(start);
@@ -523,17 +523,16 @@ void StrictParser::read_tree(Tree& tree) {
       // Finish elements until one leaves its group open for another child.
       const char* after = "a name";
       NodeRecord* done = rec;
-      NodeRecord* leading = parent_ring;
+      bool done_nested = nested;
       for (;;) {
         skip_blanks_and_comments(&tree, done);
         if (peek() == ':') {
           read_length(tree, done);
           after = "a branch length";
           skip_blanks_and_comments(&tree, done);
-        } else if (leading != nullptr) {
+        } else if (done_nested) {
           tree.lengths_present = false;  // the root alone may lack a length
         }
-        done->back = leading;
         const int c = peek();
         if (open.empty()) {
           if (c == ';') {
@@ -555,15 +554,14 @@ void StrictParser::read_tree(Tree& tree) {
           break;
         }
         if (c == ';') {
-          fail(pos_, open.size() == 1 ? "';' comes before a '(' is closed"
-                                      : "';' comes before " + std::to_string(open.size()) +
-                                            " '(' are closed");
+          fail(pos_, open.size() == 1
+                         ? "';' comes before a '(' is closed"
+                         : "';' comes before " + std::to_string(open.size()) + " '(' are closed");
         }
         if (c != ')') fail(pos_, std::string("expected ',' or ')' after ") + after);
         advance();
-        group.last_ring->ring_next = group.head;
         done = group.head;
-        leading = group.parent_ring;
+        done_nested = group.nested;
         open.pop_back();
         after = "a group";
         skip_blanks_and_comments(&tree, done);
@@ -575,13 +573,7 @@ void StrictParser::read_tree(Tree& tree) {
     }
 
     // Start the next child of the innermost open group.
-    OpenGroup& group = open.back();
-    NodeRecord* ring = build ? tree.pool.make() : &scratch_;
-    ring->tip = false;
-    group.last_ring->ring_next = ring;
-    group.last_ring = ring;
-    slot = &ring->back;
-    parent_ring = ring;
+    slot = open.back().next_slot;
   }
 }
 

@@ -1,5 +1,5 @@
 // The strict reader of Newick and NEXUS tree files. It builds the same tree
-// model as the classic reader (rings, preorder table, counts, lengths flag),
+// model as the classic reader (child lists, preorder table, counts, lengths flag),
 // but refuses a malformed file with its line and column instead of reading
 // it by fixed rules.
 //

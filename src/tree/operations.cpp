@@ -1,5 +1,5 @@
 // Tree operations on a flat copy of the tree (parent and children by
-// number), rebuilt into records when done: the rings stay the reader's
+// number), rebuilt into records when done: the record links stay the reader's
 // business, and every operation is a few lines over plain vectors.
 #include "tree/operations.h"
 
@@ -61,7 +61,7 @@ Tree tree_of(const Flat& f, const Tree& source) {
   Tree out;
   const std::size_t n = f.nodes.size();
   std::vector<NodeRecord*> record(n, nullptr);
-  std::vector<NodeRecord*> last_ring(n, nullptr);
+  std::vector<NodeRecord**> next_slot(n, nullptr);  // where a node's next child is linked in
   std::vector<int> order;
   std::vector<int> stack{f.root};
   while (!stack.empty()) {
@@ -76,7 +76,7 @@ Tree tree_of(const Flat& f, const Tree& source) {
     const FlatNode& node = f.nodes[static_cast<std::size_t>(i)];
     NodeRecord* rec = out.pool.make();
     record[static_cast<std::size_t>(i)] = rec;
-    last_ring[static_cast<std::size_t>(i)] = rec;
+    next_slot[static_cast<std::size_t>(i)] = &rec->first_child;
     out.nodes.push_back(rec);
     rec->tip = node.children.empty();
     rec->length = node.length;
@@ -95,17 +95,13 @@ Tree tree_of(const Flat& f, const Tree& source) {
     }
     if (!node.length_given) out.lengths_present = false;  // the root alone may lack one
     const auto parent = static_cast<std::size_t>(node.parent);
-    NodeRecord* ring = out.pool.make();
-    ring->back = rec;
-    rec->back = ring;
-    last_ring[parent]->ring_next = ring;
-    last_ring[parent] = ring;
+    *next_slot[parent] = rec;
+    next_slot[parent] = &rec->next_sibling;
   }
   for (std::size_t k = order.size(); k-- > 0;) {
     const auto i = static_cast<std::size_t>(order[k]);
     NodeRecord* rec = record[i];
     if (rec->tip) continue;
-    last_ring[i]->ring_next = rec;
     for (const int c : f.nodes[i].children)
       rec->subtree_tips += record[static_cast<std::size_t>(c)]->subtree_tips;
   }

@@ -32,8 +32,8 @@ class TreeReader {
  private:
   struct OpenGroup {
     NodeRecord* head;
-    NodeRecord* last_ring;    // last ring record appended so far
-    NodeRecord* parent_ring;  // ring record that leads to this group, or null
+    NodeRecord** next_slot;  // where the group's next child is linked in
+    bool nested;             // the head has a parent (it is not the root)
   };
 
   // A text-mode read: a carriage return before a line end is dropped, so
@@ -50,7 +50,7 @@ class TreeReader {
   NodeRecord* begin_element(NodeRecord** slot);
   void read_name(NodeRecord* tip);
   void read_length(NodeRecord* rec);
-  void finish_element(NodeRecord* rec, NodeRecord* parent_ring);
+  void finish_element(NodeRecord* rec, bool nested);
 
   Tree& tree_;
   ByteSource& in_;
@@ -195,14 +195,13 @@ void TreeReader::read_length(NodeRecord* rec) {
   rec->length = minus ? 0.0 : value / divisor;
 }
 
-void TreeReader::finish_element(NodeRecord* rec, NodeRecord* parent_ring) {
+void TreeReader::finish_element(NodeRecord* rec, bool nested) {
   if (current_ == ':') {
     read_length(rec);
     rec->length_given = true;
-  } else if (parent_ring != nullptr) {
+  } else if (nested) {
     tree_.lengths_present = false;  // the root alone may lack a length
   }
-  rec->back = parent_ring;
 }
 
 void TreeReader::read() {
@@ -214,18 +213,19 @@ void TreeReader::read() {
   require_more();
 
   NodeRecord** slot = &tree_.root;
-  NodeRecord* parent_ring = nullptr;
   for (;;) {
     // Begin an element in `slot`.
     NodeRecord* rec = begin_element(slot);
+    const bool nested = !open.empty();
+    if (nested) open.back().next_slot = &rec->next_sibling;
     NodeRecord* done = nullptr;
     if (current_ == '(') {
       rec->tip = false;
       rec->subtree_tips = 0;
-      open.push_back(OpenGroup{rec, rec, parent_ring});
+      open.push_back(OpenGroup{rec, &rec->first_child, nested});
     } else {
       read_name(rec);
-      finish_element(rec, parent_ring);
+      finish_element(rec, nested);
       done = rec;
     }
 
@@ -239,25 +239,18 @@ void TreeReader::read() {
         require_more();
       } while (current_ != ':' && current_ != ',' && current_ != ')' && current_ != '[' &&
                current_ != ';');
-      group.last_ring->ring_next = group.head;
       NodeRecord* head = group.head;
-      NodeRecord* leading = group.parent_ring;
+      const bool head_nested = group.nested;
       open.pop_back();
-      finish_element(head, leading);
+      finish_element(head, head_nested);
       done = head;
     }
     if (open.empty()) break;
 
     // Start the next child of the innermost open group.
-    OpenGroup& group = open.back();
-    NodeRecord* ring = tree_.pool.make();
-    ring->tip = false;
-    group.last_ring->ring_next = ring;
-    group.last_ring = ring;
     read_nonblank();
     require_more();
-    slot = &ring->back;
-    parent_ring = ring;
+    slot = open.back().next_slot;
   }
 
   // Nothing after the tree's line is read.

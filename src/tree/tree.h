@@ -1,4 +1,5 @@
-// The in-memory tree: tip, head and ring records linked into rings, and the
+// The in-memory tree: one record per tip and per interior node, each
+// interior node holding its first child and each child the next, and the
 // preorder node table. The reader builds it once; layout writes x and y.
 //
 // Text lives beside the records, not in them: every name is a slice of one
@@ -23,11 +24,13 @@ namespace treeplot {
 // reader keeps whole names.
 constexpr int max_name_length = 30;
 
-// One record type for three roles: a tip, the head of an interior node, or
-// the ring record that links an interior node to one of its children.
+// A tip or an interior node. The children of an interior node are a list in
+// file order: the node holds the first, each child the one after it. One
+// record per node and no link records between them keeps a tree of n tips
+// at 2n - 1 records (fewer fresh pages to fault in, fewer to free).
 struct NodeRecord {
-  NodeRecord* ring_next = nullptr;  // next record round an interior node's ring
-  NodeRecord* back = nullptr;       // across the branch (parent's ring record, or the child)
+  NodeRecord* first_child = nullptr;   // an interior node's first child; null for a tip
+  NodeRecord* next_sibling = nullptr;  // the next child of the same parent; null for the last
   double x = 0.0;
   double y = 0.0;
   double length = 0.0;  // of the branch above; 0 when none was given
@@ -137,7 +140,7 @@ struct Tree {
 // Calls f(child) for every child of an interior node p, in file order.
 template <typename F>
 void for_each_child(const NodeRecord* p, F&& f) {
-  for (const NodeRecord* q = p->ring_next; q != p; q = q->ring_next) f(q->back);
+  for (const NodeRecord* q = p->first_child; q != nullptr; q = q->next_sibling) f(q);
 }
 
 // Reading values. A number is a whole text in the C locale's form

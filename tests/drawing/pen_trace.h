@@ -109,9 +109,9 @@ struct TreeBuilder {
   }
   treeplot::NodeRecord* interior(double x, double y) { return node(false, x, y); }
 
-  // Makes head's ring: one ring record per child, in the given order.
+  // Makes head's child list, in the given order.
   void link(treeplot::NodeRecord* head, const std::vector<treeplot::NodeRecord*>& children) {
-    testkit::link_ring(tree, head, children);
+    testkit::link_children(tree, head, children);
   }
 
   treeplot::Tree& tree;

@@ -90,10 +90,10 @@ inline ::testing::AssertionResult all_finite(const treeplot::RunContext& ctx) {
   return ::testing::AssertionSuccess();
 }
 
-// Links `children` into the ring of `head`, in order, and counts head's tips.
+// Makes `children` the child list of `head`, in order, and counts head's tips.
 inline void link_children(treeplot::Tree& tree, treeplot::NodeRecord* head,
                           const std::vector<treeplot::NodeRecord*>& children) {
-  testkit::link_ring(tree, head, children);
+  testkit::link_children(tree, head, children);
   head->subtree_tips = 0;
   for (treeplot::NodeRecord* child : children) head->subtree_tips += child->subtree_tips;
 }
@@ -119,7 +119,7 @@ inline void build_ladder(treeplot::Tree& tree, int levels, bool left_deep) {
   std::vector<treeplot::NodeRecord*> side(levels);  // the tip beside each head's inner child
   for (auto& t : side) t = make_tip(tree, 1.0);
   treeplot::NodeRecord* bottom = make_tip(tree, 1.0);
-  // Subtree tip counts must be known bottom-up, so the rings are linked from
+  // Subtree tip counts must be known bottom-up, so the lists are linked from
   // the innermost head outwards.
   for (int i = levels - 1; i >= 0; --i) {
     treeplot::NodeRecord* inner = i + 1 < levels ? heads[i + 1] : bottom;
@@ -130,7 +130,7 @@ inline void build_ladder(treeplot::Tree& tree, int levels, bool left_deep) {
     }
   }
   tree.root = heads[0];
-  heads[0]->back = nullptr;
+  heads[0]->next_sibling = nullptr;
   tree.nodes.clear();
   if (left_deep) {
     for (auto* h : heads) tree.nodes.push_back(h);

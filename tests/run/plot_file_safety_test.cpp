@@ -87,7 +87,8 @@ TEST(StoppedRun, KeepsTheEarlierPlotFileByteForByte) {
       // 4 blocks of 512 or 1024 bytes: far less than the PostScript of 3000 tips.
       {"a failed write", wide_tree(3000), "", "L\nN\nY\n", "ulimit -f 4;",
        "\nCannot write the plot file plotfile: File too large.\n"},
-      {"exhausted memory", wide_tree(2000000), "", "L\nN\nY\n", "ulimit -v 150000;",
+      // The records of 2,000,000 tips alone are 112 MB, past the 98 MiB allowed.
+      {"exhausted memory", wide_tree(2000000), "", "L\nN\nY\n", "ulimit -v 100000;",
        "Error allocating memory\n"},
   };
   for (const StopCase& c : cases) {

@@ -33,8 +33,8 @@ std::string number_text(double v) {
   return buf;
 }
 
-// Checks the model's invariants (rings closed, both ends of every branch
-// pointing at each other, the table in preorder, counts and tip sums) and
+// Checks the model's invariants (every child a node of the table, tips
+// without children, the table in preorder, counts and tip sums) and
 // writes the tree back as text: names, "{label}" after a labelled group,
 // ":length" wherever the length is not 0. Iterative, like the reader.
 std::string describe(const Tree& t) {
@@ -42,7 +42,7 @@ std::string describe(const Tree& t) {
   for (std::size_t i = 0; i < t.nodes.size(); ++i) index[t.nodes[i]] = i;
   EXPECT_FALSE(t.nodes.empty());
   EXPECT_EQ(t.nodes.at(0), t.root);
-  EXPECT_EQ(t.root->back, nullptr);
+  EXPECT_EQ(t.root->next_sibling, nullptr);
   EXPECT_EQ(t.root->subtree_tips, t.tip_count);
 
   std::string out;
@@ -69,7 +69,7 @@ std::string describe(const Tree& t) {
       EXPECT_EQ(index.at(n), next_preorder++) << "table out of preorder";
       ++tips;
       EXPECT_EQ(n->subtree_tips, 1);
-      EXPECT_EQ(n->ring_next, nullptr);
+      EXPECT_EQ(n->first_child, nullptr);
       out += std::string(t.name(n));
       if (n->length != 0.0) out += ":" + number_text(n->length);
     } else {
@@ -78,11 +78,10 @@ std::string describe(const Tree& t) {
       steps.push_back({n, Do::close});
       std::vector<const NodeRecord*> kids;
       int sum = 0;
-      for (const NodeRecord* q = n->ring_next; q != n; q = q->ring_next) {
-        EXPECT_FALSE(q->tip);
-        EXPECT_EQ(q->back->back, q);
-        kids.push_back(q->back);
-        sum += q->back->subtree_tips;
+      for (const NodeRecord* q = n->first_child; q != nullptr; q = q->next_sibling) {
+        EXPECT_EQ(index.count(q), 1u) << "a child outside the node table";
+        kids.push_back(q);
+        sum += q->subtree_tips;
       }
       EXPECT_FALSE(kids.empty());
       EXPECT_EQ(n->subtree_tips, sum);
@@ -564,15 +563,13 @@ TEST(Newick, DeepLadderReadsWithoutRecursion) {
   const NodeRecord* a = t.nodes[100000];
   ASSERT_TRUE(a->tip);
   EXPECT_EQ(t.name(a), "A");
-  std::unordered_map<const NodeRecord*, bool> in_table;
-  for (const NodeRecord* n : t.nodes) in_table[n] = true;
+  std::unordered_map<const NodeRecord*, const NodeRecord*> parent;
+  for (const NodeRecord* n : t.nodes)
+    for_each_child(n, [&](const NodeRecord* q) { parent[q] = n; });
   int steps = 0;
   const NodeRecord* n = a;
-  while (n->back != nullptr) {
-    // Round the parent's ring from the ring record that leads to n, to the head.
-    const NodeRecord* q = n->back;
-    while (in_table.count(q) == 0) q = q->ring_next;
-    n = q;
+  for (auto up = parent.find(n); up != parent.end(); up = parent.find(n)) {
+    n = up->second;
     ++steps;
   }
   EXPECT_EQ(n, t.root);

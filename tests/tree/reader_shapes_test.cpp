@@ -1,8 +1,9 @@
-// Shapes and boundaries of the tree reader: the ring structure of the small
+// Shapes and boundaries of the tree reader: the child lists of the small
 // trees, and the name-length cut at 30 characters.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "testkit.h"
@@ -44,20 +45,26 @@ TEST(ReaderShapes, ShapesOfSmallTrees) {
     EXPECT_EQ(static_cast<int>(t.nodes.size()), c.node_count);
     EXPECT_EQ(t.tip_count, c.tip_count);
     EXPECT_EQ(t.root->subtree_tips, c.tip_count);
-    EXPECT_EQ(t.root->back, nullptr);
+    EXPECT_EQ(t.root->next_sibling, nullptr);
     if (c.root_children < 0) {
       EXPECT_TRUE(t.root->tip);
-      EXPECT_EQ(t.root->ring_next, nullptr);
+      EXPECT_EQ(t.root->first_child, nullptr);
     } else {
       EXPECT_FALSE(t.root->tip);
       EXPECT_EQ(child_count(t.root), c.root_children);
     }
     EXPECT_EQ(t.lengths_present, c.lengths_present);
-    // Every child record points back at the ring record leading to it.
+    // Every node but the root is the child of exactly one node; tips have none.
+    std::unordered_map<const NodeRecord*, int> parents;
     for (const NodeRecord* n : t.nodes) {
-      if (n->tip) continue;
-      for (const NodeRecord* q = n->ring_next; q != n; q = q->ring_next) EXPECT_EQ(q->back->back, q);
+      if (n->tip) {
+        EXPECT_EQ(n->first_child, nullptr);
+      }
+      for_each_child(n, [&](const NodeRecord* q) { ++parents[q]; });
     }
+    EXPECT_EQ(parents.size(), t.nodes.size() - 1);
+    EXPECT_EQ(parents.count(t.root), 0u);
+    for (const auto& [child, count] : parents) EXPECT_EQ(count, 1);
   }
 }
 

@@ -1,9 +1,10 @@
-// The tree-file reader: the notation's rules, the ring structure, and the
+// The tree-file reader: the notation's rules, the child lists, and the
 // stops for a text that ends too early.
 #include "tree/reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -175,14 +176,14 @@ TEST(Reader, LengthsAreTheDoubleSumsOfTheirDigitsToTheLastBit) {
   EXPECT_EQ(mismatches, 0) << first;
 }
 
-TEST(Reader, PreorderTableAndRings) {
+TEST(Reader, PreorderTableAndChildLists) {
   Tree t;
   read_tree_text(t, "((A,B),C);\n");
   ASSERT_EQ(static_cast<int>(t.nodes.size()), 5);
   EXPECT_EQ(t.tip_count, 3);
   EXPECT_EQ(t.nodes[0], t.root);
   EXPECT_EQ(t.root->subtree_tips, 3);
-  EXPECT_EQ(t.root->back, nullptr);
+  EXPECT_EQ(t.root->next_sibling, nullptr);
   EXPECT_FALSE(t.nodes[1]->tip);
   EXPECT_EQ(name_of(t, t.nodes[2]), "A");
   EXPECT_EQ(name_of(t, t.nodes[3]), "B");
@@ -190,19 +191,20 @@ TEST(Reader, PreorderTableAndRings) {
   EXPECT_EQ(t.nodes[1]->subtree_tips, 2);
   EXPECT_EQ(t.nodes[1]->name_length, 0);
 
-  // Each branch's two records point at each other, and rings close.
+  // Every interior node lists two children, each a node of the table.
   for (const NodeRecord* n : t.nodes) {
     if (n->tip) {
-      EXPECT_EQ(n->ring_next, nullptr);
+      EXPECT_EQ(n->first_child, nullptr);
       continue;
     }
     int k = 0;
-    for (const NodeRecord* q = n->ring_next; q != n; q = q->ring_next, ++k) {
-      EXPECT_FALSE(q->tip);
-      EXPECT_EQ(q->back->back, q);
-    }
+    for (const NodeRecord* q = n->first_child; q != nullptr; q = q->next_sibling, ++k)
+      EXPECT_NE(std::find(t.nodes.begin(), t.nodes.end(), q), t.nodes.end());
     EXPECT_EQ(k, 2);
   }
+  EXPECT_EQ(t.nodes[1]->first_child, t.nodes[2]);
+  EXPECT_EQ(t.nodes[2]->next_sibling, t.nodes[3]);
+  EXPECT_EQ(t.nodes[3]->next_sibling, nullptr);
   EXPECT_EQ(children(t.root).size(), 2u);
   EXPECT_EQ(children(t.root)[1], t.nodes[4]);
 }
