@@ -104,6 +104,9 @@ function(treeplot_module name)
   set_target_properties(treeplot_${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_libraries(treeplot_${name} PRIVATE ${arg_LIBRARIES})
+  # Bound whole at its load, though the program loads it lazily: a symbol
+  # the module needs and its libraries lack refuses the module at once.
+  target_link_options(treeplot_${name} PRIVATE -Wl,-z,now)
   add_library(treeplot_${name}_static STATIC $<TARGET_OBJECTS:treeplot_${name}_code>)
   target_link_libraries(treeplot_${name}_static PUBLIC treeplot_${arg_HEADERS}_headers ${arg_LIBRARIES})
   if(NOT TREEPLOT_SANITIZE AND NOT TREEPLOT_FUZZ)

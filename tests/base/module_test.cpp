@@ -24,6 +24,18 @@ TEST(LoadedModule, FoundInTheFirstFolderThatHoldsIt) {
   EXPECT_NE(why.find("treeplot_no_such_entry"), std::string::npos) << why;
 }
 
+// The program loads its modules lazily; each module is marked to be bound
+// whole at its load, so one that needs a symbol its libraries lack is
+// refused by the load, not halfway through a plot.
+TEST(LoadedModule, EveryModuleIsBoundAtItsLoad) {
+  if (!testkit::have_program("readelf")) GTEST_SKIP() << "readelf is missing (binutils)";
+  for (const char* module : {"treeplot_cairo.so", "treeplot_window.so"}) {
+    SCOPED_TRACE(module);
+    const std::string path = testkit::binary_dir() + "/" + module;
+    EXPECT_EQ(testkit::run_command("readelf -d '" + path + "' | grep -q 'BIND_NOW'"), 0);
+  }
+}
+
 TEST(LoadedModule, RefusedWithTheLoadersReason) {
   testkit::ScratchDir dir;
   testkit::run_command("mkdir empty other broken");
@@ -68,8 +80,8 @@ TEST(LoadedModule, FoldersStartBesideTheProgram) {
 TEST(LoadedModule, StopsInsideAModuleEndTheRunWithTheirMessage) {
   testkit::ScratchDir dir;
   testkit::write_file("tree.nwk", "((A:1,B:2):1,C:3);\n");
-  const std::string program = testkit::binary_dir() + "/treeplot tree.nwk --fontfile " +
-                              testkit::shipped_font_path();
+  const std::string program =
+      testkit::binary_dir() + "/treeplot tree.nwk --fontfile " + testkit::shipped_font_path();
   struct Case {
     std::string arguments;
     std::string message;
