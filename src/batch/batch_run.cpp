@@ -1,6 +1,9 @@
 #include "batch/batch_run.h"
 
 #include <sched.h>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -332,6 +335,13 @@ int run_one_or_many(const CommandLineOptions& o, CommandLineStreams streams,
                     const std::string& program, const std::vector<std::string>& installed_fonts,
                     const DeviceTable& devices) {
   if (is_batch(o)) return run_batch(o, streams, program, installed_fonts, devices);
+#ifdef M_ARENA_MAX
+  // One tree, drawn on this thread: the threads the font libraries start
+  // would each leave a malloc arena of 64 MiB of address space behind
+  // (two of them a tenth of a 1 GiB limit on a million tips), for the few
+  // bytes they ask. They share the program's heap instead.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   return run_command_line(o, streams, program, installed_fonts, devices);
 }
 

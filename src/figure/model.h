@@ -20,7 +20,7 @@
 // value in vectors. Polyline and polygon points live in one point vector per
 // page, the characters of all texts in one string per page; strokes and fonts
 // are small tables of the figure that records name by index. A segment costs
-// 40 bytes, a text about 100 bytes plus its characters.
+// 40 bytes, a text 104 bytes plus its characters.
 //
 // Nodes: NodeId is the node's index in the tree's preorder node table (root
 // 0). Every shape and text may name the node it belongs to (no_node when it
@@ -167,12 +167,16 @@ struct Text {
   VAlign valign = VAlign::baseline;
   TextRole role = TextRole::name;
   Colour colour;
+  // Here, in the room the bytes above leave before the angle, and not at
+  // the end: a text is 104 bytes, not 112 (a million tips, two million
+  // texts with their support values).
+  NodeId node = no_node;
   // Degrees, counterclockwise as seen on the page (90: reads upwards).
   double angle = 0;
   text::TextExtent extent;  // measured in the text's font, unrotated
   Box box;                  // the page box the measured text covers, rotated
-  NodeId node = no_node;
 };
+static_assert(sizeof(Text) <= 104, "a text record grew: two million of them are a figure");
 
 // Where the text's baseline starts (the left end of its advance), on the
 // page: a renderer moves there, turns by -angle (y is downwards) and shows

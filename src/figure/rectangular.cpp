@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "base/stop.h"
 #include "figure/box_index.h"
@@ -136,12 +137,16 @@ struct Measured {
   std::vector<NodeId> tips;  // in row order
   std::vector<text::TextExtent> name_extent;
   double max_height0 = 0;  // the tallest name (or "Ag") at the base size
+  // A support value: its node and its look, an index into the distinct
+  // texts (a million bootstrap values are a hundred and one texts, measured
+  // once and kept once).
   struct Support {
     NodeId node;
-    std::string text;
-    text::TextExtent extent;  // at the support values' base size
+    uint32_t look;
   };
   std::vector<Support> supports;
+  std::vector<std::string> support_texts;
+  std::vector<text::TextExtent> support_extents;  // at the support values' base size
 };
 
 Measured measure(const TreeView& tree, const FigureSettings& settings,
@@ -194,13 +199,24 @@ Measured measure(const TreeView& tree, const FigureSettings& settings,
     text::FontSpec sf = base;
     sf.size_pt = support_em * s0;
     sf.italic = false;
+    std::unordered_map<std::string, uint32_t> looks;
     for (std::size_t i = 1; i < n; ++i) {
       if (tree.tip[i]) continue;
       std::string t = support_text(tree.support[i], settings.support_min);
       if (t.empty()) continue;
-      const text::TextExtent e = measurer.measure(t, sf);
-      supports.push_back(Measured::Support{static_cast<NodeId>(i), std::move(t), e});
+      const auto found = looks.find(t);
+      uint32_t look = 0;
+      if (found != looks.end()) {
+        look = found->second;
+      } else {
+        look = static_cast<uint32_t>(out.support_texts.size());
+        out.support_extents.push_back(measurer.measure(t, sf));
+        looks.emplace(t, look);
+        out.support_texts.push_back(std::move(t));
+      }
+      supports.push_back(Measured::Support{static_cast<NodeId>(i), look});
     }
+    supports.shrink_to_fit();
   }
 
   out.use_lengths = use_lengths;
@@ -393,6 +409,31 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
     p.first = pos[i].y;
   }
 
+  // Each node's gap, for its support value: the row after which it is, the
+  // last row of one of its children other than the last, the one nearest
+  // the node.
+  constexpr uint32_t no_gap = UINT32_MAX;
+  std::vector<uint32_t> gap_row;
+  if (!supports.empty()) {
+    std::vector<uint32_t> last_row(n, 0);
+    for (std::size_t r = 0; r < rows; ++r)
+      last_row[static_cast<std::size_t>(tips[r])] = static_cast<uint32_t>(r);
+    for (std::size_t i = n; i-- > 1;) {
+      auto& l = last_row[static_cast<std::size_t>(tree.parent[i])];
+      l = std::max(l, last_row[i]);
+    }
+    gap_row.assign(n, no_gap);
+    for (std::size_t i = 1; i < n; ++i) {
+      const auto parent = static_cast<std::size_t>(tree.parent[i]);
+      if (last_row[i] >= last_row[parent]) continue;  // the last child
+      const auto gap_y = [&](std::size_t r) { return m + static_cast<double>(r + 1) * pitch; };
+      if (gap_row[parent] == no_gap || std::fabs(gap_y(last_row[i]) - pos[parent].y) <
+                                           std::fabs(gap_y(gap_row[parent]) - pos[parent].y)) {
+        gap_row[parent] = last_row[i];
+      }
+    }
+  }
+
   // --- Pages -------------------------------------------------------------
   const double band = static_cast<double>(rows_per_page) * pitch;
   const std::size_t page_count = (rows + rows_per_page - 1) / rows_per_page;
@@ -408,12 +449,6 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
   };
   const auto shift = [&](std::size_t page) { return static_cast<double>(page) * band; };
 
-  if (fig.pages.size() == 1) {
-    // One page: its records are known in number, and a vector grown by
-    // doubling would hold up to twice them (a million tips: 200 MB more).
-    fig.pages[0].segments.reserve(n + (n - rows) + 1);
-    fig.pages[0].texts.reserve(rows + supports.size() + 1);
-  }
   Stroke branch_stroke;
   branch_stroke.colour = settings.line_colour;
   branch_stroke.width = lw;
@@ -421,10 +456,8 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
   const StrokeId branch = fig.stroke(branch_stroke);
 
   fig.nodes.resize(n);
-  std::vector<uint32_t> node_page(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t pg = page_of(pos[i].y);
-    node_page[i] = static_cast<uint32_t>(pg);
     NodeGeometry& g = fig.nodes[i];
     g.parent = tree.parent[i];
     g.page = static_cast<uint32_t>(pg);
@@ -432,24 +465,60 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
     g.branch_start =
         i == 0 ? g.position : Point{pos[static_cast<std::size_t>(tree.parent[i])].x, g.position.y};
   }
+  // Vertical connectors, cut where the pages break: each piece to `put`.
+  const auto connectors = [&](auto&& put) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const Row& c = child_rows[i];
+      if (tree.tip[i] || std::isnan(c.first) || c.first == c.last) continue;
+      const std::size_t p0 = page_of(c.first), p1 = page_of(c.last);
+      for (std::size_t pg = p0; pg <= p1; ++pg) {
+        const double top = page_count <= 1 ? c.first : std::max(c.first, m + shift(pg));
+        const double bottom = page_count <= 1 ? c.last : std::min(c.last, m + shift(pg) + band);
+        if (bottom <= top) continue;
+        put(pg, i, top, bottom);
+      }
+    }
+  };
+  // Every page's records are known in number before they are made: a
+  // vector grown by doubling would hold up to twice them (a million tips
+  // with support values: 300 MB more). Support values placed in a gap of a
+  // page are reserved for when that page's gaps are filled.
+  {
+    std::vector<std::size_t> segments(fig.pages.size(), 1), texts(fig.pages.size(), 1),
+        chars(fig.pages.size(), 32);
+    for (std::size_t i = 1; i < n; ++i) ++segments[fig.nodes[i].page];
+    connectors([&](std::size_t pg, std::size_t, double, double) { ++segments[pg]; });
+    for (std::size_t r = 0; r < rows && settings.names; ++r) {
+      const auto i = static_cast<std::size_t>(tips[r]);
+      if (tree.name[i].empty()) continue;
+      ++texts[fig.nodes[i].page];
+      chars[fig.nodes[i].page] += tree.name[i].size();
+    }
+    for (const Measured::Support& sup : supports) {
+      const uint32_t pg = fig.nodes[static_cast<std::size_t>(sup.node)].page;
+      ++texts[pg];
+      chars[pg] += measured.support_texts[sup.look].size();
+    }
+    for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
+      fig.pages[pg].segments.reserve(segments[pg]);
+      fig.pages[pg].texts.reserve(texts[pg]);
+      fig.pages[pg].chars.reserve(chars[pg]);
+    }
+  }
   // Horizontal branches, on their node's page.
   for (std::size_t i = 1; i < n; ++i) {
     const NodeGeometry& g = fig.nodes[i];
     fig.pages[g.page].add_segment(g.branch_start, g.position, branch, static_cast<NodeId>(i));
   }
-  // Vertical connectors, cut where the pages break.
-  for (std::size_t i = 0; i < n; ++i) {
-    const Row& c = child_rows[i];
-    if (tree.tip[i] || std::isnan(c.first) || c.first == c.last) continue;
-    const std::size_t p0 = page_of(c.first), p1 = page_of(c.last);
-    for (std::size_t pg = p0; pg <= p1; ++pg) {
-      const double top = page_count <= 1 ? c.first : std::max(c.first, m + shift(pg));
-      const double bottom = page_count <= 1 ? c.last : std::min(c.last, m + shift(pg) + band);
-      if (bottom <= top) continue;
-      fig.pages[pg].add_segment({pos[i].x, top - shift(pg)}, {pos[i].x, bottom - shift(pg)}, branch,
-                                static_cast<NodeId>(i));
-    }
-  }
+  connectors([&](std::size_t pg, std::size_t i, double top, double bottom) {
+    fig.pages[pg].add_segment({pos[i].x, top - shift(pg)}, {pos[i].x, bottom - shift(pg)}, branch,
+                              static_cast<NodeId>(i));
+  });
+  // The virtual page's positions are done with: the nodes' geometry holds
+  // them, page by page (a million tips: 64 MB less while the texts are
+  // placed).
+  std::vector<Point>().swap(pos);
+  std::vector<Row>().swap(child_rows);
 
   // Names.
   text::FontSpec name_font = base;
@@ -468,7 +537,7 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
       t.colour = settings.text_colour;
       t.extent = {f * name_extent[r].width, f * name_extent[r].ascent, f * name_extent[r].descent};
       t.node = static_cast<NodeId>(i);
-      fig.pages[node_page[i]].add_text(name, t);
+      fig.pages[fig.nodes[i].page].add_text(name, t);
     }
   }
 
@@ -533,57 +602,46 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
       support_font.italic = false;  // --italic is for the species' names
       ids[which] = fig.font(support_font);
     }
-    // Each node's gap: the row after which it is, the last row of one of
-    // its children other than the last, the one nearest the node.
-    std::vector<std::size_t> last_row(n, 0);
-    for (std::size_t r = 0; r < rows; ++r) last_row[static_cast<std::size_t>(tips[r])] = r;
-    for (std::size_t i = n; i-- > 1;) {
-      auto& l = last_row[static_cast<std::size_t>(tree.parent[i])];
-      l = std::max(l, last_row[i]);
-    }
-    constexpr std::size_t no_gap = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> gap_row(n, no_gap);
-    for (std::size_t i = 1; i < n; ++i) {
-      const auto parent = static_cast<std::size_t>(tree.parent[i]);
-      if (last_row[i] >= last_row[parent]) continue;  // the last child
-      const auto gap_y = [&](std::size_t r) { return m + static_cast<double>(r + 1) * pitch; };
-      if (gap_row[parent] == no_gap || std::fabs(gap_y(last_row[i]) - pos[parent].y) <
-                                           std::fabs(gap_y(gap_row[parent]) - pos[parent].y)) {
-        gap_row[parent] = last_row[i];
-      }
-    }
     // One page's boxes at a time, made when its values are placed and
     // dropped after: the boxes of every page at once would hold more memory
-    // than the figure itself.
+    // than the figure itself. A box is numbered by its record on the page:
+    // the segments first, then the texts.
+    const auto box_on = [&](std::size_t pg) {
+      return [&fig, pg, lw](uint32_t id) {
+        const Page& p = fig.pages[pg];
+        if (id >= p.segments.size()) return p.texts[id - p.segments.size()].box;
+        const Segment& seg = p.segments[id];
+        return Box{std::min(seg.a.x, seg.b.x) - lw / 2, std::min(seg.a.y, seg.b.y) - lw / 2,
+                   std::max(seg.a.x, seg.b.x) + lw / 2, std::max(seg.a.y, seg.b.y) + lw / 2};
+      };
+    };
     const auto index_of = [&](std::size_t pg) {
-      BoxIndex ix(page_w / 4, std::max(pitch * 4, 4 * lw));
-      for (const Text& t : fig.pages[pg].texts) ix.add(t.box);
-      for (const Segment& seg : fig.pages[pg].segments) {
-        ix.add(Box{std::min(seg.a.x, seg.b.x) - lw / 2, std::min(seg.a.y, seg.b.y) - lw / 2,
-                   std::max(seg.a.x, seg.b.x) + lw / 2, std::max(seg.a.y, seg.b.y) + lw / 2});
-      }
-      return ix;
+      const Page& p = fig.pages[pg];
+      return BoxIndex(page_w, page_h, page_w / 2, std::max(pitch * 4, 4 * lw),
+                      static_cast<uint32_t>(p.segments.size() + p.texts.size()), box_on(pg));
     };
     const Box sheet{0, 0, page_w, page_h};
     // The value of supports[q] as a text of size `which`, its place to be set.
     const auto text_of = [&](std::size_t q, int which) {
       const Measured::Support& sup = supports[q];
+      const text::TextExtent& e = measured.support_extents[sup.look];
       const double sf = sizes[which] / (support_em * s0);
       Text t;
       t.role = TextRole::support;
       t.colour = settings.text_colour;
       t.node = sup.node;
       t.font = ids[which];
-      t.extent = {sf * sup.extent.width, sf * sup.extent.ascent, sf * sup.extent.descent};
+      t.extent = {sf * e.width, sf * e.ascent, sf * e.descent};
       return t;
     };
     // Places t on page pg if its box is clear, by `pad` round it too.
     const auto place = [&](std::size_t q, const Text& t, std::size_t pg, BoxIndex& ix, double pad) {
       const Box b = text_box(t);
       const Box padded{b.left - pad, b.top - pad, b.right + pad, b.bottom + pad};
-      if (!b.inside(sheet) || ix.hits(padded)) return false;
-      fig.pages[pg].add_text(supports[q].text, t);
-      ix.add(b);
+      if (!b.inside(sheet) || ix.hits(padded, box_on(pg))) return false;
+      Page& p = fig.pages[pg];
+      p.add_text(measured.support_texts[supports[q].look], t);
+      ix.add(static_cast<uint32_t>(p.segments.size() + p.texts.size() - 1), b);
       return true;
     };
     const int size_count = sizes[1] < sizes[0] ? 2 : 1;
@@ -592,15 +650,16 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
     // nodes' order: above it, or below it, ending short of the node and
     // right of the parent's line (a value past it would read as the
     // parent's).
-    std::vector<std::vector<std::size_t>> on_page(fig.pages.size());
+    std::vector<std::vector<uint32_t>> on_page(fig.pages.size());
     for (std::size_t q = 0; q < supports.size(); ++q) {
-      on_page[fig.nodes[static_cast<std::size_t>(supports[q].node)].page].push_back(q);
+      on_page[fig.nodes[static_cast<std::size_t>(supports[q].node)].page].push_back(
+          static_cast<uint32_t>(q));
     }
-    std::vector<std::vector<std::size_t>> gap_on(fig.pages.size());
+    std::vector<std::vector<uint32_t>> gap_on(fig.pages.size());
     for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
       if (on_page[pg].empty()) continue;
       BoxIndex ix = index_of(pg);
-      for (const std::size_t q : on_page[pg]) {
+      for (const uint32_t q : on_page[pg]) {
         const auto i = static_cast<std::size_t>(supports[q].node);
         const NodeGeometry& g = fig.nodes[i];
         const double from = i == 0 ? 0 : g.branch_start.x + lw / 2;
@@ -634,10 +693,18 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
     // that row, the gap is the strip under it (where the node's line is
     // cut, and the scale bar may lie), or else the head of the next page,
     // where the line goes on.
-    std::vector<std::size_t> heads, next_heads;
+    std::vector<uint32_t> heads, next_heads;
     for (std::size_t pg = 0; pg < fig.pages.size(); ++pg) {
       std::sort(gap_on[pg].begin(), gap_on[pg].end());
       if (gap_on[pg].empty() && heads.empty()) continue;
+      {
+        Page& p = fig.pages[pg];
+        std::size_t more = 0;
+        for (const uint32_t q : heads) more += measured.support_texts[supports[q].look].size();
+        for (const uint32_t q : gap_on[pg]) more += measured.support_texts[supports[q].look].size();
+        p.texts.reserve(p.texts.size() + heads.size() + gap_on[pg].size());
+        p.chars.reserve(p.chars.size() + more);
+      }
       BoxIndex ix = index_of(pg);
       const auto at_gap = [&](std::size_t q) {
         const auto i = static_cast<std::size_t>(supports[q].node);
@@ -654,13 +721,13 @@ Figure lay_out(const TreeView& tree, const FigureSettings& settings, text::TextM
         }
         return false;
       };
-      for (const std::size_t q : heads) {
+      for (const uint32_t q : heads) {
         if (at_gap(q)) continue;
         ++left_out;
         if (!count_all) return fig;
       }
       next_heads.clear();
-      for (const std::size_t q : gap_on[pg]) {
+      for (const uint32_t q : gap_on[pg]) {
         if (at_gap(q)) continue;
         const std::size_t r = gap_row[static_cast<std::size_t>(supports[q].node)];
         if ((r + 1) % rows_per_page == 0 && r + 1 < rows) {
