@@ -578,17 +578,11 @@ Figure circular_figure(const figure::TreeView& tree, const figure::FigureSetting
                        text::TextMeasurer& measurer, std::vector<std::string>& warnings) {
   // Every support value is drawn, or the run stops: where one finds no
   // room, the tips go further apart.
-  std::size_t left_out = 0;
-  for (const double spacing : support_spreads) {
-    std::vector<std::string> said;
-    Figure fig = circular_drawing(tree, settings, options, d, measurer, said, spacing, left_out);
-    if (left_out == 0) {
-      warnings.insert(warnings.end(), said.begin(), said.end());
-      return fig;
-    }
-  }
-  throw RunStop(supports_without_room(left_out, supports_asked(tree, settings), "circular"),
-                bad_input_status);
+  return with_room_for_supports(
+      [&](double spacing, std::size_t& left_out, std::vector<std::string>& said) {
+        return circular_drawing(tree, settings, options, d, measurer, said, spacing, left_out);
+      },
+      tree, settings, "circular", warnings);
 }
 
 }  // namespace treeplot::layouts::detail

@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "base/stop.h"
 #include "figure/rectangular.h"
 #include "layouts/check.h"
 #include "layouts/draw_common.h"
@@ -486,17 +487,42 @@ std::size_t place_all(figure::Figure& fig, const figure::TreeView& v,
 
 }  // namespace
 
-std::size_t supports_asked(const figure::TreeView& v, const figure::FigureSettings& settings) {
-  return values_of(v, settings).size();
-}
-
-std::string supports_without_room(std::size_t left_out, std::size_t asked, const char* layout) {
-  return std::to_string(left_out) + " of " + std::to_string(asked) +
-         " support values find no room beside their nodes clear of the names and branches of "
-         "the " +
-         layout +
-         " drawing, even with the tips three times as far apart: a smaller --font-size, or "
-         "--support-min, leaves fewer to place\n";
+figure::Figure with_room_for_supports(const SpreadDrawing& draw, const figure::TreeView& tree,
+                                      const figure::FigureSettings& settings, const char* layout,
+                                      std::vector<std::string>& warnings) {
+  // How far apart the tips go, one try after another.
+  constexpr double spreads[] = {1, 1.25, 1.5, 2, 2.5, 3};
+  std::size_t left_out = 0;
+  bool page_full = false;
+  for (const double spacing : spreads) {
+    std::vector<std::string> said;
+    std::size_t now = 0;
+    figure::Figure fig;
+    try {
+      fig = draw(spacing, now, said);
+    } catch (const RunStop&) {
+      // The tree as it is does not fit: that is the message. Spread, it
+      // no longer fits: the values are what the page has no room for.
+      if (spacing == spreads[0]) throw;
+      page_full = true;
+      break;
+    }
+    left_out = now;
+    if (left_out == 0) {
+      warnings.insert(warnings.end(), said.begin(), said.end());
+      return fig;
+    }
+  }
+  const std::size_t asked = values_of(tree, settings).size();
+  throw RunStop(std::to_string(left_out) + " of " + std::to_string(asked) +
+                    " support values find no room beside their nodes clear of the names and "
+                    "branches of the " +
+                    layout + " drawing, " +
+                    (page_full ? "and the page has no room to spread the tips further apart"
+                               : "even with the tips three times as far apart") +
+                    ": --support-min leaves fewer to place, a larger --page or a smaller "
+                    "--font-size gives them room\n",
+                bad_input_status);
 }
 
 std::size_t circular_supports(figure::Figure& fig, const figure::TreeView& v,

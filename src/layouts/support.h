@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,16 @@ std::size_t unrooted_supports(figure::Figure& fig, const figure::TreeView& v,
                               const figure::FigureSettings& settings, double name_size,
                               text::TextMeasurer& measurer, const Unrooted& u);
 
-// The message a layout stops with when values still find no room.
-std::string supports_without_room(std::size_t left_out, std::size_t asked, const char* layout);
-
-// How many values the view has to draw (interior nodes but the root, over
-// --support-min).
-std::size_t supports_asked(const figure::TreeView& v, const figure::FigureSettings& settings);
-
-// How far apart a turned layout spreads its tips, one try after another,
-// when values find no room.
-constexpr double support_spreads[] = {1, 1.25, 1.5, 2, 2.5, 3};
+// A turned layout with every support value drawn: `draw` makes the drawing
+// with its tips `spacing` times as far apart as they need (1 first), says
+// how many values found no room, and adds its warnings to `said`. Where
+// some found none the tips go further apart, up to three times; where a
+// drawing so spread no longer fits its page, or values still find no
+// room, the run stops with a message naming the layout (RunStop).
+using SpreadDrawing = std::function<figure::Figure(double spacing, std::size_t& left_out,
+                                                   std::vector<std::string>& said)>;
+figure::Figure with_room_for_supports(const SpreadDrawing& draw, const figure::TreeView& tree,
+                                      const figure::FigureSettings& settings, const char* layout,
+                                      std::vector<std::string>& warnings);
 
 }  // namespace treeplot::layouts::detail

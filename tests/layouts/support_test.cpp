@@ -241,5 +241,44 @@ TEST(TurnedSupportValues, BesideBranchesOrBetweenChildrenATextNeverCoversAnother
   }
 }
 
+// On a fixed page the tips cannot go further apart than the page holds:
+// a tree whose names fit A4, but not with room for all its values, stops
+// with one line naming the layout and what would give them room (never a
+// drawing with values left out), and on a larger page draws every value.
+TEST(TurnedSupportValues, OnAFixedPageValuesWithoutRoomStopTheRunWithOneLine) {
+  const auto h = random_tree(150, 1, true, true, 10);
+  for (const LayoutKind kind : {LayoutKind::circular, LayoutKind::unrooted}) {
+    const std::string layout = kind == LayoutKind::circular ? "circular" : "unrooted";
+    SCOPED_TRACE(layout);
+    FigureSettings s;
+    s.page_width = figure::a4_width;
+    s.page_height = figure::a4_height;
+    LayoutOptions o;
+    o.kind = kind;
+    EXPECT_NO_THROW(draw(h.view, s, o));
+    s.support = true;
+    try {
+      draw(h.view, s, o);
+      ADD_FAILURE() << "drawn";
+    } catch (const RunStop& e) {
+      EXPECT_NE(e.message.find(" of 134 support values find no room beside their nodes clear of "
+                               "the names and branches of the " +
+                               layout + " drawing"),
+                std::string::npos)
+          << e.message;
+      EXPECT_NE(e.message.find("--support-min"), std::string::npos) << e.message;
+      EXPECT_EQ(e.message.find('\n'), e.message.size() - 1) << e.message;
+      EXPECT_EQ(e.status, bad_input_status);
+    }
+    // On A3 they find room.
+    s.page_width = 841.8898;
+    s.page_height = 1190.5512;
+    const Figure f = draw(h.view, s, o);
+    expect_every_value_once(h.view, s, f, layout + " on A3");
+    const auto problems = turned_legibility_problems(f, s.min_font_size);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
 }  // namespace
 }  // namespace treeplot::layouts
