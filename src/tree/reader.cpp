@@ -148,12 +148,19 @@ void TreeReader::read_name(NodeRecord* tip) {
     // current_ is a byte here, never EOF: require_more() has seen to that.
     const char c = current_ == '_' ? ' ' : fold_name_char(static_cast<unsigned char>(current_));
     if (i <= static_cast<std::size_t>(max_name_length)) kept[i - 1] = c;
-    if (at_end_of_line()) {
-      int skipped = next_char();  // a name may run on across a line end
-      (void)skipped;
+    const char* ready = in_.ready_begin();
+    if (pushed_back_.empty() && ready != in_.ready_end() && *ready != '\n' && *ready != '\r') {
+      // The common case: the next byte is in the buffer and no line end.
+      current_ = static_cast<unsigned char>(*ready);
+      in_.take_to(ready + 1);
+    } else {
+      if (at_end_of_line()) {
+        int skipped = next_char();  // a name may run on across a line end
+        (void)skipped;
+      }
+      current_ = next_char();
+      require_more();
     }
-    current_ = next_char();
-    require_more();
     if (i < past_kept) ++i;
     if (current_ == ':' || current_ == ',' || current_ == ')') break;
   }
@@ -172,17 +179,36 @@ void TreeReader::read_length(NodeRecord* rec) {
   double divisor = 1.0;
   bool point = false;
   bool minus = false;
+  const auto add_digit = [&](int digit) {
+    if (in_whole && whole < exact_below) {
+      whole = whole * 10 + static_cast<std::uint64_t>(digit);
+    } else {
+      if (in_whole) value = static_cast<double>(whole);
+      in_whole = false;
+      value = value * 10.0 + digit;
+    }
+    if (point) divisor *= 10.0;
+  };
   for (;;) {
+    if (pushed_back_.empty()) {
+      // The digits and points in the buffer are taken in place; a blank, a
+      // carriage return or the buffer's end go the way of every character.
+      const char* p = in_.ready_begin();
+      const char* const end = in_.ready_end();
+      for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+          add_digit(*p - '0');
+        } else if (*p == '.') {
+          point = true;
+        } else {
+          break;
+        }
+      }
+      in_.take_to(p);
+    }
     read_nonblank();
     if (current_ >= '0' && current_ <= '9') {
-      if (in_whole && whole < exact_below) {
-        whole = whole * 10 + static_cast<std::uint64_t>(current_ - '0');
-      } else {
-        if (in_whole) value = static_cast<double>(whole);
-        in_whole = false;
-        value = value * 10.0 + (current_ - '0');
-      }
-      if (point) divisor *= 10.0;
+      add_digit(current_ - '0');
     } else if (current_ == '.') {
       point = true;
     } else if (current_ == '-') {

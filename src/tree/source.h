@@ -30,6 +30,13 @@ class ByteSource {
     return static_cast<unsigned char>(*next_);
   }
 
+  // The bytes get() hands out next without a refill, [ready_begin(),
+  // ready_end()), for a reader that takes a run of them in place; take_to(p)
+  // hands out those before p.
+  const char* ready_begin() const { return next_; }
+  const char* ready_end() const { return end_; }
+  void take_to(const char* p) { next_ = p; }
+
   // Bytes handed out so far.
   std::uint64_t taken() const {
     return taken_before_ + static_cast<std::uint64_t>(next_ - buffer_);

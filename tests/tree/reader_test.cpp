@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +128,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Lengths,
 // per decimal: every length, to the last bit, whatever its digit count
 // (past 16 digits the sum is no longer exact, and the rounding of each
 // step shows), with the point anywhere.
+// Names and lengths are read in place from the reader's buffer while they
+// can be: those that run across a refill (every 64 KiB of the file, met
+// here at many offsets) read as every other.
+TEST(Reader, NamesAndLengthsAcrossTheBufferRefillsReadWhole) {
+  std::string text = "(";
+  std::vector<std::string> names;
+  std::vector<double> lengths;
+  for (int i = 0; text.size() < 300000; ++i) {
+    names.push_back("n" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 13), 'x'));
+    const int digits = i % 9973;
+    lengths.push_back((i % 7 * 10000 + digits) / 10000.0);  // "3.0262" is 30262 / 10^4
+    char length[16];
+    std::snprintf(length, sizeof length, "%d.%04d", i % 7, digits);
+    if (i > 0) text += ',';
+    text += names.back() + ":" + length;
+  }
+  text += ");\n";
+  Tree t;
+  read_tree_text(t, text);
+  ASSERT_EQ(t.tip_count, static_cast<int>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(name_of(t, t.nodes[i + 1]), names[i]);
+    EXPECT_EQ(t.nodes[i + 1]->length, lengths[i]);
+  }
+}
+
 TEST(Reader, LengthsAreTheDoubleSumsOfTheirDigitsToTheLastBit) {
   std::mt19937_64 rng(53);
   long mismatches = 0;
