@@ -82,7 +82,10 @@ struct DeviceRow {
   bool printer_fonts = false;       // labels may be set in the printer's own fonts
   bool margins_in_pixels = false;   // the margins are asked and shown in pixels
   bool clears_with_esc_ff = false;  // as a preview screen, ESC FF erases it
-  bool writes_plot_file = true;     // "Writing plot file ..." is said for it
+  // It draws into the plot file. A device that draws on a screen does not:
+  // the dialogue does not say "Writing plot file ..." for it, and the
+  // command line makes no plot file but says where the picture went.
+  bool writes_plot_file = true;
   double x_units_per_cm = 0.0;
   double y_units_per_cm = 0.0;
   double paper_width = 0.0;

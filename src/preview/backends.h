@@ -60,6 +60,8 @@ class PngScreen final : public CanvasScreen {
   void present() override;
   // The file the picture goes to, or went to last.
   const std::string& path() const { return path_; }
+  // The file written last, or nowhere before the first picture is written.
+  Shown shown() const override { return written_ ? Shown{Shown::Where::file, path_} : Shown{}; }
 
  private:
   std::function<std::string()> names_;
@@ -87,6 +89,7 @@ class TerminalScreen final : public CanvasScreen {
   TerminalScreen(std::ostream& out, int columns, int rows);
   ~TerminalScreen() override;
   void present() override;
+  Shown shown() const override { return painted_ ? Shown{Shown::Where::terminal, {}} : Shown{}; }
 
   // The smallest terminal a picture is drawn on.
   static constexpr int min_columns = 20;
@@ -102,7 +105,8 @@ class TerminalScreen final : public CanvasScreen {
   std::ostream& out_;
   int columns_;
   int rows_;
-  bool shown_ = false;
+  bool shown_ = false;    // the picture is on the alternate screen now
+  bool painted_ = false;  // a picture has been painted at all
 };
 
 // The braille cell (U+2800 block, UTF-8) for a 2 x 4 block of dots whose

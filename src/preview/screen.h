@@ -11,6 +11,7 @@
 #include <functional>
 #include <istream>
 #include <optional>
+#include <string>
 
 #include "drawing/pen.h"
 
@@ -81,6 +82,15 @@ class GraphicsScreen {
   // `console_in` has something to read. Returns at once where nothing needs
   // keeping alive or the stream is not the process's standard input.
   virtual void hold(std::istream& console_in) { (void)console_in; }
+
+  // Where the pictures presented so far reached the user, so that a run
+  // whose output is the screen can say where its picture went.
+  struct Shown {
+    enum class Where { nowhere, window, terminal, file };
+    Where where = Where::nowhere;
+    std::string file;  // the picture file written last, for Where::file
+  };
+  virtual Shown shown() const { return {}; }
 };
 
 // The pc_screen surface after the screen set-up: 25 x 17.5 cm whatever the

@@ -74,6 +74,7 @@ void TerminalScreen::present() {
   out_ << text;
   out_.flush();
   shown_ = true;
+  painted_ = true;
 }
 
 void TerminalScreen::cleared() {

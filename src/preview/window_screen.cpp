@@ -48,6 +48,7 @@ class WindowScreen final : public CanvasScreen {
   ~WindowScreen() override;
   void present() override;
   void hold(std::istream& console_in) override;
+  Shown shown() const override { return ever_shown_ ? Shown{Shown::Where::window, {}} : Shown{}; }
 
  protected:
   void leave_graphics() override;
@@ -57,7 +58,8 @@ class WindowScreen final : public CanvasScreen {
   void paint();
   void handle_events();
   SDL_Window* window_;
-  bool shown_ = false;
+  bool shown_ = false;       // the window is on the desktop now
+  bool ever_shown_ = false;  // a picture has been shown in it at all
 };
 
 }  // namespace
@@ -150,6 +152,7 @@ void WindowScreen::present() {
       }
     }
     shown_ = true;
+    ever_shown_ = true;
   }
   paint();
   handle_events();

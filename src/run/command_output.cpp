@@ -67,6 +67,14 @@ OutputFile::OutputFile(const std::string& name, const std::vector<GuardedInput>&
       bad_input_status);
 }
 
+OutputFile::OutputFile(RunFiles& files) : files_(files) {
+  files_.plot_file_name = "/dev/null";
+  files_.plot_file = std::fopen(files_.plot_file_name.c_str(), "w");
+  if (files_.plot_file == nullptr) {
+    throw RunStop("can't open /dev/null: " + system_reason(errno) + "\n", 1);
+  }
+}
+
 OutputFile::~OutputFile() {
   files_.close_all();
   if (read_back_ >= 0) ::close(read_back_);

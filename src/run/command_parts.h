@@ -116,6 +116,10 @@ std::string write_failure(const std::string& name);
 class OutputFile {
  public:
   OutputFile(const std::string& name, const std::vector<GuardedInput>& inputs, RunFiles& files);
+  // No plot file, for a device that draws on a screen and not into a file:
+  // nothing is made, a file of the plot file's name is not touched, and the
+  // plot's stream (which the device writes nothing into) discards.
+  explicit OutputFile(RunFiles& files);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();

@@ -18,6 +18,7 @@
 #include <istream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +35,7 @@
 #include "drawing/pen.h"
 #include "layout/coordinates.h"
 #include "layout/page_size.h"
+#include "preview/screen.h"
 #include "run/command_line.h"
 #include "run/command_parts.h"
 #include "run/context.h"
@@ -99,6 +101,28 @@ std::string stop_line(const std::string& program, const std::string& message) {
   std::string text = start == std::string::npos ? std::string() : message.substr(start);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return program + ": " + text + "\n";
+}
+
+// A device that draws on a screen makes no plot file: the run says where
+// its picture went instead, so that nobody looks for it in the file -o
+// named. A run whose screen showed nothing does not end as a success.
+void say_where_the_picture_went(std::ostream& err, const std::string& program,
+                                const RunContext& ctx, const std::string& output) {
+  const GraphicsScreen* screen = ctx.screens.open_device_screen();
+  const GraphicsScreen::Shown shown = screen != nullptr ? screen->shown() : GraphicsScreen::Shown{};
+  const std::string device = std::string("the ") + device_row(ctx.device).name + " device";
+  std::string where;
+  switch (shown.where) {
+    case GraphicsScreen::Shown::Where::file: where = "the picture is in " + shown.file; break;
+    case GraphicsScreen::Shown::Where::window: where = "the picture was shown in a window"; break;
+    case GraphicsScreen::Shown::Where::terminal:
+      where = "the picture was shown in the terminal";
+      break;
+    case GraphicsScreen::Shown::Where::nowhere:
+      throw RunStop(device + " draws on the screen, and no picture was shown\n", 1);
+  }
+  err << program << ": " << device << " draws on the screen, not into "
+      << (output == "-" ? std::string("standard output") : output) << ": " << where << "\n";
 }
 
 }  // namespace
@@ -178,7 +202,15 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     }
     if (!o.font_file.empty()) inputs.push_back(GuardedInput{o.font_file, "font file"});
     ctx.files.nameless_new_file = given.nameless_new_file;
-    OutputFile output(o.output, inputs, ctx.files);
+    // A device that draws on a screen makes no plot file, and leaves a
+    // file of that name as it is.
+    const bool plot_file = device_row(ctx.device).writes_plot_file;
+    std::optional<OutputFile> output;
+    if (plot_file) {
+      output.emplace(o.output, inputs, ctx.files);
+    } else {
+      output.emplace(ctx.files);
+    }
     // Nor may a screen picture replace an input, or the earlier plot file
     // a run that stops must leave as it was.
     std::vector<GuardedInput> pictures_may_not_replace = inputs;
@@ -192,7 +224,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
       } else {
         draw_figure_through_device(o, ctx, warnings);
       }
-      output.finish(streams.out);
+      output->finish(streams.out);
+      if (!plot_file) say_where_the_picture_went(streams.err, program, ctx, o.output);
       for (const std::string& w : warnings) streams.err << program << ": " << w << "\n";
       return 0;
     }
@@ -213,7 +246,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     } else {
       draw_plot(ctx);
     }
-    output.finish(streams.out);
+    output->finish(streams.out);
+    if (!plot_file) say_where_the_picture_went(streams.err, program, ctx, o.output);
   } catch (const UsageError& e) {
     streams.err << program << ": " << e.what() << "\n";
     return usage_status;

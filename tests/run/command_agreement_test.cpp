@@ -109,12 +109,22 @@ TEST(CommandLineAgreesWithDialogue, OnEveryMenuDevice) {
       }
       ASSERT_EQ(dialogue, 0) << dialogue_text;
       ASSERT_EQ(cli, 0) << cli_text;
-      EXPECT_EQ(cli_text, "");
-      ASSERT_TRUE(file_exists("cli-plot"));
-      EXPECT_EQ(testkit::read_file("cli-plot"), testkit::read_file("plotfile"));
-      // The empty slot draws nothing; every other file device draws.
-      if (f.writes_plot_file && std::string(f.name) != "user") {
-        EXPECT_FALSE(testkit::read_file("cli-plot").empty());
+      if (f.writes_plot_file) {
+        EXPECT_EQ(cli_text, "");
+        ASSERT_TRUE(file_exists("cli-plot"));
+        EXPECT_EQ(testkit::read_file("cli-plot"), testkit::read_file("plotfile"));
+        // The empty slot draws nothing; every other file device draws.
+        if (std::string(f.name) != "user") {
+          EXPECT_FALSE(testkit::read_file("cli-plot").empty());
+        }
+      } else {
+        // The dialogue's plot file of a screen device stays empty; the
+        // command line makes none, and says where the picture went.
+        EXPECT_EQ(testkit::read_file("plotfile"), "");
+        EXPECT_FALSE(file_exists("cli-plot"));
+        EXPECT_EQ(cli_text, std::string("treeplot: the ") + f.name +
+                                " device draws on the screen, not into cli-plot: the picture is "
+                                "in cli-plot-preview.png\n");
       }
       if (f.screen_set_up != nullptr) {
         // The screen's picture is the drawing: the same dots.

@@ -612,6 +612,94 @@ TEST_F(CommandLineRun, PreviewDrawsThePictureAndAsksNothing) {
   EXPECT_EQ(testkit::read_file("shown.hpgl-preview.png").rfind("\x89PNG\r\n", 0), 0u);
 }
 
+// The pcscreen device draws on the screen, not into the plot file: the
+// command line makes no plot file (an earlier one stays as it was) and says
+// on standard error where the picture went; with no screen it stops with
+// the display message and makes no file either.
+TEST_F(CommandLineRun, TheScreenDeviceMakesNoPlotFileAndSaysWhereItsPictureWent) {
+  const std::string earlier = "an earlier plot\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* screen;  // TREEPLOT_SCREEN
+    bool file_before;    // scr.out is there before the run
+    int status;          // command_line_main's
+    std::string err;
+    const char* picture;  // the picture file the run makes, or ""
+  } cases[] = {
+      {"figure look, no file before",
+       {"-o", "scr.out"},
+       "png",
+       false,
+       0,
+       "treeplot: the pcscreen device draws on the screen, not into scr.out: the picture is in "
+       "scr.out-preview.png\n",
+       "scr.out-preview.png"},
+      {"classic look, an earlier file",
+       {"--look", "classic", "-o", "scr.out"},
+       "png",
+       true,
+       0,
+       "treeplot: the pcscreen device draws on the screen, not into scr.out: the picture is in "
+       "scr.out-preview.png\n",
+       "scr.out-preview.png"},
+      {"standard output",
+       {"-o", "-"},
+       "",
+       false,
+       0,
+       "treeplot: the pcscreen device draws on the screen, not into standard output: the "
+       "picture is in treeplot-preview.png\n",
+       "treeplot-preview.png"},
+      // -1: the process's exit status 255.
+      {"no screen",
+       {"-o", "scr.out"},
+       "none",
+       false,
+       -1,
+       "treeplot: Your display hardware is unsupported by this program.\n",
+       ""},
+      {"no screen, an earlier file",
+       {"--look", "classic", "-o", "scr.out"},
+       "none",
+       true,
+       -1,
+       "treeplot: Your display hardware is unsupported by this program.\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* old : {"scr.out", "scr.out-preview.png", "treeplot-preview.png"}) {
+      std::remove(old);
+    }
+    if (c.file_before) testkit::write_file("scr.out", earlier);
+    std::vector<std::string> args = {"treeplot", "tree.nwk", "-d", "pcscreen"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Tripwire wire;
+    std::istream in(&wire);
+    std::ostringstream out, err;
+    treeplot::ScreenEnvironment screen;
+    screen.choice = c.screen;
+    treeplot::CommandLineStreams streams{in, out, err, false, screen};
+    EXPECT_EQ(treeplot::command_line_main(static_cast<int>(argv.size()), argv.data(), streams, {}),
+              c.status);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
+    if (c.file_before) {
+      EXPECT_EQ(testkit::read_file("scr.out"), earlier);
+    } else {
+      EXPECT_FALSE(file_exists("scr.out"));
+    }
+    if (c.picture[0] != '\0') {
+      EXPECT_EQ(testkit::read_file(c.picture).rfind("\x89PNG\r\n", 0), 0u);
+    } else {
+      EXPECT_FALSE(file_exists("scr.out-preview.png"));
+    }
+  }
+}
+
 // At a terminal the screen pictures wait for their keys there, and only
 // for them: the Enter that starts the preview (a line), the key that ends
 // its picture, and the key that ends the pcscreen device's own picture. The
@@ -626,7 +714,12 @@ TEST_F(CommandLineRun, AtATerminalTheScreenPicturesReadTheirKeysAndNothingMore) 
   } cases[] = {
       {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "\n\nrest\n", 0, "rest\n", ""},
       {{"--preview", "pcscreen", "-o", "shown.hpgl"}, "go\nx\nrest\n", 0, "\nrest\n", ""},
-      {{"-d", "pcscreen", "-o", "screen.out"}, "x\nrest\n", 0, "\nrest\n", ""},
+      {{"-d", "pcscreen", "-o", "screen.out"},
+       "x\nrest\n",
+       0,
+       "\nrest\n",
+       "treeplot: the pcscreen device draws on the screen, not into screen.out: the picture is in "
+       "screen.out-preview.png\n"},
       {{"--preview", "pcscreen", "-o", "shown.hpgl"},
        "",
        1,

@@ -69,6 +69,9 @@ const treeplot::DeviceTable& recording_table() {
         row.figure_format.render = record_figure;
       } else {
         row.make = make_line_recorder;
+        // The recorder writes into the plot file, a screen's row too (whose
+        // own device draws into none).
+        row.writes_plot_file = true;
       }
     }
     return treeplot::DeviceTable(rows);
