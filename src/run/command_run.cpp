@@ -176,7 +176,8 @@ int run_command_line(const CommandLineOptions& o, CommandLineStreams streams,
     }
     if (given.font != nullptr) {
       ctx.font = *given.font;
-    } else if (!figure) {
+    } else if (!figure || ctx.device.preview) {
+      // The preview draws the names in the stroke font.
       load_the_font(o, installed_fonts, ctx.font);
     }
 

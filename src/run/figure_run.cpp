@@ -1,6 +1,7 @@
 #include "run/figure_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -17,9 +18,11 @@
 #include "layouts/draw.h"
 #include "render/format.h"
 #include "run/command_line.h"
+#include "run/command_parts.h"
 #include "run/context.h"
 #include "run/driver.h"
 #include "run/layout_options.h"
+#include "run/preview_flow.h"
 #include "text/measure.h"
 
 namespace treeplot {
@@ -72,6 +75,26 @@ void draw_with_pen(const figure::Figure& fig, const PlotGeometry& g, const Strok
       pen.plot(i == 0 ? PenAction::pen_up : PenAction::pen_down, dx(p.x), dy(p.y));
     }
   }
+  // A pen draws an arc as chords of at most 5 degrees, and a polygon by its
+  // outline: it fills nothing. (The rectangular layout has neither; the
+  // other layouts reach a pen only in a preview.)
+  constexpr double chord = 3.14159265358979323846 / 36;
+  for (const figure::Arc& a : page.arcs) {
+    const double sweep = a.end - a.start;
+    if (!std::isfinite(sweep) || !std::isfinite(a.radius)) continue;
+    const int steps = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / chord), 1.0, 720.0));
+    for (int i = 0; i <= steps; ++i) {
+      const double t = a.start + sweep * i / steps;
+      pen.plot(i == 0 ? PenAction::pen_up : PenAction::pen_down,
+               dx(a.centre.x + a.radius * std::cos(t)), dy(a.centre.y + a.radius * std::sin(t)));
+    }
+  }
+  for (const figure::Polygon& p : page.polygons) {
+    for (uint32_t i = 0; p.count > 0 && i <= p.count; ++i) {
+      const figure::Point& q = page.points[p.first + i % p.count];
+      pen.plot(i == 0 ? PenAction::pen_up : PenAction::pen_down, dx(q.x), dy(q.y));
+    }
+  }
   const bool single = pen.single_pen();
   if (!single) pen.change_pen(PenChoice::label_pen);
   for (const figure::Text& t : page.texts) {
@@ -84,6 +107,25 @@ void draw_with_pen(const figure::Figure& fig, const PlotGeometry& g, const Strok
   if (!single) pen.change_pen(PenChoice::tree_pen);
 }
 
+// The preview of the figure look: the figure's first page through the
+// preview screen's pen, framed by the page, in place of the classic
+// drawing; the names in the stroke font. Nothing is asked: the plot
+// follows. `unit_pt`: the figure's points per unit of `g`'s surface.
+void preview_figure(const figure::Figure& fig, double unit_pt, const PlotGeometry& g,
+                    RunContext& ctx, const std::string& picture) {
+  if (fig.pages.empty()) return;
+  DeviceSettings framed = ctx.device;
+  framed.paper_width = fig.pages[0].width / unit_pt;
+  framed.paper_height = fig.pages[0].height / unit_pt;
+  PreviewStage stage{ctx.console, framed,       g,       ctx.screens, picture,
+                     ctx.tree,    ctx.settings, ctx.font};
+  stage.asks_screen_questions = false;
+  stage.picture = [&](Pen& pen, const PlotGeometry& view) {
+    draw_with_pen(fig, view, ctx.font, view.x_scale / view.y_scale, unit_pt, pen);
+  };
+  show_preview(stage);
+}
+
 }  // namespace
 
 bool draws_figure_with_pen(const DeviceRow& row) { return row.figure_format.render == nullptr; }
@@ -91,7 +133,7 @@ bool draws_figure_with_pen(const DeviceRow& row) { return row.figure_format.rend
 bool classic_drawing_asked(const CommandLineOptions& o) {
   return o.grows_horizontally || o.style || o.label_angle || o.horizontal_margin ||
          o.vertical_margin || o.cm_per_unit_length || o.depth_to_breadth || o.stem_fraction ||
-         o.char_height || o.node_positioning || o.font_name || o.preview != "none";
+         o.char_height || o.node_positioning || o.font_name;
 }
 
 FigureOutput build_figure(const CommandLineOptions& o, RunContext& ctx,
@@ -170,7 +212,15 @@ void write_figure(const FigureOutput& out, RunContext& ctx) {
 
 void draw_figure(const CommandLineOptions& o, RunContext& ctx, std::vector<std::string>& warnings,
                  text::TextMeasurer* measurer) {
-  write_figure(build_figure(o, ctx, warnings, measurer), ctx);
+  const FigureOutput out = build_figure(o, ctx, warnings, measurer);
+  if (ctx.device.preview) {
+    // The plot's own line widths do not reach the preview's screen.
+    PlotGeometry g = ctx.geometry;
+    g.scale = 1;
+    g.char_height = 1 / points_per_cm / 0.18;
+    preview_figure(out.figure, points_per_cm, g, ctx, picture_base(o));
+  }
+  write_figure(out, ctx);
 }
 
 void append_pages(figure::Figure& into, figure::Figure&& from) {
@@ -254,6 +304,7 @@ void draw_figure_through_device(const CommandLineOptions& o, RunContext& ctx,
     ctx.settings.grows_horizontally = false;
     ctx.settings.vertical_margin = std::max(0.0, page.height - lowest) / unit_pt;
   }
+  if (ctx.device.preview) preview_figure(fig, unit_pt, g, ctx, picture_base(o));
   const double aspect = ctx.device.x_units_per_cm / ctx.device.y_units_per_cm;
   draw_plot_with(ctx, g, [&](Pen& pen) { draw_with_pen(fig, g, ctx.font, aspect, unit_pt, pen); });
 }

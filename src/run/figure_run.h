@@ -24,9 +24,9 @@ struct RunContext;
 bool draws_figure_with_pen(const DeviceRow& row);
 
 // Whether the options ask for the classic drawing in some way of its own
-// (a style, a direction, an angle, margins, scales, a printer font, a
-// preview): then the classic drawing is used, and the look only sets its
-// defaults.
+// (a style, a direction, an angle, margins, scales, a printer font): then
+// the classic drawing is used, and the look only sets its defaults. A
+// preview is none of them: it shows whichever drawing the plot will be.
 bool classic_drawing_asked(const CommandLineOptions& options);
 
 // A figure laid out for the device's figure format, with what its writer

@@ -97,8 +97,13 @@ void show_preview(const PreviewStage& s) {
   // A preview shows printer-font labels in the stroke font.
   DrawingSettings stroke_labels = s.settings;
   stroke_labels.font_name = "Hershey";
-  drawing.plotter->draw(
-      [&](Pen& pen) { draw_picture(s.tree, stroke_labels, drawing.view, s.font, pen); });
+  drawing.plotter->draw([&](Pen& pen) {
+    if (s.picture) {
+      s.picture(pen, drawing.view);
+    } else {
+      draw_picture(s.tree, stroke_labels, drawing.view, s.font, pen);
+    }
+  });
   drawing.plotter->finish();
   drawing.sink->flush();
 }  // the preview's own screen is closed here

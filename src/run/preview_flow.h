@@ -3,11 +3,13 @@
 // device menu, then "Y" to plot or "N" back to the settings menu.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace treeplot {
 
 class Console;
+class Pen;
 class RunScreens;
 struct DeviceSettings;
 struct DrawingSettings;
@@ -31,6 +33,10 @@ struct PreviewStage {
   // takes the screen's row as it stands. (The Enter that starts the preview
   // is waited for by the device record's viewer rule.)
   bool asks_screen_questions = true;
+  // What the preview draws inside the frame, through the preview's pen and
+  // placed by its own geometry (the figure look of the command line);
+  // empty: the classic drawing of the tree with `settings`.
+  std::function<void(Pen&, const PlotGeometry&)> picture = {};
 };
 
 // Shows the preview, then asks until the answer is Y or N; true for Y.

@@ -700,6 +700,54 @@ TEST_F(CommandLineRun, TheScreenDeviceMakesNoPlotFileAndSaysWhereItsPictureWent)
   }
 }
 
+// A preview is no styling choice: under the figure look the plot is the
+// same figure as without it (a figure writer's, a pen device's, a circular
+// layout's), and the preview shows that figure, not the classic drawing.
+TEST_F(CommandLineRun, APreviewKeepsTheFigureLookAndShowsIt) {
+  const auto run_on_png_screen = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"treeplot", "tree.nwk"});
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Tripwire wire;
+    std::istream in(&wire);
+    std::ostringstream out, err;
+    treeplot::ScreenEnvironment png;
+    png.choice = "png";
+    treeplot::CommandLineStreams streams{in, out, err, false, png};
+    const int status =
+        treeplot::command_line_main(static_cast<int>(argv.size()), argv.data(), streams, {});
+    EXPECT_FALSE(wire.touched);
+    return Outcome{status, out.str(), err.str()};
+  };
+  const struct {
+    std::string output;
+    std::vector<std::string> options;
+  } cases[] = {{"t.svg", {}}, {"t.hpgl", {}}, {"t.pdf", {"--layout", "circular"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::vector<std::string> plain = c.options, shown = c.options, classic = c.options;
+    plain.insert(plain.end(), {"-o", "plain-" + c.output});
+    shown.insert(shown.end(), {"--preview", "pcscreen", "-o", c.output});
+    classic.insert(classic.end(),
+                   {"--look", "classic", "--preview", "pcscreen", "-o", "classic-" + c.output});
+    Outcome o = run_on_png_screen(plain);
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = run_on_png_screen(shown);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string plot = testkit::read_file(c.output);
+    EXPECT_FALSE(plot.empty());
+    EXPECT_EQ(plot, testkit::read_file("plain-" + c.output));
+    EXPECT_FALSE(file_exists("plain-" + c.output + "-preview.png"));
+    const std::string picture = testkit::read_file(c.output + "-preview.png");
+    EXPECT_EQ(picture.rfind("\x89PNG\r\n", 0), 0u);
+    if (c.options.empty()) {
+      ASSERT_EQ(run_on_png_screen(classic).status, 0);
+      EXPECT_NE(picture, testkit::read_file("classic-" + c.output + "-preview.png"));
+    }
+  }
+}
+
 // At a terminal the screen pictures wait for their keys there, and only
 // for them: the Enter that starts the preview (a line), the key that ends
 // its picture, and the key that ends the pcscreen device's own picture. The
