@@ -155,6 +155,21 @@ figure::Box box_of(const Point* p, std::size_t n) {
 // cell round its own box meets every line that comes near it.
 class Obstacles {
  public:
+  // How many cell entries the page's lines and texts take, roughly: what
+  // the index costs (16 bytes each) before it is made.
+  static double entries(const figure::Figure& fig, const figure::Page& page, double cell) {
+    double count = 0;
+    for (const figure::Text& t : page.texts)
+      count += (t.box.width() / cell + 2) * (t.box.height() / cell + 2);
+    for (const figure::Segment& s : page.segments)
+      count += 2 * std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) / cell + 2;
+    for (const figure::Arc& a : page.arcs)
+      count += 2 * std::fabs(a.end - a.start) * a.radius / cell + 2;
+    count += static_cast<double>(page.points.size()) * 2;
+    (void)fig;
+    return count;
+  }
+
   Obstacles(const figure::Figure& fig, const figure::Page& page, double cell)
       : fig_(fig), page_(page), cell_(cell > 0 ? cell : 1) {
     for (const figure::Text& t : page.texts) add_text(t);
@@ -419,7 +434,10 @@ std::vector<Value> values_of(const figure::TreeView& v, const figure::FigureSett
 using RaysOf =
     std::function<void(std::size_t node, double size, double h, double w, std::vector<Ray>&)>;
 
-std::size_t place_all(figure::Figure& fig, const figure::TreeView& v,
+// At most so many cells listed for the index (16 bytes each: 512 MiB).
+constexpr double most_entries = 32.0 * 1024 * 1024;
+
+std::size_t place_all(const char* layout, figure::Figure& fig, const figure::TreeView& v,
                       const figure::FigureSettings& settings, double name_size,
                       text::TextMeasurer& measurer, const RaysOf& rays_of) {
   const std::vector<Value> values = values_of(v, settings);
@@ -439,6 +457,16 @@ std::size_t place_all(figure::Figure& fig, const figure::TreeView& v,
   // Cells of five values' sizes: smaller, and a large drawing's lines
   // (its leaders run hundreds of points) are listed in so many cells that
   // sorting them costs more than the placing.
+  // The index is bounded: a drawing whose lines are too long for it (an
+  // unrooted tree of a hundred thousand tips has leaders of a kilometre)
+  // stops the run before it is made.
+  if (Obstacles::entries(fig, page, 5 * sizes[0]) > most_entries) {
+    const auto tips = static_cast<std::size_t>(std::count(v.tip.begin(), v.tip.end(), true));
+    throw RunStop(std::string("the ") + layout + " drawing of " + std::to_string(tips) +
+                      " tips is too large to place support values on within the memory "
+                      "limit: --layout rectangular draws them\n",
+                  bad_input_status);
+  }
   Obstacles obstacles(fig, page, 5 * sizes[0]);
   const Point sheet_corner{page.width, page.height};
   std::size_t left_out = 0;
@@ -546,7 +574,7 @@ std::size_t circular_supports(figure::Figure& fig, const figure::TreeView& v,
   const double lw = settings.line_width;
   const double reach = std::hypot(fig.pages[0].width, fig.pages[0].height);
   std::vector<double> between, nearest;
-  return place_all(fig, v, settings, name_size, measurer,
+  return place_all("circular", fig, v, settings, name_size, measurer,
                    [&](std::size_t i, double size, double h, double w, std::vector<Ray>& rays) {
                      const Point p = fig.nodes[i].position;
                      const double r = std::hypot(p.x - centre.x, p.y - centre.y);
@@ -605,7 +633,7 @@ std::size_t unrooted_supports(figure::Figure& fig, const figure::TreeView& v,
   const double reach = std::hypot(fig.pages[0].width, fig.pages[0].height);
   std::vector<double> between, nearest;
   return place_all(
-      fig, v, settings, name_size, measurer,
+      "unrooted", fig, v, settings, name_size, measurer,
       [&](std::size_t i, double size, double h, double w, std::vector<Ray>& rays) {
         const Point p = fig.nodes[i].position;
         const Point q = fig.nodes[static_cast<std::size_t>(v.parent[i])].position;
