@@ -52,6 +52,56 @@ std::vector<AxisTick> axis_ticks(const LayoutOptions& options, double max_depth,
   return out;
 }
 
+namespace {
+
+// The labels of `about` ticks over the axis from x0 to x0 + k max_depth
+// (the font left for the caller to set), and whether they keep apart and
+// stay inside a page of width page_width.
+struct AxisLabels {
+  std::vector<AxisTick> ticks;
+  std::vector<figure::Text> texts;
+  bool fits = true;
+};
+AxisLabels axis_labels(const LayoutOptions& options, double x0, double k, double max_depth,
+                       double y, double size, double page_width, int about,
+                       const figure::FigureSettings& settings, text::TextMeasurer& measurer) {
+  text::FontSpec font = settings.font;
+  font.size_pt = size;
+  AxisLabels out;
+  out.ticks = axis_ticks(options, max_depth, about);
+  for (const AxisTick& tick : out.ticks) {
+    figure::Text t;
+    t.anchor = {x0 + k * tick.depth,
+                y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
+    t.halign = figure::HAlign::centre;
+    t.valign = figure::VAlign::top;
+    t.role = figure::TextRole::scale;
+    t.colour = settings.text_colour;
+    t.extent = measurer.measure(tick.label, font);
+    t.box = figure::text_box(t);
+    if (t.box.left < 0 || t.box.right > page_width) out.fits = false;
+    // Neighbours (in either direction along the axis) half an em apart.
+    if (!out.texts.empty()) {
+      const figure::Box& b = out.texts.back().box;
+      if (t.box.left < b.right + 0.5 * size && b.left < t.box.right + 0.5 * size) out.fits = false;
+    }
+    out.texts.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool axis_labels_fit(const LayoutOptions& options, double x0, double k, double max_depth,
+                     double size, double page_width, const figure::FigureSettings& settings,
+                     text::TextMeasurer& measurer) {
+  for (int about = 5; about >= 2; --about) {
+    if (axis_labels(options, x0, k, max_depth, 0, size, page_width, about, settings, measurer).fits)
+      return true;
+  }
+  return false;
+}
+
 std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page,
                                 const LayoutOptions& options, double x0, double k, double max_depth,
                                 double top, double size, const figure::FigureSettings& settings,
@@ -70,35 +120,17 @@ std::vector<AxisTick> draw_axis(figure::Figure& fig, figure::Page& page,
 
   // Fewer ticks until neighbouring labels keep apart and all stay inside.
   for (int about = 5; about >= 2; --about) {
-    const std::vector<AxisTick> ticks = axis_ticks(options, max_depth, about);
-    std::vector<figure::Text> texts;
-    bool fits = true;
-    for (const AxisTick& tick : ticks) {
-      figure::Text t;
-      t.anchor = {x0 + k * tick.depth,
-                  y + settings.line_width / 2 + tick_em * size + label_gap_em * size};
+    AxisLabels labels =
+        axis_labels(options, x0, k, max_depth, y, size, page.width, about, settings, measurer);
+    if (!labels.fits && about > 2) continue;
+    for (std::size_t i = 0; i < labels.texts.size(); ++i) {
+      figure::Text& t = labels.texts[i];
       t.font = font_id;
-      t.halign = figure::HAlign::centre;
-      t.valign = figure::VAlign::top;
-      t.role = figure::TextRole::scale;
-      t.colour = settings.text_colour;
-      t.extent = measurer.measure(tick.label, font);
-      t.box = figure::text_box(t);
-      if (t.box.left < 0 || t.box.right > page.width) fits = false;
-      // Neighbours (in either direction along the axis) half an em apart.
-      if (!texts.empty()) {
-        const figure::Box& b = texts.back().box;
-        if (t.box.left < b.right + 0.5 * size && b.left < t.box.right + 0.5 * size) fits = false;
-      }
-      texts.push_back(t);
-    }
-    if (!fits && about > 2) continue;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      const double x = texts[i].anchor.x;
+      const double x = t.anchor.x;
       page.add_segment({x, y}, {x, y + tick_em * size}, stroke);
-      if (fits) page.add_text(ticks[i].label, texts[i]);
+      if (labels.fits) page.add_text(labels.ticks[i].label, t);
     }
-    return ticks;
+    return labels.ticks;
   }
   return {};
 }

@@ -121,6 +121,12 @@ struct AxisTick {
 // About `about` ticks at round values of the axis the options ask for.
 std::vector<AxisTick> axis_ticks(const LayoutOptions& options, double max_depth, int about);
 
+// Whether some number of ticks of the axis from x0 to x0 + k max_depth
+// has labels that keep apart and stay inside a page of width page_width.
+bool axis_labels_fit(const LayoutOptions& options, double x0, double k, double max_depth,
+                     double size, double page_width, const figure::FigureSettings& settings,
+                     text::TextMeasurer& measurer);
+
 // The axis under a drawing whose depth d lies at x = x0 + k d, from depth
 // 0 to max_depth, between x0 and x0 + k max_depth; its top at `top`.
 // Returns the ticks drawn (fewer where labels would crowd).

@@ -489,10 +489,21 @@ Figure unrooted_drawing(const figure::TreeView& tree, const figure::FigureSettin
   // --axis time it measures durations, and says so.
   if (strip.axis) {
     const double width = bare.right - bare.left;
-    const Ticks t = round_ticks(0, width / 2, 3);
-    const double ruler = t.values.back() > 0 ? t.values.back() : width / 2;
     LayoutOptions lengths_only = options;
     lengths_only.axis = AxisKind::length;
+    // A ruler too short for two labels apart (a small tree beside long
+    // names, a large font) is made longer, up to the page's width, so that
+    // it never stands without its numbers.
+    const auto ruler_over = [](double units) {
+      const Ticks t = round_ticks(0, units, 3);
+      return t.values.back() > 0 ? t.values.back() : units;
+    };
+    double ruler = ruler_over(width / 2);
+    for (double longer = width;
+         !axis_labels_fit(lengths_only, m, k, ruler, size, page_w, settings, measurer) &&
+         m + k * ruler_over(longer) <= page_w - m;
+         longer *= 2)
+      ruler = ruler_over(longer);
     const double top = page_h - strip_h - m;
     draw_axis(fig, page, lengths_only, m, k, ruler, top, size, settings, measurer);
     if (options.axis == AxisKind::time) {

@@ -664,6 +664,32 @@ TEST(TurnedAxes, RandomTreesUpTo10000TipsKeepTheirPromisesWithAxesAndBars) {
   }
 }
 
+// A star of three short branches beside long names leaves the unrooted
+// ruler (half the tree's width) too short for two numbers apart at a large
+// font: the ruler grows until they fit, and never stands without them.
+TEST(UnrootedAxis, AShortRulerGrowsUntilItsNumbersFit) {
+  const std::string names[] = {"t1 RCQKEOL_OsHEAzXFCfdaCIOcvVzDNQzcu",
+                               "t2 lNHR-IKJBILLihvNRd C-kdKGbPNUU", "t3 _d"};
+  figure::TreeView v;
+  const NodeId root = v.add(figure::no_node, false);
+  v.add(root, true, names[0], 0.93);
+  v.add(root, true, names[1], 0.76);
+  v.add(root, true, names[2], 0.79);
+  for (const double size : {10.0, 14.0, 18.0, 24.0}) {
+    SCOPED_TRACE(std::to_string(size) + " pt");
+    FigureSettings s;
+    s.font.size_pt = size;
+    LayoutOptions o;
+    o.kind = LayoutKind::unrooted;
+    o.axis = AxisKind::length;
+    const Figure f = draw(v, s, o);
+    const std::set<std::string> numbers = texts_of(f, figure::TextRole::scale);
+    EXPECT_GE(numbers.size(), 2u);
+    EXPECT_EQ(numbers.count("0") + numbers.count("0.0"), 1u);
+    EXPECT_TRUE(turned_legibility_problems(f, 6).empty());
+  }
+}
+
 // Five unrooted, a bar on (AB): its height is 3 (depth 1 of the deepest
 // 4); the interval 2.5 to 3.5 runs half a unit beyond the node, away from
 // the root, and half a unit back along its branch towards the root.
