@@ -170,6 +170,8 @@ std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
   const auto maybe = [&](int percent) { return percent > 0 && rng.chance(percent); };
   const auto length_text = [&]() -> std::string {
     if (shape.hostile_lengths) return ":" + hostile_length(rng);
+    if (shape.longest_length > 0)
+      return fmt(":%.9g", shape.longest_length * static_cast<double>(rng.next() >> 11) * 0x1p-53);
     if (shape.length_texts.empty()) return fmt(":%.2f", (1 + rng.below(300)) / 100.0);
     return shape.length_texts[static_cast<std::size_t>(rng.below(static_cast<int>(shape.length_texts.size())))];
   };
@@ -203,21 +205,62 @@ std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
       const int letters = 1 + rng.below(shape.longest_name);
       for (int k = 0; k < letters; ++k) name += static_cast<char>('A' + rng.below(26));
     }
+    if (shape.name_tail > 0) {
+      static const char tail[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ_-.";
+      name += ' ';
+      for (int k = rng.below(shape.name_tail); k > 0; --k) name += tail[rng.below(sizeof tail - 1)];
+      while (name.back() == ' ') name.pop_back();
+    }
     if (rng.chance(shape.suffix_percent)) name += "xy";
     if (!shape.named) name.clear();
+    if (shape.quoted_names && !name.empty()) {
+      std::string quoted = "'";
+      for (const char c : name) quoted += c == '\'' ? "''" : std::string(1, c);
+      name = quoted + "'";
+    }
     parts.push_back(lone(name + length()));
   }
-  while (parts.size() > 1) {
-    const std::size_t at = static_cast<std::size_t>(rng.below(static_cast<int>(parts.size()) - 1));
-    const std::size_t most = std::min<std::size_t>(parts.size() - at, static_cast<std::size_t>(shape.max_children));
-    const std::size_t n = 2 + static_cast<std::size_t>(rng.below(static_cast<int>(most) - 1));
+  // The parts still standing, counted in a Fenwick tree, so that the k-th
+  // of them is found without moving the others: a join costs the log of
+  // the tree's size, and a tree of 50,000 tips is made at once.
+  const std::size_t slots = parts.size();
+  std::vector<int> fenwick(slots + 1, 0);
+  const auto count = [&](std::size_t at, int by) {
+    for (std::size_t i = at + 1; i <= slots; i += i & (~i + 1)) fenwick[i] += by;
+  };
+  for (std::size_t i = 0; i < slots; ++i) count(i, 1);
+  std::size_t top = 1;
+  while (top * 2 <= slots) top *= 2;
+  const auto kth = [&](std::size_t k) {  // the slot of the k-th standing part, from 0
+    std::size_t at = 0;
+    for (std::size_t step = top; step > 0; step /= 2) {
+      if (at + step <= slots && static_cast<std::size_t>(fenwick[at + step]) <= k) {
+        at += step;
+        k -= static_cast<std::size_t>(fenwick[at]);
+      }
+    }
+    return at;
+  };
+  std::size_t standing = slots;
+  while (standing > 1) {
+    const std::size_t at = static_cast<std::size_t>(rng.below(static_cast<int>(standing) - 1));
+    const std::size_t most =
+        std::min<std::size_t>(standing - at, static_cast<std::size_t>(shape.max_children));
+    std::size_t n = 2;
+    if (shape.extra_child_percent >= 100) {
+      n += static_cast<std::size_t>(rng.below(static_cast<int>(most) - 1));
+    } else if (most > 2 && maybe(shape.extra_child_percent)) {
+      n += 1 + static_cast<std::size_t>(rng.below(static_cast<int>(most) - 2));
+    }
+    std::vector<std::size_t> members;
+    for (std::size_t k = 0; k < n; ++k) members.push_back(kth(at + k));
     std::string group = "(";
     for (std::size_t k = 0; k < n; ++k) {
       if (k > 0) group += maybe(shape.spaced_comma_percent) ? (rng.chance(50) ? ", " : ",\n") : ",";
-      group += parts[at + k];
+      group += parts[members[k]];
     }
     group += ")";
-    const bool root = parts.size() == n;
+    const bool root = standing == n;
     if ((!root || shape.label_root) && maybe(shape.interior_label_percent)) {
       const auto& texts = shape.interior_label_texts;
       group += texts.empty()
@@ -229,9 +272,14 @@ std::string random_newick(Rng& rng, const RandomTreeShape& shape) {
     } else if (shape.lengths && maybe(shape.root_length_percent)) {
       group += length_text();
     }
-    parts.erase(parts.begin() + static_cast<long>(at), parts.begin() + static_cast<long>(at + n));
-    parts.insert(parts.begin() + static_cast<long>(at), group);
+    for (std::size_t k = 1; k < n; ++k) {
+      count(members[k], -1);
+      std::string().swap(parts[members[k]]);
+    }
+    parts[members[0]] = std::move(group);
+    standing -= n - 1;
   }
+  if (const std::size_t last = kth(0); last != 0) parts[0] = std::move(parts[last]);
   // A lone tip is a tree of one group.
   if (parts[0].empty() || parts[0][0] != '(') parts[0] = "(" + parts[0] + ")";
   return parts[0] + ";\n";

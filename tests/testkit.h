@@ -83,6 +83,9 @@ struct RandomTreeShape {
   bool named = true;         // false: the tips have no names
   int longest_name = 1;      // 1: "A", "B", ... in tip order; more: 1 .. that many random capitals
   int suffix_percent = 0;    // the chance that a name has "xy" added
+  // Under 100: the chance a node joins more than two subtrees (then 3 ..
+  // max_children); mostly binary trees with a multifurcation now and then.
+  int extra_child_percent = 100;
   // Not empty: each name is one of these stems, drawn at random, followed
   // by the tip's number in file order ("Bo0", "A1", ...), counted from
   // first_number (a stem "" and 1: "1", "2", ... for a TRANSLATE table).
@@ -92,12 +95,21 @@ struct RandomTreeShape {
   // that many lowercase letters, the first letter counting fastest ("aaa",
   // "baa", ...): unique names without a digit, beside digit-only values.
   int letter_number_names = 0;
+  // More than 0: a blank and 0 .. name_tail - 1 characters of letters,
+  // blanks and "_-." follow each name, its trailing blanks cut ("t7 Ab_c").
+  int name_tail = 0;
+  // Each name in single quotes (a quote doubled), so that its blanks and
+  // underscores read as they are.
+  bool quoted_names = false;
   // Names of hostile bytes: 1 to 12 characters, now and then 31 to 35 (more
   // than a name keeps); bytes above 127; blanks, tabs, brackets, quotes,
   // backslashes, semicolons and parentheses; line breaks inside a name.
   bool hostile_names = false;
   // Lengths drawn from, each as likely; empty: ":%.2f" of 0.01 to 3.00.
   std::vector<std::string> length_texts;
+  // More than 0: each length drawn evenly from 0 to this, written with nine
+  // significant digits (in place of length_texts).
+  double longest_length = 0;
   // Lengths in the texts a file may hold: whole numbers, ".5", "0.05" to
   // "1.44", and the odd " 0.3\t" and "1.2.5".
   bool hostile_lengths = false;

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "figure/tree_view.h"
+#include "testkit.h"
+#include "tree/newick.h"
+#include "tree/tree.h"
 
 namespace figure_fixtures {
 
@@ -20,57 +23,43 @@ struct TreeHolder {
   treeplot::figure::TreeView view;
 };
 
-// A random rooted tree of `tips` tips, each interior node with 2 or 3
-// children (a third now and then), names of 3 to 40 characters, branch
-// lengths from 0 to 2 when `lengths`, support values 0 to 100 on interior
-// nodes when `support`.
+// A random rooted tree of `tips` tips from the test kit, each interior
+// node with 2 children (3 now and then), unique names of 2 to 40 characters ("t7 "
+// and up to most_extra - 1 letters, blanks and "_-."), branch lengths from
+// 0 to 2 when `lengths`, support values 0 to 100 on the interior nodes
+// below the root when `support`. The kit's Newick is read by the program's
+// strict reader and viewed as the figure views any tree.
 inline TreeHolder random_tree(int tips, uint32_t seed, bool lengths, bool support,
                               int most_extra = 38) {
-  std::mt19937 rng(seed);
-  // Build the shape as a list of children per node, by splitting random tips.
-  std::vector<std::vector<int>> children(1);
-  std::vector<int> leaves{0};
-  while (static_cast<int>(leaves.size()) < tips) {
-    std::uniform_int_distribution<std::size_t> pick(0, leaves.size() - 1);
-    const std::size_t k = pick(rng);
-    const int leaf = leaves[k];
-    const int ways = (rng() % 7 == 0 && static_cast<int>(leaves.size()) + 2 <= tips) ? 3 : 2;
-    leaves.erase(leaves.begin() + static_cast<long>(k));
-    for (int w = 0; w < ways; ++w) {
-      children[static_cast<std::size_t>(leaf)].push_back(static_cast<int>(children.size()));
-      leaves.push_back(static_cast<int>(children.size()));
-      children.emplace_back();
-    }
+  testkit::RandomTreeShape shape;
+  shape.min_tips = shape.max_tips = tips;
+  shape.max_children = 3;
+  shape.extra_child_percent = 14;  // a third child now and then
+  shape.name_stems = {"t"};
+  shape.first_number = 1;
+  shape.name_tail = most_extra;
+  shape.quoted_names = true;
+  shape.lengths = lengths;
+  shape.longest_length = 2;
+  if (support) {
+    shape.interior_label_percent = 100;
+    for (int value = 0; value <= 100; ++value)
+      shape.interior_label_texts.push_back(std::to_string(value));
+    shape.label_root = false;
   }
+  testkit::Rng rng(seed);
+  std::istringstream text(testkit::random_newick(rng, shape));
+  treeplot::Tree tree;
+  treeplot::read_newick(tree, text, "random.nwk");
+  const treeplot::figure::TreeView read = treeplot::figure::view_of(tree);
+  // The holder keeps its own copies of the texts, so the tree may go.
   TreeHolder h;
-  h.names.reserve(children.size());
-  h.supports.reserve(children.size());
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ_-.";
-  std::uniform_real_distribution<double> length(0, 2);
-  int tip_number = 0;
-  // Preorder walk.
-  std::vector<std::pair<int, treeplot::figure::NodeId>> stack{{0, treeplot::figure::no_node}};
-  while (!stack.empty()) {
-    const auto [node, parent] = stack.back();
-    stack.pop_back();
-    const bool tip = children[static_cast<std::size_t>(node)].empty();
-    std::string name, sup;
-    if (tip) {
-      // Unique: a number, then random letters.
-      name = "t" + std::to_string(++tip_number) + " ";
-      const int extra = static_cast<int>(rng() % static_cast<uint32_t>(most_extra));
-      for (int i = 0; i < extra; ++i) name += letters[rng() % (sizeof letters - 1)];
-      while (!name.empty() && name.back() == ' ') name.pop_back();
-    } else if (support && parent != treeplot::figure::no_node) {
-      sup = std::to_string(rng() % 101);
-    }
-    h.names.push_back(name);
-    h.supports.push_back(sup);
-    const auto id = h.view.add(parent, tip, h.names.back(),
-                               lengths && parent != treeplot::figure::no_node ? length(rng) : NAN,
-                               h.supports.back());
-    const auto& c = children[static_cast<std::size_t>(node)];
-    for (auto it = c.rbegin(); it != c.rend(); ++it) stack.emplace_back(*it, id);
+  h.names.reserve(read.size());
+  h.supports.reserve(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    h.names.emplace_back(read.name[i]);
+    h.supports.emplace_back(read.support[i]);
+    h.view.add(read.parent[i], read.tip[i], h.names.back(), read.length[i], h.supports.back());
   }
   return h;
 }

@@ -1,14 +1,19 @@
 // Random trees for the layouts' property tests: a parent table in preorder
-// with branch lengths, grown by splitting random tips, so every shape from
-// a caterpillar to a balanced tree turns up.
+// with branch lengths, from the test kit's generator read by the program's
+// strict reader, so every shape from a caterpillar to a balanced tree turns
+// up.
 #pragma once
 
 #include <cmath>
-#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "figure/model.h"
+#include "figure/tree_view.h"
+#include "testkit.h"
+#include "tree/newick.h"
+#include "tree/tree.h"
 
 namespace treeplot::layouts::testing {
 
@@ -18,44 +23,33 @@ struct RandomTree {
   std::vector<std::string> names;  // tips' names, empty for interior nodes
 };
 
-// `tips` tips; each step splits a random tip into 2 (or, with chance
-// `multi`, 3) children. Lengths: exponential, a few zero, a few a hundred
-// times longer, so the layouts meet uneven trees.
+// `tips` tips, named t1, t2, ... in preorder; an interior node has 2
+// children, or with chance `multi` 3. Lengths: exponential
+// (mean 1), one in twenty zero and three in a hundred a hundred times
+// longer, so the layouts meet uneven trees.
 inline RandomTree random_tree(std::size_t tips, unsigned seed, double multi = 0.1) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> unit(0, 1);
-  // Grown as child lists, then numbered in preorder.
-  std::vector<std::vector<std::size_t>> kids(1);
-  std::vector<std::size_t> leaves{0};
-  std::size_t count = 1;
-  while (count < tips) {
-    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, leaves.size() - 1)(rng);
-    const std::size_t leaf = leaves[at];
-    const std::size_t arity = (unit(rng) < multi && count + 2 <= tips) ? 3 : 2;
-    leaves[at] = leaves.back();
-    leaves.pop_back();
-    for (std::size_t k = 0; k < arity; ++k) {
-      kids[leaf].push_back(kids.size());
-      leaves.push_back(kids.size());
-      kids.emplace_back();
-    }
-    count += arity - 1;
-  }
+  testkit::RandomTreeShape shape;
+  shape.min_tips = shape.max_tips = static_cast<int>(tips);
+  shape.max_children = 3;
+  shape.extra_child_percent = static_cast<int>(std::lround(multi * 100));
+  shape.name_stems = {"t"};
+  shape.first_number = 1;
+  // A hundred lengths, each as likely: 5 zero, 92 exponential quantiles, 3
+  // long ones.
+  for (int k = 0; k < 5; ++k) shape.length_texts.push_back(":0");
+  for (int k = 0; k < 92; ++k)
+    shape.length_texts.push_back(testkit::fmt(":%.9g", -std::log(1 - (k + 0.5) / 92)));
+  for (const char* text : {":12.5", ":137", ":410"}) shape.length_texts.push_back(text);
+  testkit::Rng rng(seed);
+  std::istringstream text(testkit::random_newick(rng, shape));
+  Tree tree;
+  read_newick(tree, text, "random.nwk");
+  const figure::TreeView read = figure::view_of(tree);
   RandomTree t;
-  std::vector<std::pair<std::size_t, figure::NodeId>> stack{{0, figure::no_node}};
-  std::size_t tip_number = 0;
-  while (!stack.empty()) {
-    const auto [node, parent] = stack.back();
-    stack.pop_back();
-    const auto id = static_cast<figure::NodeId>(t.parent.size());
-    t.parent.push_back(parent);
-    const double r = unit(rng);
-    double l = -std::log(1 - unit(rng));
-    if (r < 0.05) l = 0;
-    if (r > 0.97) l *= 100;
-    t.length.push_back(parent == figure::no_node ? NAN : l);
-    t.names.push_back(kids[node].empty() ? "t" + std::to_string(++tip_number) : std::string());
-    for (std::size_t k = kids[node].size(); k-- > 0;) stack.push_back({kids[node][k], id});
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    t.parent.push_back(read.parent[i]);
+    t.length.push_back(read.length[i]);
+    t.names.emplace_back(read.tip[i] ? read.name[i] : std::string_view());
   }
   return t;
 }

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "base/stop.h"
 #include "testkit.h"
+#include "tree/newick.h"
 #include "tree/tree.h"
 
 namespace {
@@ -110,6 +112,61 @@ TEST(RandomNewick, LetterNamesNumbersAndSupportValuesAreWhatTheShapeAsks) {
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(s.tips)) << "names are unique";
   }
+}
+
+// The figure fixtures' shape: quoted names "tN" with a tail of letters,
+// blanks and "_-." (read back whole by the strict reader), lengths from 0
+// to 2, and mostly two children with a third now and then.
+TEST(RandomNewick, QuotedTailedNamesEvenLengthsAndAThirdChildNowAndThen) {
+  testkit::RandomTreeShape shape;
+  shape.min_tips = shape.max_tips = 400;
+  shape.max_children = 3;
+  shape.extra_child_percent = 14;
+  shape.name_stems = {"t"};
+  shape.first_number = 1;
+  shape.name_tail = 38;
+  shape.quoted_names = true;
+  shape.longest_length = 2;
+  testkit::Rng rng(3);
+  std::istringstream text(testkit::random_newick(rng, shape));
+  treeplot::Tree tree;
+  treeplot::read_newick(tree, text, "random.nwk");
+  ASSERT_EQ(tree.tip_count, 400);
+  int tip = 0, blanks = 0, underscores = 0, threes = 0, interior = 0;
+  std::size_t longest = 0;
+  double least = 2, most = 0;
+  for (const treeplot::NodeRecord* p : tree.nodes) {
+    if (p != tree.nodes[0]) {
+      least = std::min(least, p->length);
+      most = std::max(most, p->length);
+    }
+    if (!p->tip) {
+      int children = 0;
+      treeplot::for_each_child(p, [&](const treeplot::NodeRecord*) { ++children; });
+      EXPECT_TRUE(children == 2 || children == 3) << children;
+      threes += children == 3;
+      ++interior;
+      continue;
+    }
+    const std::string name(tree.name(p));
+    const std::string number = "t" + std::to_string(++tip);
+    EXPECT_EQ(name.substr(0, number.size()), number);
+    EXPECT_TRUE(name.size() == number.size() || name[number.size()] == ' ') << name;
+    EXPECT_NE(name.back(), ' ') << name;
+    EXPECT_LE(name.size(), number.size() + 38);
+    longest = std::max(longest, name.size());
+    blanks += name.find(' ', number.size() + 1) != std::string::npos;
+    underscores += name.find('_') != std::string::npos;
+  }
+  EXPECT_GE(longest, 38u);
+  EXPECT_GT(blanks, 0) << "blanks inside names read as blanks";
+  EXPECT_GT(underscores, 0) << "quoted underscores stay";
+  EXPECT_GT(threes, 0);
+  EXPECT_LT(threes, interior / 4) << "mostly two children";
+  EXPECT_GE(least, 0);
+  EXPECT_LT(least, 0.05);
+  EXPECT_LE(most, 2);
+  EXPECT_GT(most, 1.9);
 }
 
 TEST(RandomNewick, TheHostileShapeMakesEveryHostileFeature) {
