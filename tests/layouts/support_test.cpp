@@ -261,7 +261,12 @@ TEST(TurnedSupportValues, OnAFixedPageValuesWithoutRoomStopTheRunWithOneLine) {
       draw(h.view, s, o);
       ADD_FAILURE() << "drawn";
     } catch (const RunStop& e) {
-      EXPECT_NE(e.message.find(" of 134 support values find no room beside their nodes clear of "
+      // Every interior node below the root has a value to place.
+      std::size_t values = 0;
+      for (std::size_t i = 1; i < h.view.size(); ++i)
+        values += !h.view.tip[i] && !figure::support_text(h.view.support[i], s.support_min).empty();
+      EXPECT_NE(e.message.find(" of " + std::to_string(values) +
+                               " support values find no room beside their nodes clear of "
                                "the names and branches of the " +
                                layout + " drawing"),
                 std::string::npos)
