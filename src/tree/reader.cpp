@@ -6,9 +6,13 @@
 // Groups are read with an explicit stack, so a tree of any depth is safe.
 #include "tree/reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "base/files.h"
@@ -298,7 +302,35 @@ void read_tree(Tree& tree, ByteSource& source, const std::string& file_name, std
   TreeReader(tree, source, file_name, limit).read();
 }
 
+namespace {
+
+// Every node takes at least two bytes of the file (its name's first
+// character or '(', and a character that ends it or its group), so the
+// bytes of a regular file after the stream's position bound the nodes of
+// its tree. The node table is given room for that many at once instead of
+// doubling and copying itself as the tree grows; room never written costs
+// no memory. The bound is capped, and past it the table grows as before.
+std::size_t node_bound(std::FILE* stream) {
+  constexpr std::uint64_t most = std::uint64_t{1} << 22;  // 32 MiB of room
+  struct stat st {};
+  if (::fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const off_t at = ftello(stream);
+  if (at < 0 || st.st_size <= at) return 0;
+  const auto left = static_cast<std::uint64_t>(st.st_size - at);
+  return static_cast<std::size_t>(std::min(left / 2 + 1, most));
+}
+
+}  // namespace
+
 void read_tree(Tree& tree, std::FILE* stream, const std::string& file_name) {
+  const std::size_t bound = node_bound(stream);
+  if (bound > tree.nodes.capacity()) {
+    try {
+      tree.nodes.reserve(bound);
+    } catch (const std::bad_alloc&) {
+      // Without the room the table grows as it goes.
+    }
+  }
   FileSource source(stream);
   read_tree(tree, source, file_name);
 }
