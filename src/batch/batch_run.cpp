@@ -66,7 +66,12 @@ std::string numbered(const std::string& program, int64_t number, const std::stri
     if (end == std::string::npos) end = lines.size();
     std::string line = lines.substr(start, end - start);
     if (line.rfind(prefix, 0) == 0) line = line.substr(prefix.size());
-    if (!line.empty()) out += prefix + "tree " + std::to_string(number) + ": " + line + "\n";
+    // A line that already names its tree ("tree 7 of the tree file ...")
+    // is said as it is, not as "tree 7: tree 7 of ...".
+    const std::string named = "tree " + std::to_string(number);
+    const bool names_its_tree =
+        line.rfind(named, 0) == 0 && (line.size() == named.size() || line[named.size()] == ' ');
+    if (!line.empty()) out += prefix + (names_its_tree ? "" : named + ": ") + line + "\n";
     start = end + 1;
   }
   return out;

@@ -133,7 +133,9 @@ TEST(Batch, AMalformedTreeIsReportedAndTheOthersAreDrawn) {
     EXPECT_FALSE(fs::exists(folder + "/t3.ps"));
     const std::vector<std::string> lines = testkit::lines_of(o.err);
     ASSERT_EQ(lines.size(), 2u) << o.err;
-    EXPECT_EQ(lines[0].rfind("treeplot: tree 3: ", 0), 0u) << o.err;
+    // The tree's number once: the reader's line names it already.
+    EXPECT_EQ(lines[0].rfind("treeplot: tree 3 ", 0), 0u) << o.err;
+    EXPECT_EQ(lines[0].find("tree 3", 12), std::string::npos) << o.err;
     EXPECT_EQ(lines[1], "treeplot: 1 of 4 trees could not be drawn");
   }
 }

@@ -83,7 +83,7 @@ TEST(BatchPages, ABrokenTreeLeavesOutItsPageAndIsReported) {
   testkit::write_file("four.nwk", four_trees(true));
   const Outcome o = run({"four.nwk", "--all-trees", "-o", "three.pdf"});
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("treeplot: tree 3: "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("treeplot: tree 3 of "), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("1 of 4 trees could not be drawn"), std::string::npos) << o.err;
   std::string info;
   testkit::run_command("pdfinfo three.pdf", &info);
