@@ -135,6 +135,13 @@ int run_batch(const CommandLineOptions& o, CommandLineStreams streams, const std
                               "or is one PDF or PostScript file of a page per tree");
     return usage_status;
   }
+  // A preview frames one plot file; pages of many trees in one file have
+  // none of their own, so none is shown, and the user is told.
+  if (one_file && o.preview != "none") {
+    streams.err << program
+                << ": --preview: no preview is shown when every tree goes into one file; "
+                   "name each tree's file with {n} to preview each\n";
+  }
   const int jobs = o.jobs > 0 ? o.jobs : default_jobs();
 
   // The font is read once, for every tree.

@@ -3,6 +3,8 @@
 // (poppler, Ghostscript) see the file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +91,26 @@ TEST(BatchPages, ABrokenTreeLeavesOutItsPageAndIsReported) {
   testkit::run_command("pdfinfo three.pdf", &info);
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   EXPECT_NE(page_text("three.pdf", 3).find("K4x1"), std::string::npos);
+}
+
+// A preview frames one plot file: pages of many trees in one file show
+// none, and the run says so instead of dropping the option without a word.
+TEST(BatchPages, APreviewOfManyTreesInOneFileIsNotShownAndTheRunSaysSo) {
+  TREEPLOT_REQUIRE_READER("pdfinfo");
+  testkit::ScratchDir dir;
+  testkit::write_file("four.nwk", four_trees(false));
+  setenv("TREEPLOT_SCREEN", "png", 1);
+  const Outcome o = run({"four.nwk", "--all-trees", "--preview", "pcscreen", "-o", "all.pdf"});
+  unsetenv("TREEPLOT_SCREEN");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("treeplot: --preview: no preview is shown when every tree goes into one "
+                       "file"),
+            std::string::npos)
+      << o.err;
+  std::string info;
+  testkit::run_command("pdfinfo all.pdf", &info);
+  EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
+  EXPECT_FALSE(std::filesystem::exists("all.pdf-preview.png"));
 }
 
 TEST(BatchPages, APostScriptPagePerTreeThatGhostscriptReads) {
