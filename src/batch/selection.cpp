@@ -97,8 +97,10 @@ std::string safe_name_piece(const std::string& name, int64_t number) {
   const std::size_t longest = 100;
   for (std::size_t i = 0; i < name.size() && piece.size() < longest; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    const bool kept = (c < 0x80 && std::isalnum(c) != 0) || c == '-' || c == '_' || c == '+' ||
-                      (c == '.' && !piece.empty());
+    // Neither a leading dot (a hidden file, or a step up) nor a leading
+    // dash (a file a later command would take for an option, as in rm *).
+    const bool kept = (c < 0x80 && std::isalnum(c) != 0) || c == '_' || c == '+' ||
+                      ((c == '.' || c == '-') && !piece.empty());
     piece += kept ? static_cast<char>(c) : '_';
   }
   return piece;

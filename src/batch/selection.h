@@ -35,8 +35,9 @@ bool has_placeholders(const std::string& pattern);
 // The name as one safe piece of a file name: letters, digits, '.', '-',
 // '_' and '+' kept, every other byte (a '/', a blank, a control
 // character, a byte of a multi-byte character) turned into '_'; a leading
-// '.' turned into '_' as well, so the piece is never ".", ".." nor a
-// hidden file; at most 100 bytes; an empty name becomes "tree-N".
+// '.' or '-' turned into '_' as well, so the piece is never ".", ".." nor a
+// hidden file, nor read as an option by a later command; at most 100
+// bytes; an empty name becomes "tree-N".
 std::string safe_name_piece(const std::string& name, int64_t number);
 
 // The pattern with its placeholders filled in for one tree.

@@ -14,8 +14,9 @@ namespace {
 // A name or label reads back unchanged without quotes unless it holds a
 // character that ends or changes an unquoted word ('_' reads as a blank).
 bool needs_quotes(std::string_view text) {
-  // A name first in the file must not read as a #NEXUS line.
-  if (text.empty() || text.front() == '#') return true;
+  // A name first in the file must not read as a #NEXUS line, nor begin
+  // with a byte-order mark, which the reader skips at the file's start.
+  if (text.empty() || text.front() == '#' || text.rfind("\xEF\xBB\xBF", 0) == 0) return true;
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= ' ' || u == 127) return true;

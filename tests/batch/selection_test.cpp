@@ -58,6 +58,8 @@ TEST(OutputPattern, HostileNamesStayOneFileNameInsideTheFolder) {
       {"Homo sapiens (2)", "Homo_sapiens__2_"},
       {"caf\xc3\xa9", "caf__"},  // each byte of a multi-byte character
       {"ok-name_1.2+x", "ok-name_1.2+x"},
+      {"-rf", "_rf"},            // not taken for an option by a later command
+      {"--", "_-"},
   };
   for (const auto& c : cases) {
     const std::string piece = safe_name_piece(c.name, 1);
@@ -66,6 +68,7 @@ TEST(OutputPattern, HostileNamesStayOneFileNameInsideTheFolder) {
     EXPECT_NE(piece, ".");
     EXPECT_NE(piece, "..");
     EXPECT_NE(piece[0], '.');
+    EXPECT_NE(piece[0], '-');
   }
   EXPECT_EQ(safe_name_piece(std::string(300, 'a'), 1).size(), 100u);
 }

@@ -83,6 +83,10 @@ TEST(NewickWriter, WritesWhatWasRead) {
       // a name that would read as the #NEXUS line
       {"(A[&,&NHX:S=a:b],B[&k=\"{x\"\"}\"]);", "(A[&\"&NHX:S\"=a:b],B[&k=\"{x\"\"}\"]);"},
       {"'#NEXUS';", "'#NEXUS';"},
+      // a name that begins with a byte-order mark (after a blank, so the
+      // reader keeps it): unquoted first in the file, the mark would be
+      // skipped on reading back
+      {"\f\xEF\xBB\xBFXA;", "'\xEF\xBB\xBFXA';"},
   };
   for (const Case& c : cases) EXPECT_EQ(written(read(c.in)), c.out) << c.in;
   EXPECT_EQ(written(read("('a,b','c:d','(e)','[f]','g;h',i_j);")),
