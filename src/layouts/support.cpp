@@ -447,11 +447,11 @@ std::size_t place_all(const char* layout, figure::Figure& fig, const figure::Tre
   const double sizes[2] = {std::max(least, support_em * name_size), least};
   const int size_count = sizes[1] < sizes[0] ? 2 : 1;
   figure::FontId ids[2] = {0, 0};
-  text::FontSpec spec[2];
+  text::FontSpec font_spec[2];
   for (int w = 0; w < size_count; ++w) {
-    spec[w] = settings.font;
-    spec[w].size_pt = sizes[w];
-    spec[w].italic = false;  // --italic is for the species' names
+    font_spec[w] = settings.font;
+    font_spec[w].size_pt = sizes[w];
+    font_spec[w].italic = false;  // --italic is for the species' names
   }
   bool made[2] = {false, false};
   // Cells of five values' sizes: smaller, and a large drawing's lines
@@ -474,7 +474,7 @@ std::size_t place_all(const char* layout, figure::Figure& fig, const figure::Tre
   for (const Value& value : values) {
     bool placed = false;
     for (int w = 0; w < size_count && !placed; ++w) {
-      const text::TextExtent e = measurer.measure(value.text, spec[w]);
+      const text::TextExtent e = measurer.measure(value.text, font_spec[w]);
       rays.clear();
       rays_of(value.node, sizes[w], e.ascent + e.descent, e.width, rays);
       for (const Ray& r : rays) {
@@ -499,7 +499,7 @@ std::size_t place_all(const char* layout, figure::Figure& fig, const figure::Tre
                           Point{q[3].x - u.x * e_along, q[3].y - u.y * e_along}};
         if (!obstacles.clear(q, spaced, 0.1 * sizes[w])) continue;
         if (!made[w]) {
-          ids[w] = fig.font(spec[w]);
+          ids[w] = fig.font(font_spec[w]);
           made[w] = true;
         }
         t.font = ids[w];
