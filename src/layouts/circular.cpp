@@ -300,78 +300,18 @@ Figure circular_drawing(const figure::TreeView& tree, const figure::FigureSettin
   gap_axis = gap_labels(1, k0).has_value();
   double f = 1, k = k0;
   Extent ex;
-  const bool fixed = settings.page_width.has_value();
-  const double least_f = settings.min_font_size / s0;
-  // At the least font size the tree may be drawn smaller than in its own
-  // proportion to the names, down to least_tree_share of it.
-  const double k_least = k0 * least_f, k_floor = least_tree_share * k_least;
-  const auto stop_small = [&](const std::string& where) {
-    const Extent at_least = extent(std::max(least_f, 1e-9), k_floor);
-    // The page named is rounded up to the tenth of a centimetre shown, so
-    // that it holds the drawing.
-    const double up = 0.05 / 2.54 * 72;
-    throw RunStop("the tree's " + std::to_string(tips.size()) + " tips do not fit " + where +
-                      " at the least font size (" + figure::scale_label(settings.min_font_size) +
-                      " pt): drawn circular it needs a page " +
-                      cm_text(at_least.right - at_least.left + 2 * m + up) + " x " +
-                      cm_text(at_least.bottom - at_least.top + 2 * m +
-                              strip.height(settings.min_font_size) + up) +
-                      " cm\n",
-                  bad_input_status);
-  };
-  const auto shrink_tree = [&](double room_w, double room_h) {
-    f = least_f;
-    k = largest_fitting_scale(k_floor, k_least, [&](double kk) {
-      const Extent e = extent(f, kk);
-      return e.right - e.left <= room_w && e.bottom - e.top <= room_h;
-    });
-    return !std::isnan(k);
-  };
   double page_w = 0, page_h = 0;
   // Sized with the labels in the gap where they fit at the first scale; if
   // the final scale leaves them no room, sized again with the ruler.
   for (int attempt = 0; attempt < 2; ++attempt) {
     strip.axis = want_axis && !gap_axis;
-    f = 1;
-    k = k0;
-    ex = extent(f, k);
-    if (fixed) {
-      const double room_w = *settings.page_width - 2 * m;
-      const double room_h = *settings.page_height - 2 * m - strip.height(s0);
-      const double sc = std::min(room_w / (ex.right - ex.left), room_h / (ex.bottom - ex.top));
-      if (!(sc > 0))
-        stop_small("on a page " + cm_text(*settings.page_width) + " x " +
-                   cm_text(*settings.page_height) + " cm");
-      k *= sc;
-      if (sc < 1) f = sc;
-      if (f < least_f - 1e-12 && !shrink_tree(room_w, *settings.page_height - 2 * m -
-                                                          strip.height(settings.min_font_size)))
-        stop_small("on a page " + cm_text(*settings.page_width) + " x " +
-                   cm_text(*settings.page_height) + " cm");
-      ex = extent(f, k);
-      page_w = *settings.page_width;
-      page_h = *settings.page_height;
-    } else {
-      const double side =
-          std::max(ex.right - ex.left, ex.bottom - ex.top + strip.height(s0)) + 2 * m;
-      if (side > settings.max_page_side) {
-        const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
-        f = sc;
-        k *= sc;
-        if (f < least_f - 1e-12 &&
-            !shrink_tree(settings.max_page_side - 2 * m,
-                         settings.max_page_side - 2 * m - strip.height(settings.min_font_size))) {
-          // Past the least size a format of many pages takes the drawing at
-          // that size as a poster: the renderer cuts it into tiles.
-          if (!settings.many_pages) stop_small("on one page of " + settings.format_name);
-          f = least_f;
-          k = k_least;
-        }
-        ex = extent(f, k);
-      }
-      page_w = ex.right - ex.left + 2 * m;
-      page_h = ex.bottom - ex.top + 2 * m + strip.height(f * s0);
-    }
+    const TurnedPage fit =
+        fit_turned_page(settings, strip, m, s0, k0, tips.size(), "circular", extent);
+    f = fit.f;
+    k = fit.k;
+    ex = fit.ex;
+    page_w = fit.width;
+    page_h = fit.height;
     if (!gap_axis || gap_labels(f, k)) break;
     gap_axis = false;
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/stop.h"
+#include "figure/rectangular.h"
 #include "layouts/geometry.h"
 #include "layouts/ticks.h"
 
@@ -224,6 +226,80 @@ double largest_fitting_scale(double floor, double most, const std::function<bool
     (fits(mid) ? lo : hi) = mid;
   }
   return lo;
+}
+
+TurnedPage fit_turned_page(const figure::FigureSettings& settings, const Strip& strip, double m,
+                           double s0, double k0, std::size_t tips, const char* drawn_as,
+                           const std::function<Extent(double f, double k)>& extent) {
+  TurnedPage p;
+  double& f = p.f;
+  double& k = p.k;
+  k = k0;
+  const double least_f = settings.min_font_size / s0;
+  // At the least font size the tree may be drawn smaller than in its own
+  // proportion to the names, down to least_tree_share of it.
+  const double k_least = k0 * least_f, k_floor = least_tree_share * k_least;
+  const auto stop_small = [&](const std::string& where) {
+    const Extent need = extent(std::max(least_f, 1e-9), k_floor);
+    // The page named is rounded up to the tenth of a centimetre shown, so
+    // that it holds the drawing.
+    const double up = 0.05 / 2.54 * 72;
+    throw RunStop(
+        "the tree's " + std::to_string(tips) + " tips do not fit " + where +
+            " at the least font size (" + figure::scale_label(settings.min_font_size) +
+            " pt): drawn " + drawn_as + " it needs a page " +
+            cm_text(need.right - need.left + 2 * m + up) + " x " +
+            cm_text(need.bottom - need.top + 2 * m + strip.height(settings.min_font_size) + up) +
+            " cm\n",
+        bad_input_status);
+  };
+  const auto shrink_tree = [&](double room_w, double room_h) {
+    f = least_f;
+    k = largest_fitting_scale(k_floor, k_least, [&](double kk) {
+      const Extent e = extent(f, kk);
+      return e.right - e.left <= room_w && e.bottom - e.top <= room_h;
+    });
+    return !std::isnan(k);
+  };
+  p.ex = extent(f, k);
+  if (settings.page_width) {
+    const std::string where = "on a page " + cm_text(*settings.page_width) + " x " +
+                              cm_text(*settings.page_height) + " cm";
+    const double room_w = *settings.page_width - 2 * m;
+    const double room_h = *settings.page_height - 2 * m - strip.height(s0);
+    const double sc =
+        std::min(room_w / (p.ex.right - p.ex.left), room_h / (p.ex.bottom - p.ex.top));
+    if (!(sc > 0)) stop_small(where);
+    k *= sc;
+    if (sc < 1) f = sc;
+    if (f < least_f - 1e-12 &&
+        !shrink_tree(room_w, *settings.page_height - 2 * m - strip.height(settings.min_font_size)))
+      stop_small(where);
+    p.ex = extent(f, k);
+    p.width = *settings.page_width;
+    p.height = *settings.page_height;
+    return p;
+  }
+  const double side =
+      std::max(p.ex.right - p.ex.left, p.ex.bottom - p.ex.top + strip.height(s0)) + 2 * m;
+  if (side > settings.max_page_side) {
+    const double sc = (settings.max_page_side - 2 * m) / (side - 2 * m);
+    f = sc;
+    k *= sc;
+    if (f < least_f - 1e-12 &&
+        !shrink_tree(settings.max_page_side - 2 * m,
+                     settings.max_page_side - 2 * m - strip.height(settings.min_font_size))) {
+      // Past the least size a format of many pages takes the drawing at
+      // that size as a poster: the renderer cuts it into tiles.
+      if (!settings.many_pages) stop_small("on one page of " + settings.format_name);
+      f = least_f;
+      k = k_least;
+    }
+    p.ex = extent(f, k);
+  }
+  p.width = p.ex.right - p.ex.left + 2 * m;
+  p.height = p.ex.bottom - p.ex.top + 2 * m + strip.height(f * s0);
+  return p;
 }
 
 std::string cm_text(double pt) {

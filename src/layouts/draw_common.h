@@ -156,6 +156,22 @@ std::string cm_text(double pt);
 // fits.
 double largest_fitting_scale(double floor, double most, const std::function<bool(double)>& fits);
 
+// The scale of a turned drawing on its page: names at f times their size,
+// the tree at k (k0 first). On a fixed page the drawing shrinks to fit it,
+// down to the least font size and then the tree down to least_tree_share
+// of its proportion, else the run stops naming the page it needs; on the
+// automatic page it grows until a side reaches the format's largest, past
+// which a format of many pages takes the drawing at the least size as a
+// poster and any other stops. `drawn_as` names the layout in the message.
+struct TurnedPage {
+  double f = 1, k = 0;
+  Extent ex;
+  double width = 0, height = 0;
+};
+TurnedPage fit_turned_page(const figure::FigureSettings& settings, const Strip& strip, double m,
+                           double s0, double k0, std::size_t tips, const char* drawn_as,
+                           const std::function<Extent(double f, double k)>& extent);
+
 // Whether the layout draws the tree's branch lengths, by the rectangular
 // layout's rule: asked for, or every branch has one and some are not 0.
 bool uses_lengths(const figure::TreeView& v, const figure::FigureSettings& s);
